@@ -1,0 +1,39 @@
+// The surface-wave residual core and band edge shared by both surface solvers.
+#pragma once
+#include <cstdint>
+
+#include "tracer.h"
+#include "types.h"
+
+// What the two solvers' residuals share: t = t1 + i·t2 with t² = ±w,
+// z = z1 + i·z2 = 2·mu·t/b, and Z1 = Re artanh z. They differ only in the
+// branch of the phase term Z2 = Im artanh z.
+struct surface_terms {
+    double t1, t2, z1, z2, Z1;
+};
+
+// Returns 1 (a refusal) where the computation has no valid continuation:
+// R < 0 or Q <= 0, which only rounding produces; 0 when t is filled.
+int surface_terms_at(double o, double h, double a, double p, surface_terms* t);
+
+// kappa = Z/t with Z = Z1 + i·Z2: Re kappa and -Im kappa.
+inline double kappa_re(const surface_terms& t, double Z2) {
+    return (Z2 * t.t2 + t.Z1 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
+}
+inline double kappa_im(const surface_terms& t, double Z2) {
+    return (t.Z1 * t.t2 - Z2 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
+}
+
+// Band edge: the frequency in [sqrt(h² + h), h + 1/2] where the lossless
+// z reaches 1 and the wave number grows without bound.
+double MU(double h, double o);
+double NU(double h, double o);
+double A(double m, double n);
+double B(double m, double n);
+double C(double m);
+double F(double h, double o, double p);
+double omax(data_struct data);
+
+// Narrowed range of the imaginary-part branch: the last strictly rising
+// stretch of the curve, from its second point to its last.
+kd_range rising_stretch(const double* x, const double* y, int64_t N, kd_range r);

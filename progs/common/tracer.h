@@ -1,0 +1,126 @@
+// Root bracketing on a kd grid, shared by the three branch tracers.
+//
+// A point scan walks the band from one edge in coarse steps, and on a sign
+// change of the residual steps back and divides the step by 10, until the
+// bracket is at most E wide or the residual is exactly zero.
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "types.h"
+
+struct kd_range {
+    double KDmin, KDmax, dK;
+};
+
+inline kd_range make_range(double KDmin, double KDmax, int64_t N) {
+    return {KDmin, KDmax, (KDmax - KDmin) / (double)(N - 1)};
+}
+
+struct scan_end {
+    double y;   // the frequency where the scan stopped
+    double dO;  // the step in force then
+};
+
+// R(o, &value) returns 0 when it stored the residual at o and non-zero when
+// it refuses o. go_on(y) is the loop test of the pass; refused() is called
+// for each refused call that moved the frequency.
+template <class Residual, class LoopTest, class Refused>
+scan_end point_scan(Residual&& R, double start, double dO_def, double E, bool down, LoopTest&& go_on,
+                    Refused&& refused) {
+    double y = start, dO = dO_def, v = 0, w = 0;
+    // Where the sign change of the last refinement was seen: the root lies
+    // between it and the restored frequency, so a scan that passes it has
+    // lost its bracket (a residual that is not a number hid the change).
+    double seen = down ? -INFINITY : INFINITY;
+    // Once dO is below half the spacing of doubles at y a step no longer
+    // moves y; the scan then ends as if the tolerance had been reached.
+    auto step = [&] {
+        double next = down ? y - dO : y + dO;
+        bool moved = next != y;
+        y = next;
+        return moved;
+    };
+    for (;;) {
+        int z = R(y, &v);
+        if (z == 0) {
+            if (v == 0) break;
+            if (!step()) break;
+            z = R(y, &w);
+            if (z == 0) {
+                if (w == 0) break;
+                if (w * v < 0) {
+                    if (dO <= E) break;
+                    seen = y;
+                    y = down ? y + dO : y - dO;
+                    dO = dO / 10;
+                }
+            }
+        }
+        if (z != 0) {
+            if (!step()) break;
+            refused();
+        }
+        if (!go_on(y) || (down ? y < seen : y > seen)) break;
+    }
+    return {y, dO};
+}
+
+// One pass over the grid of r, visiting the points in ascending or
+// descending index order: x[i] = i·dK + KDmin and y[i] = scan(x[i]).
+template <class Scan>
+void run_pass(int64_t N, bool descending, kd_range r, double* x, double* y, Scan&& scan) {
+    auto point = [&](int64_t i) {
+        x[i] = (double)i * r.dK + r.KDmin;
+        y[i] = scan(x[i]);
+    };
+    if (descending)
+        for (int64_t i = N - 1; i >= 0; --i) point(i);
+    else
+        for (int64_t i = 0; i < N; ++i) point(i);
+}
+
+// Scratch arrays of one call of a tracer: kd and frequency of every grid
+// point of the current pass.
+struct scratch {
+    double* x;
+    double* y;
+};
+scratch obtain_scratch(data_struct data);
+void release_scratch(scratch s);
+
+// The whole flow of a tracer. pass(k, range, x, y) runs pass k (1 to 4) over
+// the grid of the range; search_re and search_im map the points of passes 1
+// and 3 to the narrowed range of passes 2 and 4.
+template <class Pass, class SearchRe, class SearchIm>
+data_struct trace(data_struct data, double Omin, double Omax, Pass&& pass, SearchRe&& search_re,
+                  SearchIm&& search_im) {
+    const int64_t N = data.N;
+    scratch s = obtain_scratch(data);
+    auto fill = [N](double* to, const double* from) {
+        for (int64_t i = 0; i < N; ++i) to[i] = from ? from[i] : 0;
+    };
+    // An edge that is not a number fails this test and tracing goes on.
+    if (Omin >= Omax) {
+        fill(data.x1, nullptr), fill(data.y1, nullptr), fill(data.x2, nullptr), fill(data.y2, nullptr);
+        data.status = 2;
+        release_scratch(s);
+        return data;
+    }
+    kd_range r = make_range(data.KDmin, data.KDmax, N);
+    pass(1, r, s.x, s.y);
+    pass(2, search_re(s.x, s.y, N, r), s.x, s.y);
+    fill(data.x1, s.x), fill(data.y1, s.y);
+    if (data.alpha == 0) {
+        fill(data.x2, nullptr), fill(data.y2, nullptr);
+        data.status = 2;
+        release_scratch(s);
+        return data;
+    }
+    pass(3, r, s.x, s.y);
+    pass(4, search_im(s.x, s.y, N, r), s.x, s.y);
+    fill(data.x2, s.x), fill(data.y2, s.y);
+    data.status = 0;
+    release_scratch(s);
+    return data;
+}

@@ -1,0 +1,44 @@
+// The parameter-and-result record of the solvers.
+//
+// One source serves both layouts: the volume-wave solver is built with
+// MSW_VOLUME defined to 1 and carries the mode number and its band edges,
+// the surface-wave solvers are built with MSW_VOLUME 0.
+#pragma once
+#include <cstdint>
+
+#ifndef MSW_VOLUME
+#error "MSW_VOLUME must be defined to 0 or 1"
+#endif
+
+struct data_struct {
+    int64_t N;
+#if MSW_VOLUME
+    int64_t mode;
+#endif
+    double alpha;
+    double Oh;
+    double phi;  // degrees, as given on the command line
+#if MSW_VOLUME
+    double omin;  // never given a value
+    double omax;  // never given a value
+#endif
+    double KDmin;
+    double KDmax;
+    char* file;  // empty: standard output
+    double* x1;
+    double* y1;
+    double* x2;
+    double* y2;
+    int32_t status;
+};
+
+// Program flow: each solver supplies its own tracer.
+data_struct init_data(int argc, char** argv);
+data_struct calc(data_struct data);
+void save(data_struct data);
+void del(data_struct data);
+void help(const char* program_name);
+
+// Reports a failed system call ("fatal error: <reason>" and
+// "program terminated.") and ends the process with status 1.
+[[noreturn]] void fail_perror();

@@ -1,0 +1,2 @@
+// Placeholder: the unit converter is being written.
+int main() { return 0; }

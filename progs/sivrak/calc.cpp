@@ -1,0 +1,85 @@
+// Dispersion residuals and branch tracer of the first surface-wave solver.
+#include "calc.h"
+
+#include <cmath>
+
+#include "surface.h"
+#include "tracer.h"
+
+namespace {
+
+const double pi = 3.141592653589793;
+
+// Im artanh z on the branch between -pi and 0: the principal value when
+// z2 < 0, the principal value minus pi when z2 > 0.
+double Z2(const surface_terms& t) {
+    return (atan((1 - t.z1) / t.z2) + (atan((1 + t.z1) / t.z2) + pi)) * (-0.5);
+}
+
+// Keeps the stretch on which the frequency does not rise toward higher kd,
+// up to the first point of a trailing run of equal frequencies (points
+// without a root).
+kd_range flat_tail_stretch(const double* x, const double* y, int64_t N, kd_range) {
+    int64_t i = N - 1;
+    while (i > 0 && y[i - 1] == y[i]) --i;
+    double KDmax = x[i];
+    while (i > 0 && !(y[i] > y[i - 1])) --i;
+    return make_range(x[i], KDmax, N);
+}
+
+}  // namespace
+
+int kdRe(double o, double h, double a, double p, double* k) {
+    surface_terms t;
+    if (surface_terms_at(o, h, a, p, &t)) return 1;
+    *k = kappa_re(t, Z2(t));
+    return 0;
+}
+
+int kdIm(double o, double h, double a, double p, double* k) {
+    surface_terms t;
+    if (surface_terms_at(o, h, a, p, &t)) return 1;
+    *k = kappa_im(t, Z2(t));
+    return 0;
+}
+
+int DispRe(double kd, double o, double h, double a, double p, double* ans) {
+    double k;
+    if (kdRe(o, h, a, p, &k)) return 1;
+    *ans = k - kd;
+    return 0;
+}
+
+int DispIm(double kd, double o, double h, double a, double p, double* ans) {
+    double k;
+    if (kdIm(o, h, a, p, &k)) return 1;
+    *ans = k - kd;
+    return 0;
+}
+
+data_struct calc(data_struct data, FILE* q) {
+    const int64_t N = data.N;
+    const double A = data.alpha, H = data.Oh, P = (3.141592653589793 * data.phi) / 180, E = 1e-15;
+    const double Omin = omax(data), Omax = sqrt((H * H + H) + 0.5);
+    const double dO_def = (Omax - Omin) / 1000;
+
+    // The real-part branch is scanned downward from Omax, the imaginary-part
+    // branch upward from Omin; passes 2 and 3 report refused points.
+    auto pass = [&](int k, kd_range r, double* x, double* y) {
+        const bool down = k <= 2;
+        auto Disp = down ? DispRe : DispIm;
+        auto go_on = [&](double o) { return down ? o > Omin : o <= Omax; };
+        auto refused = [&] {
+            if (k == 2 || k == 3) fputs("?\n", q);
+        };
+        run_pass(N, down, r, x, y, [&](double kd) {
+            auto R = [&](double o, double* ans) { return Disp(kd, o, H, A, P, ans); };
+            scan_end end = point_scan(R, down ? Omax : Omin, dO_def, E, down, go_on, refused);
+            if (down) return end.y < Omin ? end.y + end.dO : end.y;
+            return end.y > Omax ? end.y - end.dO : end.y;
+        });
+    };
+    return trace(data, Omin, Omax, pass, flat_tail_stretch, rising_stretch);
+}
+
+data_struct calc(data_struct data) { return calc(data, stdout); }

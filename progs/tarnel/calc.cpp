@@ -1,0 +1,112 @@
+// Dispersion residuals and branch tracer of the backward volume wave.
+#include "calc.h"
+
+#include <cmath>
+
+#include "permeability.h"
+#include "spectrum.h"
+#include "tracer.h"
+
+namespace {
+
+const double pi = 3.141592653589793;
+
+// What both residuals share: t = t1 + i·t2 (the root of cos p + sin²p/mu,
+// taken differently by the two branches), z = 2·mu·t/b and Q = |1 + iz|²/|1 − iz|².
+struct terms {
+    double t1, t2, z1, z2, Q;
+};
+
+terms common(double o, double h, double a, double p, bool re) {
+    permeability mu = residual_permeability(o, a, h);
+    double m1 = mu.m1, m2 = mu.m2, n1 = mu.n1, n2 = mu.n2;
+    double c = cos(p), s = sin(p);
+    double u1 = (m2 * m2 + ((n1 * n1 - n2 * n2) - m1 * m1)) + m1;
+    double b1 = ((c * c) * u1 - m1) - 1;
+    double u2 = ((n1 + n1) * n2 - (m1 + m1) * m2) + m2;
+    double b2 = (c * c) * u2 - m2;
+    // The first power of cos p here, unlike b1 and b2.
+    double Q1 = c + ((s * s) * m1) / (m2 * m2 + m1 * m1);
+    double Q2 = ((s * s) * fabs(m2)) / (m2 * m2 + m1 * m1);
+    double r = sqrt(Q2 * Q2 + Q1 * Q1);
+    terms t;
+    t.t1 = sqrt((re ? r - Q1 : r + Q1) / 2);
+    t.t2 = sqrt((re ? r + Q1 : r - Q1) / 2);
+    double k1 = m1 * t.t1 - m2 * t.t2;
+    double k2 = m2 * t.t1 + m1 * t.t2;
+    double zr = k2 * b2 + k1 * b1, zi = k2 * b1 - k1 * b2;
+    t.z1 = (zr + zr) / (b2 * b2 + b1 * b1);
+    t.z2 = (zi + zi) / (b2 * b2 + b1 * b1);
+    t.Q = (t.z1 * t.z1 + (t.z2 + 1) * (1 + t.z2)) / (t.z1 * t.z1 + (1 - t.z2) * (1 - t.z2));
+    return t;
+}
+
+// (2n + 1)·pi, with 2n + 1 formed in 64-bit integers; wrapped rather than
+// undefined for mode numbers near the 64-bit limit.
+double K(int64_t mode) {
+    return (double)(int64_t)(2 * (uint64_t)mode + 1) * pi;
+}
+
+}  // namespace
+
+double kdRe(double o, int64_t mode, double h, double a, double p) {
+    terms t = common(o, h, a, p, true);
+    double Z1 = ((K(mode) - atan2(1 + t.z2, t.z1)) - atan2(1 - t.z2, t.z1)) * 0.5;
+    double Z2 = log(t.Q) * 0.25;
+    // Puts the step of pi where z1 passes zero with z2 < 1, so the branch is
+    // continuous where b (and so z1) passes through infinity.
+    if (t.z2 >= 1 || (t.z2 < 1 && t.z1 > 0)) Z1 = Z1 - pi;
+    return (Z2 * t.t2 + Z1 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
+}
+
+double kdIm(double o, int64_t mode, double h, double a, double p) {
+    terms t = common(o, h, a, p, false);
+    double Z1 = ((K(mode) - atan((1 + t.z2) / t.z1)) - atan((1 - t.z2) / t.z1)) * 0.5;
+    double Z2 = log(t.Q) * 0.25;
+    return (Z1 * t.t2 - Z2 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
+}
+
+int DispRe(double kd, double o, int64_t mode, double h, double a, double p, double* ans) {
+    *ans = kdRe(o, mode, h, a, p) - kd;
+    return 0;
+}
+
+int DispIm(double kd, double o, int64_t mode, double h, double a, double p, double* ans) {
+    *ans = kdIm(o, mode, h, a, p) - kd;
+    return 0;
+}
+
+namespace {
+
+// Keeps the strictly falling stretch that ends at the last drop of the
+// curve, less its last point.
+kd_range falling_stretch(const double* x, const double* y, int64_t N, kd_range) {
+    int64_t i = N - 1;
+    while (i > 0 && !(y[i - 1] > y[i])) --i;
+    double KDmax = i > 0 ? x[i - 1] : x[0];
+    while (i > 0 && !(y[i] >= y[i - 1])) --i;
+    return make_range(x[i], KDmax, N);
+}
+
+}  // namespace
+
+data_struct calc(data_struct data) {
+    const int64_t N = data.N, mode = data.mode;
+    const double A = data.alpha, H = data.Oh, P = (3.141592653589793 * data.phi) / 180, E = 1e-15;
+    spectrum band = spectr(data);
+    const double Omin = band.omin, Omax = band.omax;
+    const double dO_def = (Omax - Omin) / 1000;
+
+    auto pass = [&](int k, kd_range r, double* x, double* y) {
+        auto Disp = k <= 2 ? DispRe : DispIm;
+        // Pass 3 also goes on at Omin itself and lifts a point that stops there.
+        auto go_on = [&](double o) { return k == 3 ? o >= Omin : o > Omin; };
+        auto below = [&](double o) { return k == 3 ? o <= Omin : o < Omin; };
+        run_pass(N, k == 2, r, x, y, [&](double kd) {
+            auto R = [&](double o, double* ans) { return Disp(kd, o, mode, H, A, P, ans); };
+            scan_end end = point_scan(R, Omax, dO_def, E, true, go_on, [] {});
+            return below(end.y) ? end.y + end.dO : end.y;
+        });
+    };
+    return trace(data, Omin, Omax, pass, falling_stretch, falling_stretch);
+}
