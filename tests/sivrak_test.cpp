@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "calc.h"
+TEST(Placeholder, Builds) { SUCCEED(); }
