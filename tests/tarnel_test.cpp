@@ -1,3 +1,232 @@
+// Numerics of the volume-wave solver against the closed forms of the theory.
 #include <gtest/gtest.h>
+
+#include <cmath>
+
 #include "calc.h"
-TEST(Tarnel, Builds) { SUCCEED(); }
+#include "permeability.h"
+#include "record.h"
+#include "spectrum.h"
+
+namespace {
+
+const double pi = 3.141592653589793;
+
+// Lossless backward volume wave at phi = 90: kd = s·((n − 1)·pi + 2·atan s), s = sqrt(−mu).
+double bvw_kd(double W, double h, int n) {
+    double mu = 1 + h / (h * h - W * W);
+    double s = std::sqrt(-mu);
+    return s * ((n - 1) * pi + 2 * std::atan(s));
+}
+
+// The frequency of the lossless relation at kd, by bisection on (h, sqrt(h² + h)).
+double bvw_W(double kd, double h, int n) {
+    double lo = h, hi = std::sqrt(h * h + h);
+    for (int k = 0; k < 200; ++k) {
+        double mid = (lo + hi) / 2;
+        (bvw_kd(mid, h, n) > kd ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+struct traced {
+    data_struct d;
+    explicit traced(const params& p) : d(calc(make_record(p))) {}
+    ~traced() { del(d); }
+};
+
+}  // namespace
+
+TEST(Permeability, ResonanceOfTheDampedTensorInBothGroupings) {
+    // At o = h: m1 = 1 + 1/(h(a² + 4)), m2 = −(a² + 2)/(a·h·(a² + 4)).
+    for (double h : {0.25, 1.0, 3.0})
+        for (double a : {0.1, 0.01}) {
+            double m1 = 1 + 1 / (h * (a * a + 4)), m2 = -(a * a + 2) / (a * h * (a * a + 4));
+            permeability r = residual_permeability(h, a, h);
+            EXPECT_NEAR(r.m1, m1, 1e-12 * std::fabs(m1));
+            EXPECT_NEAR(r.m2, m2, 1e-12 * std::fabs(m2));
+            EXPECT_NEAR(M1(h, a, h), m1, 1e-12 * std::fabs(m1));
+            EXPECT_NEAR(M2(h, a, h), m2, 1e-12 * std::fabs(m2));
+        }
+}
+
+TEST(Permeability, LosslessAndStaticLimits) {
+    for (double h : {0.25, 1.0})
+        for (double o : {0.1, 0.4, 0.9, 1.3}) {
+            permeability r = residual_permeability(o, 0, h);
+            EXPECT_EQ(r.m2, 0);
+            EXPECT_EQ(r.n2, 0);
+            EXPECT_EQ(M2(o, 0, h), 0);
+            EXPECT_NEAR(r.m1, 1 + h / (h * h - o * o), 1e-12 * std::fabs(r.m1));
+            EXPECT_NEAR(r.n1, o / (h * h - o * o), 1e-12 * std::fabs(r.n1));
+            EXPECT_NEAR(M1(o, 0, h), r.m1, 1e-12 * std::fabs(r.m1));
+        }
+    permeability s = residual_permeability(0, 0.1, 0.5);
+    EXPECT_EQ(s.m1, 3);
+    EXPECT_EQ(s.m2, 0);
+    EXPECT_EQ(s.n1, 0);
+    // mu vanishes at the top of the lossless volume band.
+    EXPECT_NEAR(residual_permeability(std::sqrt(1.25 * 1.25 + 1.25), 0, 1.25).m1, 0, 1e-12);
+}
+
+TEST(Permeability, LosslessResonanceIsNotANumber) {
+    permeability r = residual_permeability(0.5, 0, 0.5);
+    EXPECT_TRUE(std::isnan(r.m1) && std::isnan(r.m2) && std::isnan(r.n1) && std::isnan(r.n2));
+    EXPECT_TRUE(std::isnan(M1(0.5, 0, 0.5)) && std::isnan(M2(0.5, 0, 0.5)));
+}
+
+TEST(VolumeResidual, FollowsTheLosslessRelationAtNinetyDegrees) {
+    for (double h : {0.25, 4.0 / 7, 1.0})
+        for (int n : {1, 2, 3})
+            for (double f : {0.05, 0.3, 0.5, 0.7, 0.95}) {
+                double W = h + f * (std::sqrt(h * h + h) - h);
+                double kd = 0.75, v;
+                EXPECT_EQ(DispRe(kd, W, n, h, 0, pi / 2, &v), 0);
+                double want = bvw_kd(W, h, n) - kd;
+                EXPECT_NEAR(v, want, 1e-9 * (1 + std::fabs(want))) << "h=" << h << " n=" << n << " W=" << W;
+            }
+}
+
+TEST(VolumeResidual, ContinuousWhereMuPassesMinusOne) {
+    // z1 passes through infinity at o = sqrt(h² + h/2); the branch correction keeps the value at pi/2.
+    double o = std::sqrt(1.5), below, above;
+    DispRe(0, o * (1 - 1e-9), 1, 1, 0, pi / 2, &below);
+    DispRe(0, o * (1 + 1e-9), 1, 1, 0, pi / 2, &above);
+    EXPECT_NEAR(below, pi / 2, 1e-6);
+    EXPECT_NEAR(above, pi / 2, 1e-6);
+}
+
+TEST(VolumeResidual, IsLinearInKd) {
+    for (double o : {0.3, 0.45, 0.55})
+        for (double kd : {0.0, 1.0, 17.5}) {
+            double v, w;
+            DispRe(kd, o, 1, 0.25, 0.01, 1.2, &v);
+            DispIm(kd, o, 2, 0.25, 0.01, 1.2, &w);
+            EXPECT_EQ(v, kdRe(o, 1, 0.25, 0.01, 1.2) - kd);
+            EXPECT_EQ(w, kdIm(o, 2, 0.25, 0.01, 1.2) - kd);
+        }
+}
+
+TEST(VolumeBand, EdgesOfTheLosslessBand) {
+    auto band = [](double h, double a, double phi) {
+        params p;
+        p.Oh = h, p.alpha = a, p.phi = phi;
+        data_struct d = make_record(p);
+        spectrum s = spectr(d);
+        del(d);
+        return s;
+    };
+    spectrum s0 = band(0, 0.01, 90);
+    EXPECT_EQ(s0.omin, 0);
+    EXPECT_EQ(s0.omax, 0);
+
+    // At 90 degrees the band runs from h (within one first step below it) to
+    // one final step below sqrt(h² + h).
+    for (double h : {0.25, 1.0, 3.0}) {
+        spectrum s = band(h, 0, 90);
+        double top = std::sqrt(h * h + h), first = (top - h) / 1000;
+        EXPECT_LE(s.omin, h);
+        EXPECT_GT(s.omin, h - first);
+        EXPECT_LT(s.omax, top);
+        EXPECT_GE(s.omax, top - 1.01e-12);
+    }
+
+    // Below 90 degrees F vanishes where mu = −tan²p: o = sqrt(h² + h·cos²p).
+    for (double phi : {30.0, 45.0, 60.0}) {
+        double h = 1, c = std::cos(pi * phi / 180);
+        spectrum s = band(h, 0, phi);
+        EXPECT_NEAR(s.omin, std::sqrt(h * h + h * c * c), (std::sqrt(2.0) - 1) / 1000) << phi;
+    }
+
+    // Damping moves the lower edge down.
+    EXPECT_LT(band(1, 0.1, 45).omin, band(1, 0, 45).omin - 1e-3);
+}
+
+TEST(VolumeBand, LargeFieldsFinish) {
+    // The final steps no longer move the frequency there.
+    for (double h : {5000.0, 1e7}) {
+        params p;
+        p.Oh = h;
+        data_struct d = make_record(p);
+        spectrum s = spectr(d);
+        EXPECT_LE(s.omin, s.omax);
+        EXPECT_LE(s.omax, std::sqrt(h * h + h));
+        del(d);
+    }
+}
+
+TEST(VolumeReferences, LosslessRelationAtFourSevenths) {
+    // The closed form used below reproduces the theory's reference values.
+    EXPECT_NEAR(bvw_W(1, 4.0 / 7, 1), 0.8287764, 1e-7);
+    EXPECT_NEAR(bvw_W(3, 4.0 / 7, 1), 0.7067448, 1e-7);
+}
+
+TEST(VolumeTracer, RealBranchFollowsTheLosslessRelation) {
+    struct row {
+        double h;
+        int64_t mode;
+        double KDmin, KDmax;
+    } rows[] = {{4.0 / 7, 1, 0.5, 5}, {0.25, 1, 0, 60}, {1, 2, 0.1, 10}, {1, 3, 1, 20}};
+    for (const row& c : rows) {
+        params p;
+        p.N = 40, p.mode = c.mode, p.alpha = 1e-9, p.Oh = c.h, p.KDmin = c.KDmin, p.KDmax = c.KDmax;
+        traced t(p);
+        EXPECT_EQ(t.d.status, 0);
+        for (int64_t i = 0; i < p.N; ++i) {
+            double kd = t.d.x1[i], W = t.d.y1[i];
+            EXPECT_NEAR(W, bvw_W(kd, c.h, (int)c.mode), 1e-6 * W) << "h=" << c.h << " i=" << i << " kd=" << kd;
+        }
+        // The narrowed range is the record's range less its last grid step
+        // (kd = 0 has its root at the very top, outside the band).
+        if (c.KDmin > 0) {
+            EXPECT_EQ(t.d.x1[0], c.KDmin);
+        }
+        EXPECT_NEAR(t.d.x1[p.N - 1], c.KDmax - (c.KDmax - c.KDmin) / (p.N - 1), 1e-12 * c.KDmax);
+    }
+}
+
+TEST(VolumeTracer, ZeroFillAndStatus) {
+    params p;
+    p.N = 7, p.Oh = 0, p.alpha = 0.1;
+    {
+        traced t(p);  // empty band
+        EXPECT_EQ(t.d.status, 2);
+        for (int64_t i = 0; i < p.N; ++i)
+            EXPECT_TRUE(t.d.x1[i] == 0 && t.d.y1[i] == 0 && t.d.x2[i] == 0 && t.d.y2[i] == 0);
+    }
+    p.Oh = 0.25, p.alpha = 0;
+    {
+        traced t(p);  // no damping: no imaginary-part branch
+        EXPECT_EQ(t.d.status, 2);
+        for (int64_t i = 0; i < p.N; ++i) {
+            EXPECT_GT(t.d.y1[i], 0.25);
+            EXPECT_TRUE(t.d.x2[i] == 0 && t.d.y2[i] == 0);
+        }
+    }
+}
+
+TEST(VolumeTracer, TwoPointsCollapseOntoTheFirstKd) {
+    params p;
+    p.N = 2, p.alpha = 0.01, p.KDmin = 3, p.KDmax = 9;
+    traced t(p);
+    EXPECT_EQ(t.d.status, 0);
+    EXPECT_EQ(t.d.x1[0], 3);
+    EXPECT_EQ(t.d.x1[1], 3);
+    EXPECT_EQ(t.d.y1[0], t.d.y1[1]);
+    EXPECT_EQ(t.d.x2[0], 3);
+    EXPECT_EQ(t.d.x2[1], 3);
+    // The record's range leaves the tracer as it came.
+    EXPECT_EQ(t.d.KDmin, 3);
+    EXPECT_EQ(t.d.KDmax, 9);
+}
+
+TEST(VolumeTracer, LargeFieldsFinish) {
+    // Refined steps stop moving the frequency near 10 and beyond; every scan must still end.
+    for (double h : {10.0, 5000.0}) {
+        params p;
+        p.N = 3, p.Oh = h, p.alpha = 0.01, p.KDmax = 5;
+        traced t(p);
+        EXPECT_EQ(t.d.status, 0);
+        for (int64_t i = 0; i < p.N; ++i) EXPECT_GE(t.d.y1[i], h * (1 - 1e-9));
+    }
+}
