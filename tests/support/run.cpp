@@ -37,7 +37,7 @@ std::string temp_dir() {
     return tmpl;
 }
 
-Run run(const std::string& prog, const std::vector<std::string>& args,
+Outcome run(const std::string& prog, const std::vector<std::string>& args,
         const std::string& cwd, const std::string& stdout_path) {
     std::string dir = temp_dir();
     std::string out_path = stdout_path.empty() ? dir + "/stdout" : stdout_path;
@@ -62,7 +62,7 @@ Run run(const std::string& prog, const std::vector<std::string>& args,
 
     int ws = 0;
     waitpid(pid, &ws, 0);
-    Run r;
+    Outcome r;
     r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
     if (stdout_path.empty()) r.out = read_file(out_path);
     r.err = read_file(err_path);

@@ -3,16 +3,18 @@
 #include <string>
 #include <vector>
 
-struct Run {
+struct Outcome {
     std::string out;  // standard output
     std::string err;  // standard error
     int status = -1;  // exit status; 128 + signal number when killed
 };
+// Inside a gtest body the name Run is the fixture's method: use Outcome there.
+using Run = Outcome;
 
 // Runs `prog` with `args` in directory `cwd` (empty: the current one), with
 // standard input from /dev/null. When `stdout_path` is not empty, standard
 // output goes to that file (e.g. /dev/full) instead of being captured.
-Run run(const std::string& prog, const std::vector<std::string>& args,
+Outcome run(const std::string& prog, const std::vector<std::string>& args,
         const std::string& cwd = "", const std::string& stdout_path = "");
 
 // A fresh empty directory under the system's temporary directory.
