@@ -1,3 +1,177 @@
+// Numerics of the first surface-wave solver: residuals, band edge and tracer.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "calc.h"
-TEST(Placeholder, Builds) { SUCCEED(); }
+#include "record.h"
+#include "surface.h"
+#include "surface_physics.h"
+
+namespace {
+
+const double pi = 3.141592653589793;
+
+double edge(double h, double phi) {
+    params p;
+    p.Oh = h, p.phi = phi;
+    data_struct d = make_record(p);
+    double o = omax(d);
+    del(d);
+    return o;
+}
+
+// Runs the tracer and collects its "?" lines.
+struct traced {
+    data_struct d;
+    std::string questions;
+    explicit traced(const params& p) {
+        char* buf = nullptr;
+        size_t len = 0;
+        FILE* q = open_memstream(&buf, &len);
+        d = calc(make_record(p), q);
+        fclose(q);
+        questions.assign(buf, len);
+        free(buf);
+    }
+    ~traced() { del(d); }
+};
+
+}  // namespace
+
+TEST(SurfaceEdge, FallsWithTheAngleUpToTheCriticalOne) {
+    const double h = 0.25, lower = std::sqrt(h * h + h);
+    double last = 0.5 + h;
+    for (double phi : {30.0, 45.0, 60.0, 63.0}) {
+        double o = edge(h, phi);
+        EXPECT_GT(o, lower) << phi;
+        EXPECT_LT(o, last) << phi;
+        last = o;
+    }
+    // Past the critical angle (cos²p <= h/(h + 1)) there is no zero: the lower limit exactly.
+    EXPECT_EQ(edge(h, 64), lower);
+    EXPECT_EQ(edge(h, 90), lower);
+    EXPECT_EQ(edge(1, 45), std::sqrt(2.0));
+    // Only cos²p matters.
+    EXPECT_EQ(edge(h, -45), edge(h, 45));
+    EXPECT_EQ(edge(h, 135), edge(h, 45));
+}
+
+TEST(SurfaceEdge, NoFieldGivesHalfTheCosine) {
+    for (double phi : {0.0, 30.0, 60.0, 80.0})
+        EXPECT_NEAR(edge(0, phi), std::fabs(std::cos(pi * phi / 180)) / 2, 2e-12) << phi;
+    EXPECT_EQ(edge(0, 90), 0);
+}
+
+TEST(SurfaceEdge, AtZeroDegreesJustBelowTheTop) {
+    EXPECT_LT(edge(0.25, 0), 0.75);
+    EXPECT_GT(edge(0.25, 0), 0.75 - 2e-13);
+    EXPECT_LT(edge(1, 0), 1.5);
+    EXPECT_GT(edge(1, 0), 1.5 - 1e-12);
+    // F comes out slightly negative at the top: no sign change, the lower limit.
+    EXPECT_EQ(edge(1024, 0), std::sqrt(1024.0 * 1024 + 1024));
+}
+
+TEST(SurfaceEdge, LargeFieldsFinish) {
+    for (double h : {2000.0, 5000.0, 1e6, 1e9}) {
+        double o = edge(h, 20);
+        EXPECT_GE(o, std::sqrt(h * h + h));
+        EXPECT_LE(o, h + 0.5);
+    }
+}
+
+TEST(SurfaceResidual, WorkedPointAndLinearity) {
+    const double p = pi * 30 / 180;
+    for (double o : {0.65, 0.7}) {
+        double re1, im1, re2, im2;
+        EXPECT_EQ(DispRe(1, o, 0.25, 0.01, p, &re1), 0);
+        EXPECT_EQ(DispIm(1, o, 0.25, 0.01, p, &im1), 0);
+        EXPECT_TRUE(std::isfinite(re1) && std::isfinite(im1));
+        DispRe(2, o, 0.25, 0.01, p, &re2);
+        DispIm(2, o, 0.25, 0.01, p, &im2);
+        EXPECT_NEAR(re2, re1 - 1, 1e-15 * (1 + std::fabs(re1)));
+        EXPECT_NEAR(im2, im1 - 1, 1e-15 * (1 + std::fabs(im1)));
+    }
+}
+
+TEST(SurfaceResidual, RefusalLeavesTheResultAlone) {
+    double v = 42;
+    EXPECT_EQ(DispRe(0.5, std::sqrt(1.5), 1, 0, pi * 45 / 180, &v), 1);
+    EXPECT_EQ(DispIm(0.5, std::sqrt(1.5), 1, 0, pi * 45 / 180, &v), 1);
+    EXPECT_EQ(v, 42);
+}
+
+TEST(SurfaceResidual, DampedRelationAtZeroDegrees) {
+    // At p = 0 the residuals are Re kappa − kd and −Im kappa − kd of the exact damped relation.
+    for (double h : {0.25, 1.0})
+        for (double f : {0.2, 0.5, 0.8}) {
+            double a = 0.01, W = (h + 0.5) + f * (std::sqrt(h * h + h + 0.5) - (h + 0.5)), re, im;
+            ASSERT_EQ(DispRe(0, W, h, a, 0, &re), 0);
+            ASSERT_EQ(DispIm(0, W, h, a, 0, &im), 0);
+            std::complex<double> k = damped_kd(W, h, a);
+            EXPECT_NEAR(re, k.real(), 1e-9 * (1 + std::fabs(re))) << W;
+            EXPECT_NEAR(im, -k.imag(), 1e-9 * (1 + std::fabs(im))) << W;
+        }
+}
+
+TEST(SurfaceTracer, LosslessCompanionRootAtZeroDegrees) {
+    params p;
+    p.N = 60, p.alpha = 1e-9, p.KDmin = 0.05;
+    traced t(p);
+    EXPECT_EQ(t.d.status, 0);
+    for (int64_t i = 0; i < p.N; ++i) {
+        double kd = t.d.x1[i], W = t.d.y1[i];
+        EXPECT_NEAR(W, de_W(kd, 0.25, +1), 1e-6) << "kd=" << kd;
+        EXPECT_GT(W, 0.75);
+        EXPECT_LT(W, std::sqrt(0.8125));
+    }
+}
+
+TEST(SurfaceTracer, BothBranchesFollowTheDampedRelation) {
+    for (double a : {0.001, 0.01, 0.05}) {
+        params p;
+        p.N = 50, p.alpha = a, p.KDmin = 0.1;
+        traced t(p);
+        ASSERT_EQ(t.d.status, 0);
+        auto re = [&](double W) { return damped_kd(W, 0.25, a).real(); };
+        auto im = [&](double W) { return -damped_kd(W, 0.25, a).imag(); };
+        // Damping bounds the wave number: points past that bound have no
+        // root and end within a coarse step of the far edge of the band.
+        double Omin = edge(0.25, 0), Omax = std::sqrt(0.8125), far = 2 * (Omax - Omin) / 1000;
+        int rooted = 0;
+        for (int64_t i = 0; i < p.N; ++i) {
+            if (t.d.y1[i] > Omin + far) {
+                ++rooted;
+                EXPECT_LT(frequency_error(re, t.d.y1[i], t.d.x1[i]), 1e-9) << "a=" << a << " i=" << i;
+            }
+            if (t.d.y2[i] < Omax - far) {
+                ++rooted;
+                EXPECT_LT(frequency_error(im, t.d.y2[i], t.d.x2[i]), 1e-9) << "a=" << a << " i=" << i;
+            }
+        }
+        EXPECT_GT(rooted, p.N);
+    }
+}
+
+TEST(SurfaceTracer, WorkedValue) {
+    // h = 0.25, a = 0.001: the real-part branch passes kd = 0.3 at W ≈ 0.836479.
+    params p;
+    p.N = 2, p.alpha = 0.001, p.KDmin = 0.3, p.KDmax = 1;
+    traced t(p);
+    EXPECT_NEAR(t.d.y1[0], 0.836479, 1e-6);
+    EXPECT_EQ(t.d.x1[0], 0.3);
+}
+
+TEST(SurfaceTracer, RefusedPointsAreReportedInThePassesThatReport) {
+    // No field along the magnetisation: every call is refused, about one
+    // "?" per coarse step of each point of pass 2; no damping, no passes 3 and 4.
+    params p;
+    p.N = 2, p.Oh = 0, p.phi = 90, p.alpha = 0;
+    traced t(p);
+    size_t n = t.questions.size() / 2;
+    for (size_t k = 0; k < t.questions.size(); k += 2) ASSERT_EQ(t.questions.substr(k, 2), "?\n");
+    EXPECT_GT(n, 2 * 900u);
+    EXPECT_LT(n, 2 * 1100u);
+}
