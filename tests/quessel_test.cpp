@@ -1,3 +1,137 @@
+// Numerics of the second surface-wave solver: its phase term and tracer.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "calc.h"
-TEST(Placeholder, Builds) { SUCCEED(); }
+#include "record.h"
+#include "surface.h"
+#include "surface_physics.h"
+
+namespace {
+
+const double pi = 3.141592653589793;
+
+struct traced {
+    data_struct d;
+    std::string questions;
+    explicit traced(const params& p) {
+        char* buf = nullptr;
+        size_t len = 0;
+        FILE* q = open_memstream(&buf, &len);
+        d = calc(make_record(p), q);
+        fclose(q);
+        questions.assign(buf, len);
+        free(buf);
+    }
+    ~traced() { del(d); }
+};
+
+double edge(double h, double phi) {
+    params p;
+    p.Oh = h, p.phi = phi;
+    data_struct d = make_record(p);
+    double o = omax(d);
+    del(d);
+    return o;
+}
+
+}  // namespace
+
+TEST(QuesselResidual, PhaseTermAgainstTheComplexArtanh) {
+    // Where |z| < 1 and z2 < 0 both solvers agree; the damped relation at
+    // p = 0 fixes the values: Re kappa − kd and −Im kappa − kd.
+    for (double h : {0.25, 1.0})
+        for (double f : {0.2, 0.5, 0.8}) {
+            double a = 0.01, lo = std::sqrt(h * h + h), W = lo + f * (h + 0.5 - lo), re, im;
+            ASSERT_EQ(DispRe(0, W, h, a, 0, &re), 0);
+            ASSERT_EQ(DispIm(0, W, h, a, 0, &im), 0);
+            std::complex<double> k = damped_kd(W, h, a);
+            EXPECT_NEAR(re, k.real(), 1e-9 * (1 + std::fabs(re))) << W;
+            EXPECT_NEAR(im, -k.imag(), 1e-9 * (1 + std::fabs(im))) << W;
+        }
+}
+
+TEST(QuesselResidual, LosslessImaginaryPartIsMinusKd) {
+    for (double o : {0.6, 0.7})
+        for (double kd : {1.0, 2.5}) {
+            double v;
+            ASSERT_EQ(DispIm(kd, o, 0.25, 0, pi / 6, &v), 0);
+            EXPECT_EQ(v, -kd);
+        }
+    double v = 7;
+    EXPECT_EQ(DispRe(1, std::sqrt(1.5), 1, 0, pi * 45 / 180, &v), 1);
+    EXPECT_EQ(DispIm(1, std::sqrt(1.5), 1, 0, pi * 45 / 180, &v), 1);
+    EXPECT_EQ(v, 7);
+}
+
+TEST(QuesselTracer, LosslessDamonEshbachAtZeroDegrees) {
+    params p;
+    p.N = 60, p.alpha = 1e-9, p.KDmin = 0.05;
+    traced t(p);
+    EXPECT_EQ(t.d.status, 0);
+    for (int64_t i = 0; i < p.N; ++i) {
+        double kd = t.d.x1[i], W = t.d.y1[i];
+        EXPECT_NEAR(W, de_W(kd, 0.25, -1), 1e-6) << "kd=" << kd;
+        EXPECT_GT(W, std::sqrt(0.3125));
+        EXPECT_LT(W, 0.75);
+    }
+}
+
+TEST(QuesselTracer, BothBranchesFollowTheDampedRelation) {
+    for (double a : {0.001, 0.01, 0.05}) {
+        params p;
+        p.N = 50, p.alpha = a, p.KDmin = 0.1;
+        traced t(p);
+        ASSERT_EQ(t.d.status, 0);
+        auto re = [&](double W) { return damped_kd(W, 0.25, a).real(); };
+        auto im = [&](double W) { return -damped_kd(W, 0.25, a).imag(); };
+        double Omin = std::sqrt(0.3125), Omax = edge(0.25, 0), far = 2 * (Omax - Omin) / 1000;
+        int rooted = 0;
+        for (int64_t i = 0; i < p.N; ++i) {
+            if (t.d.y1[i] > Omin + far) {
+                ++rooted;
+                EXPECT_LT(frequency_error(re, t.d.y1[i], t.d.x1[i]), 1e-9) << "a=" << a << " i=" << i;
+            }
+            if (t.d.y2[i] < Omax - far) {
+                ++rooted;
+                EXPECT_LT(frequency_error(im, t.d.y2[i], t.d.x2[i]), 1e-9) << "a=" << a << " i=" << i;
+            }
+        }
+        EXPECT_GT(rooted, p.N);
+    }
+}
+
+TEST(QuesselTracer, WorkedValues) {
+    // h = 0.25, a = 0.001: kd = 0.27 at W ≈ 0.645613 and kd = 1.08 at W ≈ 0.73054.
+    params p;
+    p.N = 2, p.alpha = 0.001, p.KDmin = 0.27, p.KDmax = 0.28;
+    traced t(p);
+    EXPECT_NEAR(t.d.y1[0], 0.645613, 1e-6);
+    p.KDmin = 1.08, p.KDmax = 1.09;
+    traced u(p);
+    EXPECT_NEAR(u.d.y1[0], 0.73054, 1e-5);
+}
+
+TEST(QuesselTracer, LosslessAtAnAngle) {
+    // h = 4/7 at 30 degrees: W(0.1) = 0.961792, W(1) = 1.006081, W(3) = 1.010350.
+    const double ref[][2] = {{0.1, 0.961792}, {1, 1.006081}, {3, 1.010350}};
+    for (const auto& r : ref) {
+        params p;
+        p.N = 2, p.alpha = 1e-9, p.Oh = 4.0 / 7, p.phi = 30, p.KDmin = r[0], p.KDmax = r[0] + 1;
+        traced t(p);
+        EXPECT_NEAR(t.d.y1[0], r[1], 2e-6) << r[0];
+    }
+}
+
+TEST(QuesselTracer, EmptyBandPastTheCriticalAngle) {
+    params p;
+    p.N = 5, p.alpha = 0.1, p.phi = 70;
+    traced t(p);
+    EXPECT_EQ(t.d.status, 2);
+    EXPECT_EQ(t.questions, "");
+    for (int64_t i = 0; i < p.N; ++i)
+        EXPECT_TRUE(t.d.x1[i] == 0 && t.d.y1[i] == 0 && t.d.x2[i] == 0 && t.d.y2[i] == 0);
+}
