@@ -272,7 +272,7 @@ TEST_F(Dobrane, TableFormats) {
         {"second row short on the first line", "1 2 3 4 5 6\n", {{1, 2, 3, 4}}, bad_row(1)},
         {"bad row named by its first line", "#a\n#b\n1 2 3 4\n\n\n5\n6\nx\n", {{1, 2, 3, 4}}, bad_row(6)},
         {"bad first row", "abc\n", {}, bad_row(1)},
-        {"incomplete exponent", "1 2 3 4\n1e 2 3 4\n", {{1, 2, 3, 4}}, bad_row(2)},
+        {"lone sign", "1 2 3 4\n- 2 3 4\n", {{1, 2, 3, 4}}, bad_row(2)},
         {"decimal comma", "1,5 2 3 4\n", {}, bad_row(1)},
         // The fourth number ends where the text starts; the text is the next row.
         {"text glued to a row", "1 2 3 4x\n5 6 7 8\n", {{1, 2, 3, 4}}, bad_row(1)},
@@ -329,8 +329,12 @@ TEST_F(Dobrane, SameFileIsRefused) {
     ASSERT_EQ(symlink("t.txt", at("soft.txt").c_str()), 0);
     std::filesystem::create_directory(at("sub"));
     const std::vector<std::string> cases[] = {
-        {"t.txt", "t.txt"},         {"./t.txt", "t.txt"},      {"t.txt", at("t.txt")},
-        {"t.txt", "sub/../t.txt"},  {"t.txt", "hard.txt"},     {"soft.txt", "t.txt"},
+        {"t.txt", "t.txt"},
+        {"./t.txt", "t.txt"},
+        {"t.txt", at("t.txt")},
+        {"t.txt", "sub/../t.txt"},
+        {"t.txt", "hard.txt"},
+        {"soft.txt", "t.txt"},
         {"t.txt", "soft.txt", "-d", "1"},
     };
     for (const auto& args : cases) {
