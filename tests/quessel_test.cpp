@@ -6,7 +6,9 @@
 #include <string>
 
 #include "calc.h"
+#include "differential.h"
 #include "record.h"
+#include "surface_traced.h"
 #include "surface.h"
 #include "surface_physics.h"
 
@@ -14,20 +16,6 @@ namespace {
 
 const double pi = 3.141592653589793;
 
-struct traced {
-    data_struct d;
-    std::string questions;
-    explicit traced(const params& p) {
-        char* buf = nullptr;
-        size_t len = 0;
-        FILE* q = open_memstream(&buf, &len);
-        d = calc(make_record(p), q);
-        fclose(q);
-        questions.assign(buf, len);
-        free(buf);
-    }
-    ~traced() { del(d); }
-};
 
 double edge(double h, double phi) {
     params p;
@@ -134,4 +122,18 @@ TEST(QuesselTracer, EmptyBandPastTheCriticalAngle) {
     EXPECT_EQ(t.questions, "");
     for (int64_t i = 0; i < p.N; ++i)
         EXPECT_TRUE(t.d.x1[i] == 0 && t.d.y1[i] == 0 && t.d.x2[i] == 0 && t.d.y2[i] == 0);
+}
+
+TEST(QuesselTracer, CachedRunsAgreeWithLiteralOnesToTheBit) {
+    const surface_case rows[] = {
+        {300, 0.01, 0.25, 0, 0, 3},  {300, 0, 0.25, 0, 0, 3},    {200, 0.05, 4.0 / 7, 30, 0.1, 2},
+        {2, 0.01, 0.25, 0, 0.3, 1},  {20, 0.1, 0.25, 64, 0, 3},  {20, 0, 0, 60, 0, 3},
+        {40, 0.01, 2000, 20, 0, 3},  {40, 0, 0.25, 20, 0, 3},    {30, 0.01, 0.5, 0, 0, 3},
+        {30, 0.01, 1e7, 0, 0, 3},    {30, NAN, 0.25, 0, 0, 3},   {30, 0.3, 0, 45, 0, 3},
+    };
+    for (const surface_case& c : rows) {
+        traced cached(to_params(c)), literal(to_params(c), evaluation::literal);
+        expect_same_tables(cached.d, literal.d, describe(c));
+        EXPECT_EQ(cached.questions, literal.questions) << describe(c);
+    }
 }

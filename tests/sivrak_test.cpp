@@ -6,7 +6,9 @@
 #include <string>
 
 #include "calc.h"
+#include "differential.h"
 #include "record.h"
+#include "surface_traced.h"
 #include "surface.h"
 #include "surface_physics.h"
 
@@ -23,21 +25,6 @@ double edge(double h, double phi) {
     return o;
 }
 
-// Runs the tracer and collects its "?" lines.
-struct traced {
-    data_struct d;
-    std::string questions;
-    explicit traced(const params& p) {
-        char* buf = nullptr;
-        size_t len = 0;
-        FILE* q = open_memstream(&buf, &len);
-        d = calc(make_record(p), q);
-        fclose(q);
-        questions.assign(buf, len);
-        free(buf);
-    }
-    ~traced() { del(d); }
-};
 
 }  // namespace
 
@@ -174,4 +161,18 @@ TEST(SurfaceTracer, RefusedPointsAreReportedInThePassesThatReport) {
     for (size_t k = 0; k < t.questions.size(); k += 2) ASSERT_EQ(t.questions.substr(k, 2), "?\n");
     EXPECT_GT(n, 2 * 900u);
     EXPECT_LT(n, 2 * 1100u);
+}
+
+TEST(SurfaceTracer, CachedRunsAgreeWithLiteralOnesToTheBit) {
+    const surface_case rows[] = {
+        {300, 0.01, 0.25, 0, 0, 3}, {300, 0, 0.25, 0, 0, 3},     {200, 0.05, 0.25, 30, 0.1, 2},
+        {2, 0.01, 0.25, 0, 0.3, 1}, {20, 0, 0, 90, 0, 3},        {20, 0.1, 0, 90, 0, 3},
+        {40, 0.01, 2000, 20, 0, 3}, {40, 0, 0.25, 20, 0, 3},     {40, 0.01, 1, 44.9, 0, 3},
+        {30, 0.2, 0.25, 70, 0, 3},  {30, 0.01, 1e7, 0, 0, 3},    {30, NAN, 0.25, 0, 0, 3},
+    };
+    for (const surface_case& c : rows) {
+        traced cached(to_params(c)), literal(to_params(c), evaluation::literal);
+        expect_same_tables(cached.d, literal.d, describe(c));
+        EXPECT_EQ(cached.questions, literal.questions) << describe(c);
+    }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calc.h"
+#include "differential.h"
 #include "permeability.h"
 #include "record.h"
 #include "spectrum.h"
@@ -229,4 +230,45 @@ TEST(VolumeTracer, LargeFieldsFinish) {
         EXPECT_EQ(t.d.status, 0);
         for (int64_t i = 0; i < p.N; ++i) EXPECT_GE(t.d.y1[i], h * (1 - 1e-9));
     }
+}
+
+TEST(VolumeTracer, CachedRunsAgreeWithLiteralOnesToTheBit) {
+    struct row {
+        int64_t N, mode;
+        double alpha, Oh, phi, KDmin, KDmax;
+    } rows[] = {
+        {300, 1, 0.01, 0.25, 90, 0, 60},   {300, 1, 0, 0.25, 90, 0, 60},  {200, 2, 0.05, 1, 60, 0.5, 20},
+        {200, 3, 0.3, 0.25, 45, 0, 10},    {2, 1, 0.01, 0.25, 90, 3, 9},  {50, 1, 0.01, 0, 90, 0, 60},
+        {40, 1, 0.01, 10, 90, 0, 60},      {20, 1, 0.01, 5000, 90, 0, 5}, {60, 1, 0.5, 0.25, 0, 0, 60},
+        {30, 1, NAN, 0.25, 90, 0, 60},     {30, 1, 0.01, 0.25, -INFINITY, 0, 60},
+    };
+    for (const row& c : rows) {
+        params p;
+        p.N = c.N, p.mode = c.mode, p.alpha = c.alpha, p.Oh = c.Oh, p.phi = c.phi, p.KDmin = c.KDmin,
+        p.KDmax = c.KDmax;
+        eval_stats cs, ls;
+        data_struct cached = calc(make_record(p), evaluation::cached, &cs);
+        data_struct literal = calc(make_record(p), evaluation::literal, &ls);
+        std::string what = "N=" + std::to_string(c.N) + " mode=" + std::to_string(c.mode) + " a=" +
+                           std::to_string(c.alpha) + " Oh=" + std::to_string(c.Oh) + " phi=" + std::to_string(c.phi);
+        expect_same_tables(cached, literal, what);
+        EXPECT_LE(cs.evaluations, ls.evaluations) << what;
+        del(cached);
+        del(literal);
+    }
+}
+
+TEST(VolumeTracer, CacheEvaluatesEachFrequencyAboutOnce) {
+    params p;
+    p.N = 200, p.alpha = 0.01;
+    std::unordered_map<const void*, std::unordered_set<uint64_t>> seen;
+    eval_stats cs, ls;
+    ls.distinct = &seen;
+    del(calc(make_record(p), evaluation::cached, &cs));
+    del(calc(make_record(p), evaluation::literal, &ls));
+    size_t distinct = 0;
+    for (const auto& [cache, frequencies] : seen) distinct += frequencies.size();
+    EXPECT_EQ(ls.evaluations, ls.calls);
+    EXPECT_GE(cs.evaluations, (int64_t)distinct);
+    EXPECT_LE(cs.evaluations, (int64_t)(1.1 * distinct));
 }

@@ -24,6 +24,27 @@ inline double kappa_im(const surface_terms& t, double Z2) {
     return (t.Z1 * t.t2 - Z2 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
 }
 
+// The complex wave number of a solver with phase term Z2: part(t, Z2) of it
+// through k, or 1 when the point is refused.
+using phase_term = double (*)(const surface_terms&);
+inline int surface_kd(phase_term Z2, double (*part)(const surface_terms&, double), double o, double h, double a,
+                      double p, double* k) {
+    surface_terms t;
+    if (surface_terms_at(o, h, a, p, &t)) return 1;
+    *k = part(t, Z2(t));
+    return 0;
+}
+
+// A residual as the tracer's cache sees it: the residual function itself and
+// its kd-independent value, with the run's parameters bound.
+struct surface_residual {
+    int (*Disp)(double kd, double o, double h, double a, double p, double* ans);
+    int (*kd_of)(double o, double h, double a, double p, double* k);
+    double H, A, P;
+    int literal(double kd, double o, double* ans) const { return Disp(kd, o, H, A, P, ans); }
+    int value(double o, double* k) const { return kd_of(o, H, A, P, k); }
+};
+
 // Band edge: the frequency in [sqrt(h² + h), h + 1/2] where the lossless
 // z reaches 1 and the wave number grows without bound.
 double MU(double h, double o);

@@ -17,17 +17,22 @@ inline kd_range make_range(double KDmin, double KDmax, int64_t N) {
     return {KDmin, KDmax, (KDmax - KDmin) / (double)(N - 1)};
 }
 
+// A residual call's outcome: refused (z non-zero), or its value v.
+struct residual_at {
+    int z;
+    double v;
+};
+
 struct scan_end {
     double y;   // the frequency where the scan stopped
     double dO;  // the step in force then
 };
 
-// R(o, &value) returns 0 when it stored the residual at o and non-zero when
-// it refuses o. go_on(y) is the loop test of the pass; refused() is called
-// for each refused call that moved the frequency.
-template <class Residual, class LoopTest, class Refused>
-scan_end point_scan(Residual&& R, double start, double dO_def, double E, bool down, LoopTest&& go_on,
-                    Refused&& refused) {
+// R(o) gives the residual at o, or a refusal. The scan walks downward from
+// start when down is true, upward otherwise. go_on(y) is the loop test of the
+// pass; refused() is called for each refused call that moved the frequency.
+template <bool down, class Residual, class LoopTest, class Refused>
+scan_end point_scan(Residual&& R, double start, double dO_def, double E, LoopTest&& go_on, Refused&& refused) {
     double y = start, dO = dO_def, v = 0, w = 0;
     // Where the sign change of the last refinement was seen: the root lies
     // between it and the restored frequency, so a scan that passes it has
@@ -42,12 +47,14 @@ scan_end point_scan(Residual&& R, double start, double dO_def, double E, bool do
         return moved;
     };
     for (;;) {
-        int z = R(y, &v);
-        if (z == 0) {
+        residual_at r = R(y);
+        if (r.z == 0) {
+            v = r.v;
             if (v == 0) break;
             if (!step()) break;
-            z = R(y, &w);
-            if (z == 0) {
+            r = R(y);
+            if (r.z == 0) {
+                w = r.v;
                 if (w == 0) break;
                 if (w * v < 0) {
                     if (dO <= E) break;
@@ -57,7 +64,7 @@ scan_end point_scan(Residual&& R, double start, double dO_def, double E, bool do
                 }
             }
         }
-        if (z != 0) {
+        if (r.z != 0) {
             if (!step()) break;
             refused();
         }

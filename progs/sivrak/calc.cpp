@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "cache.h"
 #include "surface.h"
 #include "tracer.h"
 
@@ -29,19 +30,9 @@ kd_range flat_tail_stretch(const double* x, const double* y, int64_t N, kd_range
 
 }  // namespace
 
-int kdRe(double o, double h, double a, double p, double* k) {
-    surface_terms t;
-    if (surface_terms_at(o, h, a, p, &t)) return 1;
-    *k = kappa_re(t, Z2(t));
-    return 0;
-}
+int kdRe(double o, double h, double a, double p, double* k) { return surface_kd(Z2, kappa_re, o, h, a, p, k); }
 
-int kdIm(double o, double h, double a, double p, double* k) {
-    surface_terms t;
-    if (surface_terms_at(o, h, a, p, &t)) return 1;
-    *k = kappa_im(t, Z2(t));
-    return 0;
-}
+int kdIm(double o, double h, double a, double p, double* k) { return surface_kd(Z2, kappa_im, o, h, a, p, k); }
 
 int DispRe(double kd, double o, double h, double a, double p, double* ans) {
     double k;
@@ -57,7 +48,7 @@ int DispIm(double kd, double o, double h, double a, double p, double* ans) {
     return 0;
 }
 
-data_struct calc(data_struct data, FILE* q) {
+data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) {
     const int64_t N = data.N;
     const double A = data.alpha, H = data.Oh, P = (3.141592653589793 * data.phi) / 180, E = 1e-15;
     const double Omin = omax(data), Omax = sqrt((H * H + H) + 0.5);
@@ -65,21 +56,28 @@ data_struct calc(data_struct data, FILE* q) {
 
     // The real-part branch is scanned downward from Omax, the imaginary-part
     // branch upward from Omin; passes 2 and 3 report refused points.
+    residual_cache<surface_residual> re({DispRe, kdRe, H, A, P}, Omax, dO_def, true, mode, stats);
+    residual_cache<surface_residual> im({DispIm, kdIm, H, A, P}, Omin, dO_def, false, mode, stats);
+
     auto pass = [&](int k, kd_range r, double* x, double* y) {
-        const bool down = k <= 2;
-        auto Disp = down ? DispRe : DispIm;
-        auto go_on = [&](double o) { return down ? o > Omin : o <= Omax; };
         auto refused = [&] {
             if (k == 2 || k == 3) fputs("?\n", q);
         };
-        run_pass(N, down, r, x, y, [&](double kd) {
-            auto R = [&](double o, double* ans) { return Disp(kd, o, H, A, P, ans); };
-            scan_end end = point_scan(R, down ? Omax : Omin, dO_def, E, down, go_on, refused);
-            if (down) return end.y < Omin ? end.y + end.dO : end.y;
-            return end.y > Omax ? end.y - end.dO : end.y;
-        });
+        if (k <= 2) {
+            run_pass(N, true, r, x, y, [&](double kd) {
+                auto R = [&](double o) { return re(kd, o); };
+                scan_end end = point_scan<true>(R, Omax, dO_def, E, [&](double o) { return o > Omin; }, refused);
+                return end.y < Omin ? end.y + end.dO : end.y;
+            });
+        } else {
+            run_pass(N, false, r, x, y, [&](double kd) {
+                auto R = [&](double o) { return im(kd, o); };
+                scan_end end = point_scan<false>(R, Omin, dO_def, E, [&](double o) { return o <= Omax; }, refused);
+                return end.y > Omax ? end.y - end.dO : end.y;
+            });
+        }
     };
     return trace(data, Omin, Omax, pass, flat_tail_stretch, rising_stretch);
 }
 
-data_struct calc(data_struct data) { return calc(data, stdout); }
+data_struct calc(data_struct data) { return calc(data, stdout, evaluation::cached, nullptr); }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdio>
 
+#include "cache.h"
 #include "types.h"
 
 // The complex wave number kappa that the dispersion relation gives at o:
@@ -13,5 +14,6 @@ int kdIm(double o, double h, double a, double p, double* k);
 int DispRe(double kd, double o, double h, double a, double p, double* ans);
 int DispIm(double kd, double o, double h, double a, double p, double* ans);
 
-// The tracer, writing its "?" lines to q.
-data_struct calc(data_struct data, FILE* q);
+// The tracer, writing its "?" lines to q; literal evaluation calls the
+// residual functions at every step, as a reference for the cached one.
+data_struct calc(data_struct data, FILE* q, evaluation mode = evaluation::cached, eval_stats* stats = nullptr);

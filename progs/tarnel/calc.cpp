@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "cache.h"
 #include "permeability.h"
 #include "spectrum.h"
 #include "tracer.h"
@@ -90,21 +91,44 @@ kd_range falling_stretch(const double* x, const double* y, int64_t N, kd_range) 
 
 }  // namespace
 
-data_struct calc(data_struct data) {
+namespace {
+
+// A residual as the tracer's cache sees it, with the run's parameters bound.
+struct volume_residual {
+    int (*Disp)(double kd, double o, int64_t mode, double h, double a, double p, double* ans);
+    double (*kd_of)(double o, int64_t mode, double h, double a, double p);
+    int64_t mode;
+    double H, A, P;
+    int literal(double kd, double o, double* ans) const { return Disp(kd, o, mode, H, A, P, ans); }
+    int value(double o, double* k) const {
+        *k = kd_of(o, mode, H, A, P);
+        return 0;
+    }
+};
+
+}  // namespace
+
+data_struct calc(data_struct data) { return calc(data, evaluation::cached, nullptr); }
+
+data_struct calc(data_struct data, evaluation how, eval_stats* stats) {
     const int64_t N = data.N, mode = data.mode;
     const double A = data.alpha, H = data.Oh, P = (3.141592653589793 * data.phi) / 180, E = 1e-15;
     spectrum band = spectr(data);
     const double Omin = band.omin, Omax = band.omax;
     const double dO_def = (Omax - Omin) / 1000;
 
+    // Both branches are scanned downward from Omax.
+    residual_cache<volume_residual> re({DispRe, kdRe, mode, H, A, P}, Omax, dO_def, true, how, stats);
+    residual_cache<volume_residual> im({DispIm, kdIm, mode, H, A, P}, Omax, dO_def, true, how, stats);
+
     auto pass = [&](int k, kd_range r, double* x, double* y) {
-        auto Disp = k <= 2 ? DispRe : DispIm;
+        auto& Disp = k <= 2 ? re : im;
         // Pass 3 also goes on at Omin itself and lifts a point that stops there.
         auto go_on = [&](double o) { return k == 3 ? o >= Omin : o > Omin; };
         auto below = [&](double o) { return k == 3 ? o <= Omin : o < Omin; };
         run_pass(N, k == 2, r, x, y, [&](double kd) {
-            auto R = [&](double o, double* ans) { return Disp(kd, o, mode, H, A, P, ans); };
-            scan_end end = point_scan(R, Omax, dO_def, E, true, go_on, [] {});
+            auto R = [&](double o) { return Disp(kd, o); };
+            scan_end end = point_scan<true>(R, Omax, dO_def, E, go_on, [] {});
             return below(end.y) ? end.y + end.dO : end.y;
         });
     };
