@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs scripts/sweep over angles of quessel and checks the tables it names
+# after their parameters, the joint picture, and a sweep with a bad value.
+# Usage: plot_sweep_test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+
+build=${1:?usage: plot_sweep_test.sh BUILD_DIR SOURCE_DIR}
+sweep=${2:?usage: plot_sweep_test.sh BUILD_DIR SOURCE_DIR}/scripts/sweep
+failures=0
+
+fail() {
+  printf 'FAIL: %s\n' "$*" >&2
+  failures=$((failures + 1))
+}
+
+command -v gnuplot >/dev/null || { echo "FAIL: gnuplot is not installed" >&2; exit 1; }
+command -v xargs >/dev/null || { echo "FAIL: xargs is not installed" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+"$sweep" -j 3 -d "$tmp/out" "$build/quessel" phi 0 30 45 -- -a 0.001 -N 40 >"$tmp/log" ||
+  fail "sweep over quessel -phi 0 30 45: $(cat "$tmp/log")"
+for phi in 0 30 45; do
+  table=$tmp/out/quessel-phi$phi.txt
+  [ -f "$table" ] || { fail "no table quessel-phi$phi.txt"; continue; }
+  head -n 1 "$table" | grep -qx "#N = 40; a = 0.001; phi = $phi; Oh = 0.25" ||
+    fail "quessel-phi$phi.txt has the header $(head -n 1 "$table")"
+  [ "$(wc -l <"$table")" -eq 41 ] || fail "quessel-phi$phi.txt does not have 40 rows"
+  grep -qx "$table" "$tmp/log" || fail "the sweep does not report quessel-phi$phi.txt"
+done
+png=$tmp/out/quessel-phi.png
+[ "$(od -An -tx1 -N8 "$png" 2>/dev/null | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  fail "the sweep drew no PNG quessel-phi.png"
+
+# A value that the solver refuses: the sweep fails and draws nothing.
+if "$sweep" -d "$tmp/bad" "$build/quessel" phi 10 x -- -N 10 >"$tmp/log" 2>&1; then
+  fail "a sweep with the value x succeeded"
+fi
+grep -q "quessel -phi x failed" "$tmp/log" || fail "the failed run is not named: $(cat "$tmp/log")"
+[ ! -e "$tmp/bad/quessel-phi.png" ] || fail "a failed sweep drew a picture"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failures" >&2
+  exit 1
+fi
+echo "sweep: all checks passed"

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Draws real solver and converter tables with scripts/plot-dispersion and
+# checks the pictures, the leaving out of zero-filled rows, and the refusals.
+# Usage: plot_test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+
+build=${1:?usage: plot_test.sh BUILD_DIR SOURCE_DIR}
+plot=${2:?usage: plot_test.sh BUILD_DIR SOURCE_DIR}/scripts/plot-dispersion
+failures=0
+
+fail() {
+  printf 'FAIL: %s\n' "$*" >&2
+  failures=$((failures + 1))
+}
+
+command -v gnuplot >/dev/null || { echo "FAIL: gnuplot is not installed" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp" || exit 1
+
+# A PNG of the size the script draws: the signature, then the IHDR chunk
+# with width 960 and height 640, and more than a blank canvas of data.
+is_picture() {
+  local png=$1 head
+  [ -f "$png" ] || { fail "$png was not written"; return; }
+  head=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
+  [ "$head" = 89504e470d0a1a0a0000000d49484452000003c000000280 ] ||
+    fail "$png is not a 960x640 PNG (starts with $head)"
+  [ "$(wc -c <"$png")" -gt 15000 ] || fail "$png is too small to hold a plot ($(wc -c <"$png") bytes)"
+}
+
+# Runs the script and expects it to fail with a message naming WHAT.
+refused() {
+  local what=$1
+  shift
+  rm -f refused.png
+  if "$plot" "$@" refused.png 2>err.txt; then
+    fail "plot-dispersion $* succeeded"
+  else
+    [ $? -eq 1 ] || fail "plot-dispersion $* exited with a status other than 1"
+  fi
+  grep -qF -- "$what" err.txt || fail "plot-dispersion $*: the message does not name $what: $(cat err.txt)"
+  [ ! -e refused.png ] || fail "plot-dispersion $* left a picture behind"
+}
+
+"$build/tarnel" -a 0.01 -N 50 -o t.txt || fail "tarnel -a 0.01 -N 50"
+"$plot" t.txt t.png || fail "plot-dispersion t.txt"
+is_picture t.png
+
+"$build/dobrane" t.txt tc.txt -d 1e-3 -M 1750 -g 2 || fail "dobrane t.txt"
+"$plot" tc.txt tc.png || fail "plot-dispersion tc.txt (converted)"
+is_picture tc.png
+
+# A zero-filled row is no point at the origin: adding one must not change the
+# picture, while a real point at kd = 0 must.
+cp t.txt t-zero.txt
+printf '%12g\t%12g\t%12g\t%12g\n' 0 0 0 0 >>t-zero.txt
+"$plot" t-zero.txt t-zero.png && cmp -s t.png t-zero.png ||
+  fail "a zero-filled row changed the picture of a solver table"
+cp tc.txt tc-zero.txt
+echo "0 0 0 0" >>tc-zero.txt
+"$plot" tc-zero.txt tc-zero.png && cmp -s tc.png tc-zero.png ||
+  fail "a zero-filled row changed the picture of a converted table"
+cp t.txt t-point.txt
+printf '%12g\t%12g\t%12g\t%12g\n' 0 0.3 0 0 >>t-point.txt
+"$plot" t-point.txt t-point.png && ! cmp -s t.png t-point.png ||
+  fail "a point at kd = 0 with a frequency was not drawn"
+
+# Undamped: the imaginary-part branch is all zeros. Empty band: both are.
+"$build/tarnel" -N 50 -o undamped.txt
+"$plot" undamped.txt undamped.png || fail "plot-dispersion of an undamped table"
+is_picture undamped.png
+"$build/tarnel" -Oh 0 -N 5 -o empty.txt
+"$plot" empty.txt empty.png 2>err.txt || fail "plot-dispersion of an all-zero table"
+is_picture empty.png
+grep -q "every row is zero" err.txt || fail "an all-zero table is drawn without a word on it"
+
+# The "?" lines that sivrak writes before a table on standard output.
+"$build/sivrak" -Oh 0 -phi 90 -N 3 >refusals.txt
+grep -q '^?$' refusals.txt || fail "sivrak -Oh 0 -phi 90 wrote no ? lines to test with"
+"$plot" refusals.txt refusals.png || fail "plot-dispersion of a table after ? lines"
+is_picture refusals.png
+
+# Several tables into one picture.
+"$build/tarnel" -a 0.01 -N 50 -mode 2 -o t2.txt
+"$plot" t.txt t2.txt both.png || fail "plot-dispersion of two tables"
+is_picture both.png
+
+refused missing.txt missing.txt
+printf '#N = 2; a = 0; phi = 0; Oh = 0.25\n 1 2 3\n 1 2 3\n' >three.txt
+refused "three.txt: not a dispersion table: line 2" three.txt
+printf '1 2 3 4\n1 2 x 4\n' >word.txt
+refused "word.txt: not a dispersion table: line 2" word.txt
+printf '# kd omega\n1 2 3 4\n' >comment.txt
+refused "comment.txt: not a dispersion table: line 1" comment.txt
+: >nothing.txt
+refused "nothing.txt: not a dispersion table" nothing.txt
+refused "not a readable file" "$tmp"
+refused "normalised units" t.txt tc.txt
+
+# Without gnuplot: a PATH that has every other tool the script calls.
+mkdir bin
+for tool in bash env awk mktemp rm head cat tr od; do
+  ln -s "$(command -v "$tool")" bin/
+done
+rm -f refused.png
+if PATH=$tmp/bin "$plot" t.txt refused.png 2>err.txt; then
+  fail "plot-dispersion without gnuplot succeeded"
+fi
+grep -q "gnuplot not found" err.txt || fail "without gnuplot the message is: $(cat err.txt)"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failures" >&2
+  exit 1
+fi
+echo "plot-dispersion: all checks passed"
