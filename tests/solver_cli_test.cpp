@@ -271,3 +271,17 @@ TEST(SolverOutput, RefusedPointsPrecedeTheTable) {
     unlink((dir + "/t.txt").c_str());
     rmdir(dir.c_str());
 }
+
+TEST(SolverOutput, ScratchArraysThatCannotBeObtained) {
+#ifdef MSW_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#endif
+    // 3.5 GB of address space hold the four result arrays of 1e8 points
+    // (3.2 GB) but not the tracer's two scratch arrays besides them.
+    for (const std::string& prog : solvers) {
+        Outcome r = run("/bin/sh", {"-c", "ulimit -v 3500000 && exec \"$0\" -N 100000000 -Oh 0 -o /dev/null", prog});
+        EXPECT_EQ(r.status, 1) << prog;
+        EXPECT_EQ(r.err, fatal("Cannot allocate memory")) << prog;
+        EXPECT_EQ(r.out, "");
+    }
+}
