@@ -7,7 +7,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#if MSW_VOLUME
 #include "calc.h"
+#else
+#include "surface_calc.h"
+#endif
 
 namespace {
 

@@ -5,26 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "calc.h"
 #include "differential.h"
 #include "record.h"
 #include "surface_traced.h"
 #include "surface.h"
-#include "surface_physics.h"
 
 namespace {
 
 const double pi = 3.141592653589793;
-
-double edge(double h, double phi) {
-    params p;
-    p.Oh = h, p.phi = phi;
-    data_struct d = make_record(p);
-    double o = omax(d);
-    del(d);
-    return o;
-}
-
 
 }  // namespace
 
@@ -117,29 +105,7 @@ TEST(SurfaceTracer, LosslessCompanionRootAtZeroDegrees) {
 }
 
 TEST(SurfaceTracer, BothBranchesFollowTheDampedRelation) {
-    for (double a : {0.001, 0.01, 0.05}) {
-        params p;
-        p.N = 50, p.alpha = a, p.KDmin = 0.1;
-        traced t(p);
-        ASSERT_EQ(t.d.status, 0);
-        auto re = [&](double W) { return damped_kd(W, 0.25, a).real(); };
-        auto im = [&](double W) { return -damped_kd(W, 0.25, a).imag(); };
-        // Damping bounds the wave number: points past that bound have no
-        // root and end within a coarse step of the far edge of the band.
-        double Omin = edge(0.25, 0), Omax = std::sqrt(0.8125), far = 2 * (Omax - Omin) / 1000;
-        int rooted = 0;
-        for (int64_t i = 0; i < p.N; ++i) {
-            if (t.d.y1[i] > Omin + far) {
-                ++rooted;
-                EXPECT_LT(frequency_error(re, t.d.y1[i], t.d.x1[i]), 1e-9) << "a=" << a << " i=" << i;
-            }
-            if (t.d.y2[i] < Omax - far) {
-                ++rooted;
-                EXPECT_LT(frequency_error(im, t.d.y2[i], t.d.x2[i]), 1e-9) << "a=" << a << " i=" << i;
-            }
-        }
-        EXPECT_GT(rooted, p.N);
-    }
+    for (double a : {0.001, 0.01, 0.05}) expect_damped_relation(a, edge(0.25, 0), std::sqrt(0.8125));
 }
 
 TEST(SurfaceTracer, WorkedValue) {

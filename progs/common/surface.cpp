@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "permeability.h"
+#include "surface_calc.h"
 
 int surface_terms_at(double o, double h, double a, double p, surface_terms* t) {
     permeability mu = residual_permeability(o, a, h);
@@ -31,6 +32,34 @@ int surface_terms_at(double o, double h, double a, double p, surface_terms* t) {
     double Q = (z2 * z2 + (z1 + 1) * (1 + z1)) / (z2 * z2 + (1 - z1) * (1 - z1));
     if (Q <= 0) return 1;
     t->Z1 = log(Q) * 0.25;
+    return 0;
+}
+
+int kdRe(double o, double h, double a, double p, double* k) {
+    surface_terms t;
+    if (surface_terms_at(o, h, a, p, &t)) return 1;
+    *k = kappa_re(t, Z2(t));
+    return 0;
+}
+
+int kdIm(double o, double h, double a, double p, double* k) {
+    surface_terms t;
+    if (surface_terms_at(o, h, a, p, &t)) return 1;
+    *k = kappa_im(t, Z2(t));
+    return 0;
+}
+
+int DispRe(double kd, double o, double h, double a, double p, double* ans) {
+    double k;
+    if (kdRe(o, h, a, p, &k)) return 1;
+    *ans = k - kd;
+    return 0;
+}
+
+int DispIm(double kd, double o, double h, double a, double p, double* ans) {
+    double k;
+    if (kdIm(o, h, a, p, &k)) return 1;
+    *ans = k - kd;
     return 0;
 }
 

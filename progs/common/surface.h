@@ -24,16 +24,9 @@ inline double kappa_im(const surface_terms& t, double Z2) {
     return (t.Z1 * t.t2 - Z2 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
 }
 
-// The complex wave number of a solver with phase term Z2: part(t, Z2) of it
-// through k, or 1 when the point is refused.
-using phase_term = double (*)(const surface_terms&);
-inline int surface_kd(phase_term Z2, double (*part)(const surface_terms&, double), double o, double h, double a,
-                      double p, double* k) {
-    surface_terms t;
-    if (surface_terms_at(o, h, a, p, &t)) return 1;
-    *k = part(t, Z2(t));
-    return 0;
-}
+// The phase term Z2 = Im artanh z, on the branch of each solver: the one
+// thing its residuals do not share with the other's.
+double Z2(const surface_terms& t);
 
 // A residual as the tracer's cache sees it: the residual function itself and
 // its kd-independent value, with the run's parameters bound.

@@ -1,5 +1,5 @@
-// Dispersion residuals and branch tracer of the second surface-wave solver.
-#include "calc.h"
+// Phase term and branch tracer of the second surface-wave solver.
+#include "surface_calc.h"
 
 #include <cmath>
 
@@ -8,12 +8,6 @@
 #include "tracer.h"
 
 namespace {
-
-// Half the one-argument arc tangent of 2·z2/(1 − |z|²), between -pi/4 and
-// pi/4: Im artanh z when |z| < 1, moved by pi/2 into that range when |z| > 1.
-double Z2(const surface_terms& t) {
-    return atan((t.z2 + t.z2) / ((1 - t.z1 * t.z1) - t.z2 * t.z2)) * 0.5;
-}
 
 // Keeps the grid from its start to the first peak of the curve.
 kd_range first_peak(const double* x, const double* y, int64_t N, kd_range r) {
@@ -24,22 +18,10 @@ kd_range first_peak(const double* x, const double* y, int64_t N, kd_range r) {
 
 }  // namespace
 
-int kdRe(double o, double h, double a, double p, double* k) { return surface_kd(Z2, kappa_re, o, h, a, p, k); }
-
-int kdIm(double o, double h, double a, double p, double* k) { return surface_kd(Z2, kappa_im, o, h, a, p, k); }
-
-int DispRe(double kd, double o, double h, double a, double p, double* ans) {
-    double k;
-    if (kdRe(o, h, a, p, &k)) return 1;
-    *ans = k - kd;
-    return 0;
-}
-
-int DispIm(double kd, double o, double h, double a, double p, double* ans) {
-    double k;
-    if (kdIm(o, h, a, p, &k)) return 1;
-    *ans = k - kd;
-    return 0;
+// Half the one-argument arc tangent of 2·z2/(1 − |z|²), between -pi/4 and
+// pi/4: Im artanh z when |z| < 1, moved by pi/2 into that range when |z| > 1.
+double Z2(const surface_terms& t) {
+    return atan((t.z2 + t.z2) / ((1 - t.z1 * t.z1) - t.z2 * t.z2)) * 0.5;
 }
 
 data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) {

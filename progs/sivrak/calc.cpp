@@ -1,5 +1,5 @@
-// Dispersion residuals and branch tracer of the first surface-wave solver.
-#include "calc.h"
+// Phase term and branch tracer of the first surface-wave solver.
+#include "surface_calc.h"
 
 #include <cmath>
 
@@ -10,12 +10,6 @@
 namespace {
 
 const double pi = 3.141592653589793;
-
-// Im artanh z on the branch between -pi and 0: the principal value when
-// z2 < 0, the principal value minus pi when z2 > 0.
-double Z2(const surface_terms& t) {
-    return (atan((1 - t.z1) / t.z2) + (atan((1 + t.z1) / t.z2) + pi)) * (-0.5);
-}
 
 // Keeps the stretch on which the frequency does not rise toward higher kd,
 // up to the first point of a trailing run of equal frequencies (points
@@ -30,22 +24,10 @@ kd_range flat_tail_stretch(const double* x, const double* y, int64_t N, kd_range
 
 }  // namespace
 
-int kdRe(double o, double h, double a, double p, double* k) { return surface_kd(Z2, kappa_re, o, h, a, p, k); }
-
-int kdIm(double o, double h, double a, double p, double* k) { return surface_kd(Z2, kappa_im, o, h, a, p, k); }
-
-int DispRe(double kd, double o, double h, double a, double p, double* ans) {
-    double k;
-    if (kdRe(o, h, a, p, &k)) return 1;
-    *ans = k - kd;
-    return 0;
-}
-
-int DispIm(double kd, double o, double h, double a, double p, double* ans) {
-    double k;
-    if (kdIm(o, h, a, p, &k)) return 1;
-    *ans = k - kd;
-    return 0;
+// Im artanh z on the branch between -pi and 0: the principal value when
+// z2 < 0, the principal value minus pi when z2 > 0.
+double Z2(const surface_terms& t) {
+    return (atan((1 - t.z1) / t.z2) + (atan((1 + t.z1) / t.z2) + pi)) * (-0.5);
 }
 
 data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) {

@@ -1,11 +1,15 @@
 // Runs a surface-wave tracer on a record and collects its "?" lines.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "calc.h"
+#include "surface_calc.h"
 #include "record.h"
+#include "surface.h"
+#include "surface_physics.h"
 
 struct traced {
     data_struct d;
@@ -24,6 +28,16 @@ struct traced {
     traced& operator=(const traced&) = delete;
 };
 
+// The angle-dependent band edge of the surface waves for field h and angle phi.
+inline double edge(double h, double phi) {
+    params p;
+    p.Oh = h, p.phi = phi;
+    data_struct d = make_record(p);
+    double o = omax(d);
+    del(d);
+    return o;
+}
+
 struct surface_case {
     int64_t N;
     double alpha, Oh, phi, KDmin, KDmax;
@@ -40,4 +54,30 @@ inline params to_params(const surface_case& c) {
     params p;
     p.N = c.N, p.alpha = c.alpha, p.Oh = c.Oh, p.phi = c.phi, p.KDmin = c.KDmin, p.KDmax = c.KDmax;
     return p;
+}
+
+// At phi = 0 and h = 0.25, both traced branches follow the exact damped
+// relation: Re kd(W) = x on the real-part branch, −Im kd(W) = x on the other.
+// Damping bounds the wave number: points past that bound have no root and
+// end within a coarse step of the far edge of the band [Omin, Omax].
+inline void expect_damped_relation(double a, double Omin, double Omax) {
+    params p;
+    p.N = 50, p.alpha = a, p.KDmin = 0.1;
+    traced t(p);
+    ASSERT_EQ(t.d.status, 0);
+    auto re = [&](double W) { return damped_kd(W, 0.25, a).real(); };
+    auto im = [&](double W) { return -damped_kd(W, 0.25, a).imag(); };
+    double far = 2 * (Omax - Omin) / 1000;
+    int rooted = 0;
+    for (int64_t i = 0; i < p.N; ++i) {
+        if (t.d.y1[i] > Omin + far) {
+            ++rooted;
+            EXPECT_LT(frequency_error(re, t.d.y1[i], t.d.x1[i]), 1e-9) << "a=" << a << " i=" << i;
+        }
+        if (t.d.y2[i] < Omax - far) {
+            ++rooted;
+            EXPECT_LT(frequency_error(im, t.d.y2[i], t.d.x2[i]), 1e-9) << "a=" << a << " i=" << i;
+        }
+    }
+    EXPECT_GT(rooted, p.N);
 }

@@ -1,4 +1,5 @@
-// Dispersion residuals and branch tracer of the second surface-wave solver.
+// Dispersion residuals and branch tracer of a surface-wave solver; each of
+// the two solvers defines them with its own phase term.
 #pragma once
 #include <cstdio>
 
