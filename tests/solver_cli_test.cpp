@@ -285,3 +285,16 @@ TEST(SolverOutput, ScratchArraysThatCannotBeObtained) {
         EXPECT_EQ(r.out, "");
     }
 }
+
+TEST(SolverOutput, NotANumberFieldsAreNoRefusals) {
+    // A NaN stores a NaN residual and refuses nothing, whatever its bits; the
+    // cache once took the all-ones NaN for an empty slot and reported "?".
+    for (const std::string& prog : surface)
+        for (const char* field : {"-nan(0xfffffffffffff)", "nan(0x1)", "nan"}) {
+            Outcome r = run(prog, {"-Oh", field, "-a", "0.5", "-N", "3"});
+            EXPECT_EQ(r.status, 0) << prog << " " << field;
+            std::vector<std::string> ls = lines(r.out);
+            ASSERT_EQ(ls.size(), 4u) << prog << " " << field << "\n" << r.out;
+            EXPECT_EQ(ls[0].substr(0, 8), "#N = 3; ");
+        }
+}

@@ -67,11 +67,16 @@ private:
     static constexpr int table_bits = 10;
     static constexpr int unknown = -1;
 
+    // The bits of a signalling NaN. Every trial frequency is the result of an
+    // arithmetic operation, and operations deliver only quiet NaNs, so no
+    // scan asks for this one: it marks an entry that holds no frequency.
+    static constexpr uint64_t none = 0x7FF0000000000001u;
+
     // A lattice entry takes its frequency once its value is known; a table
     // entry whose value is unknown has just been taken over.
     struct entry {
-        uint64_t o = ~uint64_t(0);  // frequency bits; no scan asks for this NaN
-        int z = unknown;            // the residual's return value
+        uint64_t o = none;  // frequency bits
+        int z = unknown;    // the residual's return value
         double k = 0;
     };
 
