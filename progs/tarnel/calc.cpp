@@ -123,8 +123,9 @@ data_struct calc(data_struct data, evaluation how, eval_stats* stats) {
 
     auto pass = [&](int k, kd_range r, double* x, double* y) {
         auto& Disp = k <= 2 ? re : im;
-        // Pass 3 also goes on at Omin itself and lifts a point that stops there.
-        auto go_on = [&](double o) { return k == 3 ? o >= Omin : o > Omin; };
+        // The imaginary-part passes also go on at Omin itself; pass 3 lifts
+        // a point that stops there.
+        auto go_on = [&](double o) { return k >= 3 ? o >= Omin : o > Omin; };
         auto below = [&](double o) { return k == 3 ? o <= Omin : o < Omin; };
         run_pass(N, k == 2, r, x, y, [&](double kd) {
             auto R = [&](double o) { return Disp(kd, o); };
