@@ -1,5 +1,6 @@
 // Residual evaluations and wall time of one solver's default damped run,
 // literal evaluation against the cached one, side by side.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,21 +51,17 @@ struct measured {
     double seconds = 1e300;  // best of the timed runs, which count nothing
 };
 
-measured measure(evaluation how, int repetitions) {
-    measured m;
-    del(trace(record(), how, &m.stats));
-    for (int k = 0; k < repetitions; ++k) {
-        data_struct d = record();
-        auto t0 = std::chrono::steady_clock::now();
-        d = trace(d, how, nullptr);
-        double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (t < m.seconds) m.seconds = t;
-        del(d);
-    }
-    return m;
+double seconds(evaluation how) {
+    data_struct d = record();
+    auto t0 = std::chrono::steady_clock::now();
+    d = trace(d, how, nullptr);
+    double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    del(d);
+    return t;
 }
 
 }  // namespace
+
 
 int main(int argc, char** argv) {
     int repetitions = argc > 1 ? atoi(argv[1]) : 5;
@@ -79,7 +76,14 @@ int main(int argc, char** argv) {
     size_t distinct = 0;
     for (const auto& [cache, frequencies] : seen) distinct += frequencies.size();
 
-    measured lit = measure(evaluation::literal, repetitions), cac = measure(evaluation::cached, repetitions);
+    measured lit, cac;
+    del(trace(record(), evaluation::literal, &lit.stats));
+    del(trace(record(), evaluation::cached, &cac.stats));
+    // Timed in turns, so that the machine's load falls on both alike.
+    for (int k = 0; k < repetitions; ++k) {
+        lit.seconds = std::min(lit.seconds, seconds(evaluation::literal));
+        cac.seconds = std::min(cac.seconds, seconds(evaluation::cached));
+    }
     const double N = 1000;
     printf("%-8s %-8s %12s %10s %12s %10s\n", name, "", "evaluations", "per point", "distinct", "seconds");
     printf("%-8s %-8s %12ld %10.1f %12s %10.4f\n", "", "literal", (long)lit.stats.evaluations,

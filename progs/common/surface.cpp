@@ -6,10 +6,9 @@
 #include "permeability.h"
 #include "surface_calc.h"
 
-int surface_terms_at(double o, double h, double a, double p, surface_terms* t) {
+int surface_terms_at(double o, double h, double a, double c, surface_terms* t) {
     permeability mu = residual_permeability(o, a, h);
     double m1 = mu.m1, m2 = mu.m2, n1 = mu.n1, n2 = mu.n2;
-    double c = cos(p);
     double c4 = ((c * c) * c) * c;
     double u1 = (m2 * m2 + ((n1 * n1 - n2 * n2) - m1 * m1)) + m1;
     double b1 = ((c * c) * u1 - m1) - 1;
@@ -35,19 +34,16 @@ int surface_terms_at(double o, double h, double a, double p, surface_terms* t) {
     return 0;
 }
 
-int kdRe(double o, double h, double a, double p, double* k) {
+int surface_kd(bool re, double o, double h, double a, double c, double* k) {
     surface_terms t;
-    if (surface_terms_at(o, h, a, p, &t)) return 1;
-    *k = kappa_re(t, Z2(t));
+    if (surface_terms_at(o, h, a, c, &t)) return 1;
+    *k = re ? kappa_re(t, Z2(t)) : kappa_im(t, Z2(t));
     return 0;
 }
 
-int kdIm(double o, double h, double a, double p, double* k) {
-    surface_terms t;
-    if (surface_terms_at(o, h, a, p, &t)) return 1;
-    *k = kappa_im(t, Z2(t));
-    return 0;
-}
+int kdRe(double o, double h, double a, double p, double* k) { return surface_kd(true, o, h, a, cos(p), k); }
+
+int kdIm(double o, double h, double a, double p, double* k) { return surface_kd(false, o, h, a, cos(p), k); }
 
 int DispRe(double kd, double o, double h, double a, double p, double* ans) {
     double k;

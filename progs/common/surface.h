@@ -14,7 +14,11 @@ struct surface_terms {
 
 // Returns 1 (a refusal) where the computation has no valid continuation:
 // R < 0 or Q <= 0, which only rounding produces; 0 when t is filled.
-int surface_terms_at(double o, double h, double a, double p, surface_terms* t);
+// c is cos p: every power of cos p in the residuals is a product of it.
+int surface_terms_at(double o, double h, double a, double c, surface_terms* t);
+
+// Re kappa (re) or −Im kappa through k, for c = cos p; 1 on a refusal.
+int surface_kd(bool re, double o, double h, double a, double c, double* k);
 
 // kappa = Z/t with Z = Z1 + i·Z2: Re kappa and -Im kappa.
 inline double kappa_re(const surface_terms& t, double Z2) {
@@ -29,13 +33,14 @@ inline double kappa_im(const surface_terms& t, double Z2) {
 double Z2(const surface_terms& t);
 
 // A residual as the tracer's cache sees it: the residual function itself and
-// its kd-independent value, with the run's parameters bound.
+// its kd-independent value, with the run's parameters bound and cos p
+// worked out once.
 struct surface_residual {
     int (*Disp)(double kd, double o, double h, double a, double p, double* ans);
-    int (*kd_of)(double o, double h, double a, double p, double* k);
-    double H, A, P;
+    bool re;
+    double H, A, P, C;
     int literal(double kd, double o, double* ans) const { return Disp(kd, o, H, A, P, ans); }
-    int value(double o, double* k) const { return kd_of(o, H, A, P, k); }
+    int value(double o, double* k) const { return surface_kd(re, o, H, A, C, k); }
 };
 
 // Band edge: the frequency in [sqrt(h² + h), h + 1/2] where the lossless

@@ -33,8 +33,8 @@ data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) 
 
     // Every end correction is half the last step, toward the middle of the
     // last bracket; only pass 2 reports refused points.
-    residual_cache<surface_residual> re({DispRe, kdRe, H, A, P}, Omax, dO_def, true, mode, stats);
-    residual_cache<surface_residual> im({DispIm, kdIm, H, A, P}, Omin, dO_def, false, mode, stats);
+    residual_cache<surface_residual> re({DispRe, true, H, A, P, cos(P)}, Omax, dO_def, true, mode, stats);
+    residual_cache<surface_residual> im({DispIm, false, H, A, P, cos(P)}, Omin, dO_def, false, mode, stats);
 
     auto pass = [&](int k, kd_range r, double* x, double* y) {
         auto refused = [&] {

@@ -38,8 +38,8 @@ data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) 
 
     // The real-part branch is scanned downward from Omax, the imaginary-part
     // branch upward from Omin; passes 2 and 3 report refused points.
-    residual_cache<surface_residual> re({DispRe, kdRe, H, A, P}, Omax, dO_def, true, mode, stats);
-    residual_cache<surface_residual> im({DispIm, kdIm, H, A, P}, Omin, dO_def, false, mode, stats);
+    residual_cache<surface_residual> re({DispRe, true, H, A, P, cos(P)}, Omax, dO_def, true, mode, stats);
+    residual_cache<surface_residual> im({DispIm, false, H, A, P, cos(P)}, Omin, dO_def, false, mode, stats);
 
     auto pass = [&](int k, kd_range r, double* x, double* y) {
         auto refused = [&] {

@@ -18,10 +18,10 @@ struct terms {
     double t1, t2, z1, z2, Q;
 };
 
-terms common(double o, double h, double a, double p, bool re) {
+// c and s are cos p and sin p: every power of them is a product of these.
+terms common(double o, double h, double a, double c, double s, bool re) {
     permeability mu = residual_permeability(o, a, h);
     double m1 = mu.m1, m2 = mu.m2, n1 = mu.n1, n2 = mu.n2;
-    double c = cos(p), s = sin(p);
     double u1 = (m2 * m2 + ((n1 * n1 - n2 * n2) - m1 * m1)) + m1;
     double b1 = ((c * c) * u1 - m1) - 1;
     double u2 = ((n1 + n1) * n2 - (m1 + m1) * m2) + m2;
@@ -48,10 +48,9 @@ double K(int64_t mode) {
     return (double)(int64_t)(2 * (uint64_t)mode + 1) * pi;
 }
 
-}  // namespace
-
-double kdRe(double o, int64_t mode, double h, double a, double p) {
-    terms t = common(o, h, a, p, true);
+// The kd-independent values of the residuals, for c = cos p and s = sin p.
+double kd_re(double o, int64_t mode, double h, double a, double c, double s) {
+    terms t = common(o, h, a, c, s, true);
     double Z1 = ((K(mode) - atan2(1 + t.z2, t.z1)) - atan2(1 - t.z2, t.z1)) * 0.5;
     double Z2 = log(t.Q) * 0.25;
     // Puts the step of pi where z1 passes zero with z2 < 1, so the branch is
@@ -60,12 +59,18 @@ double kdRe(double o, int64_t mode, double h, double a, double p) {
     return (Z2 * t.t2 + Z1 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
 }
 
-double kdIm(double o, int64_t mode, double h, double a, double p) {
-    terms t = common(o, h, a, p, false);
+double kd_im(double o, int64_t mode, double h, double a, double c, double s) {
+    terms t = common(o, h, a, c, s, false);
     double Z1 = ((K(mode) - atan((1 + t.z2) / t.z1)) - atan((1 - t.z2) / t.z1)) * 0.5;
     double Z2 = log(t.Q) * 0.25;
     return (Z1 * t.t2 - Z2 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
 }
+
+}  // namespace
+
+double kdRe(double o, int64_t mode, double h, double a, double p) { return kd_re(o, mode, h, a, cos(p), sin(p)); }
+
+double kdIm(double o, int64_t mode, double h, double a, double p) { return kd_im(o, mode, h, a, cos(p), sin(p)); }
 
 int DispRe(double kd, double o, int64_t mode, double h, double a, double p, double* ans) {
     *ans = kdRe(o, mode, h, a, p) - kd;
@@ -93,15 +98,16 @@ kd_range falling_stretch(const double* x, const double* y, int64_t N, kd_range) 
 
 namespace {
 
-// A residual as the tracer's cache sees it, with the run's parameters bound.
+// A residual as the tracer's cache sees it, with the run's parameters bound
+// and cos p, sin p worked out once.
 struct volume_residual {
     int (*Disp)(double kd, double o, int64_t mode, double h, double a, double p, double* ans);
-    double (*kd_of)(double o, int64_t mode, double h, double a, double p);
+    double (*kd_of)(double o, int64_t mode, double h, double a, double c, double s);
     int64_t mode;
-    double H, A, P;
+    double H, A, P, c, s;
     int literal(double kd, double o, double* ans) const { return Disp(kd, o, mode, H, A, P, ans); }
     int value(double o, double* k) const {
-        *k = kd_of(o, mode, H, A, P);
+        *k = kd_of(o, mode, H, A, c, s);
         return 0;
     }
 };
@@ -118,8 +124,8 @@ data_struct calc(data_struct data, evaluation how, eval_stats* stats) {
     const double dO_def = (Omax - Omin) / 1000;
 
     // Both branches are scanned downward from Omax.
-    residual_cache<volume_residual> re({DispRe, kdRe, mode, H, A, P}, Omax, dO_def, true, how, stats);
-    residual_cache<volume_residual> im({DispIm, kdIm, mode, H, A, P}, Omax, dO_def, true, how, stats);
+    residual_cache<volume_residual> re({DispRe, kd_re, mode, H, A, P, cos(P), sin(P)}, Omax, dO_def, true, how, stats);
+    residual_cache<volume_residual> im({DispIm, kd_im, mode, H, A, P, cos(P), sin(P)}, Omax, dO_def, true, how, stats);
 
     auto pass = [&](int k, kd_range r, double* x, double* y) {
         auto& Disp = k <= 2 ? re : im;
