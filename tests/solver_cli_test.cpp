@@ -1,12 +1,15 @@
 // The three solvers as a user meets them: command lines, messages, tables, files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "run.h"
+#include "surface_physics.h"
 
 namespace {
 
@@ -297,4 +300,38 @@ TEST(SolverOutput, NotANumberFieldsAreNoRefusals) {
             ASSERT_EQ(ls.size(), 4u) << prog << " " << field << "\n" << r.out;
             EXPECT_EQ(ls[0].substr(0, 8), "#N = 3; ");
         }
+}
+
+TEST(SolverOutput, PrintedBranchesFollowTheLosslessTheory) {
+    // Tiny damping: the real-part branch of each solver against its closed form,
+    // to the six printed digits.
+    const double h = 0.25;
+    auto bvw = [&](double kd) {  // kd = s·2·atan s, s = sqrt(−mu), mode 1, phi = 90
+        double lo = h, hi = std::sqrt(h * h + h);
+        for (int k = 0; k < 200; ++k) {
+            double W = (lo + hi) / 2, mu = 1 + h / (h * h - W * W), s = std::sqrt(-mu);
+            (s * 2 * std::atan(s) > kd ? lo : hi) = W;
+        }
+        return lo;
+    };
+    struct theory {
+        std::string prog;
+        std::vector<std::string> args;
+        std::function<double(double)> W;
+    } cases[] = {
+        {T, {"-a", "1e-9", "-N", "40", "-xmin", "0.5", "-xmax", "30"}, bvw},
+        {S, {"-a", "1e-9", "-N", "40", "-xmin", "0.05"}, [&](double kd) { return de_W(kd, h, +1); }},
+        {Q, {"-a", "1e-9", "-N", "40", "-xmin", "0.05"}, [&](double kd) { return de_W(kd, h, -1); }},
+    };
+    for (const theory& c : cases) {
+        Outcome r = run(c.prog, c.args);
+        ASSERT_EQ(r.status, 0);
+        std::vector<std::string> ls = lines(r.out);
+        ASSERT_EQ(ls.size(), 41u) << c.prog;
+        for (size_t i = 1; i < ls.size(); ++i) {
+            double kd, W, kd2, W2;
+            ASSERT_EQ(sscanf(ls[i].c_str(), "%lg %lg %lg %lg", &kd, &W, &kd2, &W2), 4);
+            EXPECT_NEAR(W, c.W(kd), 2e-5 * W) << c.prog << ": " << ls[i];
+        }
+    }
 }
