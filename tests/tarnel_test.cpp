@@ -1,7 +1,11 @@
 // Numerics of the volume-wave solver against the closed forms of the theory.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "calc.h"
 #include "differential.h"
@@ -271,4 +275,28 @@ TEST(VolumeTracer, CacheEvaluatesEachFrequencyAboutOnce) {
     EXPECT_EQ(ls.evaluations, ls.calls);
     EXPECT_GE(cs.evaluations, (int64_t)distinct);
     EXPECT_LE(cs.evaluations, (int64_t)(1.1 * distinct));
+}
+
+TEST(Table, HeaderAndRowFormat) {
+    params p;
+    p.N = 2, p.alpha = 0.01;
+    data_struct d = make_record(p);
+    const double row0[] = {0.06, 0.25, 0, 1e-7}, row1[] = {2e6, 1e-4, -INFINITY, NAN};
+    d.x1[0] = row0[0], d.y1[0] = row0[1], d.x2[0] = row0[2], d.y2[0] = row0[3];
+    d.x1[1] = row1[0], d.y1[1] = row1[1], d.x2[1] = row1[2], d.y2[1] = row1[3];
+    std::string path = "/tmp/msw-table-" + std::to_string(getpid());
+    free(d.file);
+    d.file = strdup(path.c_str());
+    save(d);
+    del(d);
+    FILE* f = fopen(path.c_str(), "r");
+    ASSERT_TRUE(f);
+    char buf[512];
+    size_t n = fread(buf, 1, sizeof buf, f);
+    fclose(f);
+    unlink(path.c_str());
+    EXPECT_EQ(std::string(buf, n),
+              "#N = 2; mode = 1; a = 0.01; phi = 90; Oh = 0.25\n"
+              "        0.06\t        0.25\t           0\t       1e-07\n"
+              "       2e+06\t      0.0001\t        -inf\t         nan\n");
 }
