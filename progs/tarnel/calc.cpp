@@ -94,10 +94,6 @@ kd_range falling_stretch(const double* x, const double* y, int64_t N, kd_range) 
     return make_range(x[i], KDmax, N);
 }
 
-}  // namespace
-
-namespace {
-
 // A residual as the tracer's cache sees it, with the run's parameters bound
 // and cos p, sin p worked out once.
 struct volume_residual {
