@@ -76,10 +76,9 @@ int64_t read_long(const char* word, const char* option) {
 
 }  // namespace
 
-void fail_perror() {
+void report_perror() {
     perror("fatal error");
     fprintf(stderr, "program terminated.\n");
-    exit(1);
 }
 
 data_struct init_data(int argc, char** argv) {
@@ -152,7 +151,10 @@ data_struct init_data(int argc, char** argv) {
     data.KDmax = KDmax;
 
     data.file = static_cast<char*>(calloc(strlen(file) + 1, 1));
-    if (!data.file) fail_perror();
+    if (!data.file) {
+        report_perror();
+        exit(1);
+    }
     strcpy(data.file, file);
 
     // Allocated in this order; a failure releases what came before it.
@@ -160,8 +162,7 @@ data_struct init_data(int argc, char** argv) {
     for (int k = 0; k < 4; ++k) {
         *blocks[k] = static_cast<double*>(calloc(N, sizeof(double)));
         if (!*blocks[k]) {
-            perror("fatal error");
-            fprintf(stderr, "program terminated.\n");
+            report_perror();
             free(data.file);
             for (int j = 0; j < k; ++j) free(*blocks[j]);
             exit(1);
@@ -175,8 +176,7 @@ namespace {
 // The output could not be opened, or a write, flush or close failed: a cut
 // table must not pass for a complete one.
 [[noreturn]] void fail_save(data_struct data) {
-    perror("fatal error");
-    fprintf(stderr, "program terminated.\n");
+    report_perror();
     del(data);
     exit(1);
 }

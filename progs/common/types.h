@@ -39,6 +39,6 @@ void save(data_struct data);
 void del(data_struct data);
 void help(const char* program_name);
 
-// Reports a failed system call ("fatal error: <reason>" and
-// "program terminated.") and ends the process with status 1.
-[[noreturn]] void fail_perror();
+// Reports a failed system call: "fatal error: <reason>" and
+// "program terminated.". The caller then ends the process with status 1.
+void report_perror();
