@@ -17,17 +17,8 @@ const double pi = 3.141592653589793;
 }  // namespace
 
 TEST(QuesselResidual, PhaseTermAgainstTheComplexArtanh) {
-    // Where |z| < 1 and z2 < 0 both solvers agree; the damped relation at
-    // p = 0 fixes the values: Re kappa − kd and −Im kappa − kd.
-    for (double h : {0.25, 1.0})
-        for (double f : {0.2, 0.5, 0.8}) {
-            double a = 0.01, lo = std::sqrt(h * h + h), W = lo + f * (h + 0.5 - lo), re, im;
-            ASSERT_EQ(DispRe(0, W, h, a, 0, &re), 0);
-            ASSERT_EQ(DispIm(0, W, h, a, 0, &im), 0);
-            std::complex<double> k = damped_kd(W, h, a);
-            EXPECT_NEAR(re, k.real(), 1e-9 * (1 + std::fabs(re))) << W;
-            EXPECT_NEAR(im, -k.imag(), 1e-9 * (1 + std::fabs(im))) << W;
-        }
+    // Where |z| < 1 and z2 < 0 both solvers agree; below h + 1/2 that is quessel's own branch.
+    expect_damped_residuals([](double h) { return std::sqrt(h * h + h); }, [](double h) { return h + 0.5; });
 }
 
 TEST(QuesselResidual, LosslessImaginaryPartIsMinusKd) {
@@ -44,16 +35,7 @@ TEST(QuesselResidual, LosslessImaginaryPartIsMinusKd) {
 }
 
 TEST(QuesselTracer, LosslessDamonEshbachAtZeroDegrees) {
-    params p;
-    p.N = 60, p.alpha = 1e-9, p.KDmin = 0.05;
-    traced t(p);
-    EXPECT_EQ(t.d.status, 0);
-    for (int64_t i = 0; i < p.N; ++i) {
-        double kd = t.d.x1[i], W = t.d.y1[i];
-        EXPECT_NEAR(W, de_W(kd, 0.25, -1), 1e-6) << "kd=" << kd;
-        EXPECT_GT(W, std::sqrt(0.3125));
-        EXPECT_LT(W, 0.75);
-    }
+    expect_lossless_branch(-1, std::sqrt(0.3125), 0.75);
 }
 
 TEST(QuesselTracer, BothBranchesFollowTheDampedRelation) {

@@ -79,29 +79,11 @@ TEST(SurfaceResidual, RefusalLeavesTheResultAlone) {
 }
 
 TEST(SurfaceResidual, DampedRelationAtZeroDegrees) {
-    // At p = 0 the residuals are Re kappa − kd and −Im kappa − kd of the exact damped relation.
-    for (double h : {0.25, 1.0})
-        for (double f : {0.2, 0.5, 0.8}) {
-            double a = 0.01, W = (h + 0.5) + f * (std::sqrt(h * h + h + 0.5) - (h + 0.5)), re, im;
-            ASSERT_EQ(DispRe(0, W, h, a, 0, &re), 0);
-            ASSERT_EQ(DispIm(0, W, h, a, 0, &im), 0);
-            std::complex<double> k = damped_kd(W, h, a);
-            EXPECT_NEAR(re, k.real(), 1e-9 * (1 + std::fabs(re))) << W;
-            EXPECT_NEAR(im, -k.imag(), 1e-9 * (1 + std::fabs(im))) << W;
-        }
+    expect_damped_residuals([](double h) { return h + 0.5; }, [](double h) { return std::sqrt(h * h + h + 0.5); });
 }
 
 TEST(SurfaceTracer, LosslessCompanionRootAtZeroDegrees) {
-    params p;
-    p.N = 60, p.alpha = 1e-9, p.KDmin = 0.05;
-    traced t(p);
-    EXPECT_EQ(t.d.status, 0);
-    for (int64_t i = 0; i < p.N; ++i) {
-        double kd = t.d.x1[i], W = t.d.y1[i];
-        EXPECT_NEAR(W, de_W(kd, 0.25, +1), 1e-6) << "kd=" << kd;
-        EXPECT_GT(W, 0.75);
-        EXPECT_LT(W, std::sqrt(0.8125));
-    }
+    expect_lossless_branch(+1, 0.75, std::sqrt(0.8125));
 }
 
 TEST(SurfaceTracer, BothBranchesFollowTheDampedRelation) {

@@ -81,3 +81,32 @@ inline void expect_damped_relation(double a, double Omin, double Omax) {
     }
     EXPECT_GT(rooted, p.N);
 }
+
+// At p = 0 the residuals are Re kappa − kd and −Im kappa − kd of the exact
+// damped relation, checked across the band [lo(h), hi(h)] of the solver.
+inline void expect_damped_residuals(double (*lo)(double h), double (*hi)(double h)) {
+    for (double h : {0.25, 1.0})
+        for (double f : {0.2, 0.5, 0.8}) {
+            double a = 0.01, W = lo(h) + f * (hi(h) - lo(h)), re, im;
+            ASSERT_EQ(DispRe(0, W, h, a, 0, &re), 0);
+            ASSERT_EQ(DispIm(0, W, h, a, 0, &im), 0);
+            std::complex<double> k = damped_kd(W, h, a);
+            EXPECT_NEAR(re, k.real(), 1e-9 * (1 + std::fabs(re))) << W;
+            EXPECT_NEAR(im, -k.imag(), 1e-9 * (1 + std::fabs(im))) << W;
+        }
+}
+
+// At phi = 0, h = 0.25 and tiny damping the real-part branch is the lossless
+// root of de_W with the given sign, inside the band (lo, hi).
+inline void expect_lossless_branch(int sign, double lo, double hi) {
+    params p;
+    p.N = 60, p.alpha = 1e-9, p.KDmin = 0.05;
+    traced t(p);
+    EXPECT_EQ(t.d.status, 0);
+    for (int64_t i = 0; i < p.N; ++i) {
+        double kd = t.d.x1[i], W = t.d.y1[i];
+        EXPECT_NEAR(W, de_W(kd, 0.25, sign), 1e-6) << "kd=" << kd;
+        EXPECT_GT(W, lo);
+        EXPECT_LT(W, hi);
+    }
+}
