@@ -45,8 +45,16 @@ TEST(SurfaceEdge, AtZeroDegreesJustBelowTheTop) {
     EXPECT_GT(edge(0.25, 0), 0.75 - 2e-13);
     EXPECT_LT(edge(1, 0), 1.5);
     EXPECT_GT(edge(1, 0), 1.5 - 1e-12);
-    // F comes out slightly negative at the top: no sign change, the lower limit.
-    EXPECT_EQ(edge(1024, 0), std::sqrt(1024.0 * 1024 + 1024));
+}
+
+TEST(SurfaceEdge, AtZeroDegreesTheTopForEveryField) {
+    // Regression: F rounds just below zero at the top for many fields, and the
+    // band collapsed to its lower limit.
+    for (double h : {1e-3, 0.01, 0.5, 0.57, 4.0 / 7, 0.6, 1.64, 1.97, 10.0, 1024.0, 2000.0}) {
+        double o = edge(h, 0);
+        EXPECT_LT(o, h + 0.5) << h;
+        EXPECT_GE(o, h + 0.5 - 1e-12 - 4 * (h + 0.5) * 2.2e-16) << h;
+    }
 }
 
 TEST(SurfaceEdge, LargeFieldsFinish) {

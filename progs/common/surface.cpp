@@ -87,6 +87,9 @@ double omax(data_struct data) {
     double seen = -INFINITY;  // where the last refined sign change was seen
     while (o > omin) {
         double x = F(h, o, p);
+        // At h + 1/2 F is exactly sin²p, zero at phi = 0; rounding can leave
+        // it just below zero, and the zero at the top of the band is missed.
+        if (o == omax && x < 0) x = 0;
         double next = o - dO;
         if (next == o) break;  // the step no longer moves o: as good as the tolerance
         o = next;
