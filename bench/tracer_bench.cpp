@@ -8,42 +8,23 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#if MSW_VOLUME
-#include "calc.h"
-#else
-#include "surface_calc.h"
-#endif
+#include <string>
+#include <vector>
+
+#include "solvers.h"
 
 namespace {
 
-data_struct record() {
-    data_struct d{};
-    d.N = 1000;
-#if MSW_VOLUME
-    d.mode = 1;
-    d.phi = 90;
-    d.KDmax = 60;
-#else
-    d.phi = 0;
-    d.KDmax = 3;
-#endif
-    d.alpha = 0.01;
-    d.Oh = 0.25;
-    d.KDmin = 0;
-    d.file = static_cast<char*>(calloc(1, 1));
-    for (double** a : {&d.x1, &d.x2, &d.y1, &d.y2}) *a = static_cast<double*>(calloc(d.N, sizeof(double)));
-    return d;
-}
+using namespace msw::detail;
 
-data_struct trace(data_struct d, evaluation how, eval_stats* stats) {
-#if MSW_VOLUME
-    return calc(d, how, stats);
-#else
-    FILE* q = fopen("/dev/null", "w");
-    d = calc(d, q, how, stats);
-    fclose(q);
-    return d;
-#endif
+msw::solver which = msw::solver::tarnel;
+
+// The solver's default run at damping 0.01 and N = 1000.
+void trace(evaluation how, eval_stats* stats) {
+    msw::run_params p = msw::defaults(which);
+    p.alpha = 0.01;
+    std::vector<double> x1(p.N), y1(p.N), x2(p.N), y2(p.N);
+    msw::detail::trace(which, p, {x1.data(), y1.data(), x2.data(), y2.data()}, [] {}, how, stats);
 }
 
 struct measured {
@@ -52,12 +33,9 @@ struct measured {
 };
 
 double seconds(evaluation how) {
-    data_struct d = record();
     auto t0 = std::chrono::steady_clock::now();
-    d = trace(d, how, nullptr);
-    double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    del(d);
-    return t;
+    trace(how, nullptr);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace
@@ -65,20 +43,23 @@ double seconds(evaluation how) {
 
 int main(int argc, char** argv) {
     int repetitions = argc > 1 ? atoi(argv[1]) : 5;
-    const char* name = argc > 2 ? argv[2] : "solver";
+    const char* name = argc > 2 ? argv[2] : "tarnel";
+    which = std::string(name) == "sivrak" ? msw::solver::sivrak
+            : std::string(name) == "quessel" ? msw::solver::quessel
+                                              : msw::solver::tarnel;
 
     // Distinct (residual, frequency) pairs the algorithm inspects: counted
     // per branch on a literal run, since each branch has its own residual.
     std::unordered_map<const void*, std::unordered_set<uint64_t>> seen;
     eval_stats counting;
     counting.distinct = &seen;
-    del(trace(record(), evaluation::literal, &counting));
+    trace(evaluation::literal, &counting);
     size_t distinct = 0;
     for (const auto& [cache, frequencies] : seen) distinct += frequencies.size();
 
     measured lit, cac;
-    del(trace(record(), evaluation::literal, &lit.stats));
-    del(trace(record(), evaluation::cached, &cac.stats));
+    trace(evaluation::literal, &lit.stats);
+    trace(evaluation::cached, &cac.stats);
     // Timed in turns, so that the machine's load falls on both alike.
     for (int k = 0; k < repetitions; ++k) {
         lit.seconds = std::min(lit.seconds, seconds(evaluation::literal));

@@ -289,6 +289,21 @@ TEST(SolverOutput, ScratchArraysThatCannotBeObtained) {
     }
 }
 
+TEST(SolverOutput, TracerMemoryThatCannotBeObtained) {
+#ifdef MSW_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#endif
+    // Regression: near the largest N whose record fits under 1 GB, the tracer's
+    // caches could not be had either and the programs aborted (status 134).
+    for (const std::string& prog : solvers)
+        for (const char* N : {"31790000", "31805000", "31812000", "31816000", "31820000", "31830000"}) {
+            Outcome r = run("/bin/sh", {"-c", "ulimit -v 1000000 && exec \"$0\" -N \"$1\" -Oh 0 -o /dev/null", prog, N});
+            EXPECT_EQ(r.status, 1) << prog << " -N " << N;
+            EXPECT_EQ(r.err, fatal("Cannot allocate memory")) << prog << " -N " << N;
+            EXPECT_EQ(r.out, "");
+        }
+}
+
 TEST(SolverOutput, NotANumberFieldsAreNoRefusals) {
     // A NaN stores a NaN residual and refuses nothing, whatever its bits; the
     // cache once took the all-ones NaN for an empty slot and reported "?".

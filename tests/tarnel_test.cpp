@@ -7,11 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "calc.h"
 #include "differential.h"
 #include "permeability.h"
 #include "record.h"
-#include "spectrum.h"
 
 namespace {
 

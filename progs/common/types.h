@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "msw/trace.h"
+
 #ifndef MSW_VOLUME
 #error "MSW_VOLUME must be defined to 0 or 1"
 #endif
@@ -32,7 +34,10 @@ struct data_struct {
     int32_t status;
 };
 
-// Program flow: each solver supplies its own tracer.
+// The solver this program runs; each program defines it.
+extern const msw::solver program_solver;
+
+// Program flow; calc traces with the library.
 data_struct init_data(int argc, char** argv);
 data_struct calc(data_struct data);
 void save(data_struct data);

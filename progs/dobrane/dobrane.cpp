@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "msw/convert.h"
+
 struct conv_data {
     double thick;        // film thickness d
     double magn;         // magnetisation M
@@ -20,8 +22,6 @@ namespace {
 const double thick_def = 8e-8;
 const double magn_def = 6084;
 const double g_def = 2.183;
-// The programs' constant of 1.4 MHz per oersted per unit of g.
-const double gamma_per_g = 1400000;
 
 [[noreturn]] void wrong_count() {
     printf("Error.\n");
@@ -113,7 +113,7 @@ conv_data init(int argc, char** argv) {
     conv_data rec;
     rec.thick = d;
     rec.magn = M;
-    rec.gamma = g * gamma_per_g;
+    rec.gamma = g * msw::dobrane_gamma_per_g;
     rec.input = argv[1];
     rec.output = argv[2];
     return rec;
@@ -161,19 +161,15 @@ int calc(conv_data rec) {
     // White space after the last row ends the table; anything else must be
     // four numbers, or the conversion stops at the row's first line.
     while (skip_space(in, line) != EOF) {
-        long row = line;
-        double c1, c2, c3, c4;
-        if (!(read_number(in, line, c1) && read_number(in, line, c2) && read_number(in, line, c3) &&
-              read_number(in, line, c4))) {
+        long row_line = line;
+        double row[4];
+        if (!(read_number(in, line, row[0]) && read_number(in, line, row[1]) && read_number(in, line, row[2]) &&
+              read_number(in, line, row[3]))) {
             if (ferror(in)) fail_sys(in, out);
-            fail_row(in, out, row);
+            fail_row(in, out, row_line);
         }
-        c1 = c1 / rec.thick;
-        c3 = c3 / rec.thick;
-        double f = rec.gamma * rec.magn;
-        c2 = f * c2;
-        c4 = f * c4;
-        if (fprintf(out, "%g %g %g %g\n", c1, c2, c3, c4) < 0) fail_sys(in, out);
+        msw::to_physical(row, rec.thick, rec.gamma, rec.magn);
+        if (fprintf(out, "%g %g %g %g\n", row[0], row[1], row[2], row[3]) < 0) fail_sys(in, out);
     }
     if (ferror(in)) fail_sys(in, out);
 

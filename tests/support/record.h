@@ -1,8 +1,24 @@
-// Builds a solver's parameter record the way the command line would.
+// Builds a solver's parameter record the way the command line would, and
+// runs the library's tracer on it, cached or literal.
 #pragma once
+#include <cstdio>
 #include <cstdlib>
 
+#include "solvers.h"
 #include "types.h"
+#if MSW_VOLUME
+#include "tarnel.h"
+#else
+#include "surface.h"
+#endif
+
+using namespace msw::detail;
+#if MSW_VOLUME
+using namespace msw::tarnel;
+#else
+using namespace msw::surface;
+using namespace MSW_TEST_NAMESPACE;
+#endif
 
 struct params {
     int64_t N = 100;
@@ -30,3 +46,26 @@ inline data_struct make_record(const params& p) {
     d.y2 = static_cast<double*>(calloc(p.N, sizeof(double)));
     return d;
 }
+
+inline msw::run_params run_params_of(const data_struct& d) {
+    msw::run_params p;
+    p.N = d.N;
+#if MSW_VOLUME
+    p.mode = d.mode;
+#endif
+    p.alpha = d.alpha, p.Oh = d.Oh, p.phi = d.phi, p.KDmin = d.KDmin, p.KDmax = d.KDmax;
+    return p;
+}
+
+// The tracer of the solver under test (MSW_TEST_SOLVER) on the record,
+// writing its "?" lines to q.
+inline data_struct calc(data_struct d, FILE* q, evaluation how = evaluation::cached, eval_stats* stats = nullptr) {
+    d.status = msw::detail::trace(
+        MSW_TEST_SOLVER, run_params_of(d), {d.x1, d.y1, d.x2, d.y2}, [q] { fputs("?\n", q); }, how, stats);
+    return d;
+}
+#if MSW_VOLUME
+inline data_struct calc(data_struct d, evaluation how, eval_stats* stats) { return calc(d, stdout, how, stats); }
+
+inline spectrum spectr(const data_struct& d) { return msw::tarnel::spectr(d.Oh, d.alpha, d.phi); }
+#endif

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "surface_calc.h"
 #include "record.h"
 #include "surface.h"
 #include "surface_physics.h"
@@ -32,10 +31,7 @@ struct traced {
 inline double edge(double h, double phi) {
     params p;
     p.Oh = h, p.phi = phi;
-    data_struct d = make_record(p);
-    double o = omax(d);
-    del(d);
-    return o;
+    return msw::surface::omax(p.Oh, p.phi);
 }
 
 struct surface_case {

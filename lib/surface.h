@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "tracer.h"
-#include "types.h"
+
+namespace msw::surface {
 
 // What the two solvers' residuals share: t = t1 + i·t2 with t² = ±w,
 // z = z1 + i·z2 = 2·mu·t/b, and Z1 = Re artanh z. They differ only in the
@@ -17,9 +18,6 @@ struct surface_terms {
 // c is cos p: every power of cos p in the residuals is a product of it.
 int surface_terms_at(double o, double h, double a, double c, surface_terms* t);
 
-// Re kappa (re) or −Im kappa through k, for c = cos p; 1 on a refusal.
-int surface_kd(bool re, double o, double h, double a, double c, double* k);
-
 // kappa = Z/t with Z = Z1 + i·Z2: Re kappa and -Im kappa.
 inline double kappa_re(const surface_terms& t, double Z2) {
     return (Z2 * t.t2 + t.Z1 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
@@ -28,19 +26,22 @@ inline double kappa_im(const surface_terms& t, double Z2) {
     return (t.Z1 * t.t2 - Z2 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
 }
 
-// The phase term Z2 = Im artanh z, on the branch of each solver: the one
-// thing its residuals do not share with the other's.
-double Z2(const surface_terms& t);
+// The phase term Z2 = Im artanh z on the branch of one solver.
+using phase = double (*)(const surface_terms&);
+
+// Re kappa (re) or −Im kappa through k, for c = cos p; 1 on a refusal.
+int surface_kd(phase Z2, bool re, double o, double h, double a, double c, double* k);
 
 // A residual as the tracer's cache sees it: the residual function itself and
 // its kd-independent value, with the run's parameters bound and cos p
 // worked out once.
 struct surface_residual {
     int (*Disp)(double kd, double o, double h, double a, double p, double* ans);
+    phase Z2;
     bool re;
     double H, A, P, C;
     int literal(double kd, double o, double* ans) const { return Disp(kd, o, H, A, P, ans); }
-    int value(double o, double* k) const { return surface_kd(re, o, H, A, C, k); }
+    int value(double o, double* k) const { return surface_kd(Z2, re, o, H, A, C, k); }
 };
 
 // Band edge: the frequency in [sqrt(h² + h), h + 1/2] where the lossless
@@ -51,8 +52,33 @@ double A(double m, double n);
 double B(double m, double n);
 double C(double m);
 double F(double h, double o, double p);
-double omax(data_struct data);
+double omax(double Oh, double phi);
 
 // Narrowed range of the imaginary-part branch: the last strictly rising
 // stretch of the curve, from its second point to its last.
-kd_range rising_stretch(const double* x, const double* y, int64_t N, kd_range r);
+detail::kd_range rising_stretch(const double* x, const double* y, int64_t N, detail::kd_range r);
+
+}  // namespace msw::surface
+
+// Each solver's residual pair is Disp(re, Z2, ...) with its own phase term:
+// Re kappa − kd (re) or −Im kappa − kd through ans, 1 on a refusal.
+namespace msw::surface {
+int kd(phase Z2, bool re, double o, double h, double a, double p, double* k);
+int Disp(phase Z2, bool re, double kd, double o, double h, double a, double p, double* ans);
+}  // namespace msw::surface
+
+namespace msw::sivrak {
+double Z2(const surface::surface_terms& t);  // on the branch between −pi and 0
+int kdRe(double o, double h, double a, double p, double* k);
+int kdIm(double o, double h, double a, double p, double* k);
+int DispRe(double kd, double o, double h, double a, double p, double* ans);
+int DispIm(double kd, double o, double h, double a, double p, double* ans);
+}  // namespace msw::sivrak
+
+namespace msw::quessel {
+double Z2(const surface::surface_terms& t);  // between −pi/4 and pi/4
+int kdRe(double o, double h, double a, double p, double* k);
+int kdIm(double o, double h, double a, double p, double* k);
+int DispRe(double kd, double o, double h, double a, double p, double* ans);
+int DispIm(double kd, double o, double h, double a, double p, double* ans);
+}  // namespace msw::quessel

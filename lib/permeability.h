@@ -5,6 +5,8 @@
 // of the volume-wave solver differs from it in the last bits.
 #pragma once
 
+namespace msw::detail {
+
 struct permeability {
     double m1, m2, n1, n2;
 };
@@ -20,3 +22,5 @@ inline permeability residual_permeability(double o, double a, double h) {
     m.n2 = -(((a + a) * h) * (o * o)) / D;
     return m;
 }
+
+}  // namespace msw::detail

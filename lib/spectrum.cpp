@@ -1,7 +1,9 @@
 // Band edges of the backward volume wave: two downward scans of |cos²p + sin²p/mu|.
-#include "spectrum.h"
-
 #include <cmath>
+
+#include "tarnel.h"
+
+namespace msw::tarnel {
 
 // The band-edge grouping of the damped permeability; it differs from the
 // residuals' grouping in the last bits, so each caller keeps its own.
@@ -53,8 +55,8 @@ double scan(double o, double floor, double a, double p, double h, Turn rises) {
 
 }  // namespace
 
-spectrum spectr(data_struct data) {
-    double h = data.Oh, a = data.alpha, p = (3.141592653589793 * data.phi) / 180;
+spectrum spectr(double Oh, double alpha, double phi) {
+    double h = Oh, a = alpha, p = (3.141592653589793 * phi) / 180;
     double top = sqrt(h * h + h);
     // The lower edge is the first minimum of F below the top, the upper edge
     // the first point where F falls (at once, when F grows towards the top).
@@ -62,3 +64,5 @@ spectrum spectr(data_struct data) {
     double omax = scan(top, omin, a, p, h, [](double x, double y) { return x > y; });
     return {omin, omax};
 }
+
+}  // namespace msw::tarnel

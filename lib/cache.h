@@ -18,6 +18,8 @@
 
 #include "tracer.h"
 
+namespace msw::detail {
+
 enum class evaluation { cached, literal };
 
 // Counters for the benchmark and the differential test.
@@ -134,3 +136,5 @@ private:
     std::vector<entry> table_;
     entry last_;  // a copy of the last entry asked for
 };
+
+}  // namespace msw::detail

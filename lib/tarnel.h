@@ -1,9 +1,8 @@
-// Dispersion residuals and branch tracer of the backward volume wave.
+// Dispersion residuals and band edges of the backward volume wave.
 #pragma once
 #include <cstdint>
 
-#include "cache.h"
-#include "types.h"
+namespace msw::tarnel {
 
 // The wave number kd that the dispersion relation of mode `mode` gives at the
 // frequency o, for the real-part and the imaginary-part branch; the
@@ -14,6 +13,14 @@ double kdIm(double o, int64_t mode, double h, double a, double p);
 int DispRe(double kd, double o, int64_t mode, double h, double a, double p, double* ans);
 int DispIm(double kd, double o, int64_t mode, double h, double a, double p, double* ans);
 
-// The tracer; literal evaluation calls the residual functions at every step,
-// as a reference for the cached one.
-data_struct calc(data_struct data, evaluation how, eval_stats* stats);
+// The band: two downward scans of |cos²p + sin²p/mu| from sqrt(h² + h).
+struct spectrum {
+    double omin, omax;
+};
+
+double M1(double o, double a, double h);
+double M2(double o, double a, double h);
+double F(double o, double a, double p, double h);
+spectrum spectr(double Oh, double alpha, double phi);
+
+}  // namespace msw::tarnel

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "permeability.h"
-#include "surface_calc.h"
+
+namespace msw::surface {
 
 int surface_terms_at(double o, double h, double a, double c, surface_terms* t) {
-    permeability mu = residual_permeability(o, a, h);
+    detail::permeability mu = detail::residual_permeability(o, a, h);
     double m1 = mu.m1, m2 = mu.m2, n1 = mu.n1, n2 = mu.n2;
     double c4 = ((c * c) * c) * c;
     double u1 = (m2 * m2 + ((n1 * n1 - n2 * n2) - m1 * m1)) + m1;
@@ -34,27 +35,20 @@ int surface_terms_at(double o, double h, double a, double c, surface_terms* t) {
     return 0;
 }
 
-int surface_kd(bool re, double o, double h, double a, double c, double* k) {
+int surface_kd(phase Z2, bool re, double o, double h, double a, double c, double* k) {
     surface_terms t;
     if (surface_terms_at(o, h, a, c, &t)) return 1;
     *k = re ? kappa_re(t, Z2(t)) : kappa_im(t, Z2(t));
     return 0;
 }
 
-int kdRe(double o, double h, double a, double p, double* k) { return surface_kd(true, o, h, a, cos(p), k); }
-
-int kdIm(double o, double h, double a, double p, double* k) { return surface_kd(false, o, h, a, cos(p), k); }
-
-int DispRe(double kd, double o, double h, double a, double p, double* ans) {
-    double k;
-    if (kdRe(o, h, a, p, &k)) return 1;
-    *ans = k - kd;
-    return 0;
+int kd(phase Z2, bool re, double o, double h, double a, double p, double* k) {
+    return surface_kd(Z2, re, o, h, a, cos(p), k);
 }
 
-int DispIm(double kd, double o, double h, double a, double p, double* ans) {
+int Disp(phase Z2, bool re, double kd, double o, double h, double a, double p, double* ans) {
     double k;
-    if (kdIm(o, h, a, p, &k)) return 1;
+    if (surface::kd(Z2, re, o, h, a, p, &k)) return 1;
     *ans = k - kd;
     return 0;
 }
@@ -79,9 +73,9 @@ double F(double h, double o, double p) {
     return ((sqrt(b * b - (4 * a) * c) + b) / 2) / a - cos(p) * cos(p);
 }
 
-double omax(data_struct data) {
+double omax(double Oh, double phi) {
     const double e = 1e-12;
-    double h = data.Oh, p = (3.141592653589793 * data.phi) / 180;
+    double h = Oh, p = (3.141592653589793 * phi) / 180;
     double omin = sqrt(h * h + h), omax = 0.5 + h;
     double dO = (omax - omin) / 1000, o = omax;
     double seen = -INFINITY;  // where the last refined sign change was seen
@@ -106,7 +100,7 @@ double omax(data_struct data) {
     return o < omin || std::isnan(o) ? omin : o;
 }
 
-kd_range rising_stretch(const double* x, const double* y, int64_t N, kd_range) {
+detail::kd_range rising_stretch(const double* x, const double* y, int64_t N, detail::kd_range) {
     int64_t i = N - 1;
     do {
         if (y[i] > y[i - 1]) break;
@@ -118,5 +112,7 @@ kd_range rising_stretch(const double* x, const double* y, int64_t N, kd_range) {
     ++i;
     // Point 0 has no predecessor and the last point no successor: either ends the walk.
     while (x[i] <= KDmax && i > 0 && !(y[i] > y[i - 1]) && i < N - 1) ++i;
-    return make_range(x[i], KDmax, N);
+    return detail::make_range(x[i], KDmax, N);
 }
+
+}  // namespace msw::surface

@@ -1,13 +1,17 @@
 // Phase term and branch tracer of the first surface-wave solver.
-#include "surface_calc.h"
-
 #include <cmath>
 
 #include "cache.h"
+#include "solvers.h"
 #include "surface.h"
 #include "tracer.h"
 
+namespace msw::sivrak {
 namespace {
+
+using detail::kd_range;
+using detail::make_range;
+using surface::surface_terms;
 
 const double pi = 3.141592653589793;
 
@@ -30,20 +34,38 @@ double Z2(const surface_terms& t) {
     return (atan((1 - t.z1) / t.z2) + (atan((1 + t.z1) / t.z2) + pi)) * (-0.5);
 }
 
-data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) {
-    const int64_t N = data.N;
-    const double A = data.alpha, H = data.Oh, P = (3.141592653589793 * data.phi) / 180, E = 1e-15;
-    const double Omin = omax(data), Omax = sqrt((H * H + H) + 0.5);
+int kdRe(double o, double h, double a, double p, double* k) { return surface::kd(Z2, true, o, h, a, p, k); }
+int kdIm(double o, double h, double a, double p, double* k) { return surface::kd(Z2, false, o, h, a, p, k); }
+
+int DispRe(double kd, double o, double h, double a, double p, double* ans) {
+    return surface::Disp(Z2, true, kd, o, h, a, p, ans);
+}
+int DispIm(double kd, double o, double h, double a, double p, double* ans) {
+    return surface::Disp(Z2, false, kd, o, h, a, p, ans);
+}
+
+}  // namespace msw::sivrak
+
+namespace msw::detail {
+
+int trace_sivrak(const run_params& p, table_view out, const std::function<void()>& on_refused, evaluation mode,
+                 eval_stats* stats) {
+    using namespace sivrak;
+    using surface::surface_residual;
+    const int64_t N = p.N;
+    const double A = p.alpha, H = p.Oh, P = (3.141592653589793 * p.phi) / 180, E = 1e-15;
+    const band b = band_edges(solver::sivrak, p);
+    const double Omin = b.Omin, Omax = b.Omax;
     const double dO_def = (Omax - Omin) / 1000;
 
     // The real-part branch is scanned downward from Omax, the imaginary-part
     // branch upward from Omin; passes 2 and 3 report refused points.
-    residual_cache<surface_residual> re({DispRe, true, H, A, P, cos(P)}, Omax, dO_def, true, mode, stats);
-    residual_cache<surface_residual> im({DispIm, false, H, A, P, cos(P)}, Omin, dO_def, false, mode, stats);
+    residual_cache<surface_residual> re({DispRe, Z2, true, H, A, P, cos(P)}, Omax, dO_def, true, mode, stats);
+    residual_cache<surface_residual> im({DispIm, Z2, false, H, A, P, cos(P)}, Omin, dO_def, false, mode, stats);
 
     auto pass = [&](int k, kd_range r, double* x, double* y) {
         auto refused = [&] {
-            if (k == 2 || k == 3) fputs("?\n", q);
+            if (k == 2 || k == 3) on_refused();
         };
         if (k <= 2) {
             run_pass(N, true, r, x, y, [&](double kd) {
@@ -59,7 +81,7 @@ data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) 
             });
         }
     };
-    return trace(data, Omin, Omax, pass, flat_tail_stretch, rising_stretch);
+    return trace(p, out, Omin, Omax, pass, flat_tail_stretch, surface::rising_stretch);
 }
 
-data_struct calc(data_struct data) { return calc(data, stdout, evaluation::cached, nullptr); }
+}  // namespace msw::detail

@@ -6,8 +6,11 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
-#include "types.h"
+#include "msw/trace.h"
+
+namespace msw::detail {
 
 struct kd_range {
     double KDmin, KDmax, dK;
@@ -87,47 +90,36 @@ void run_pass(int64_t N, bool descending, kd_range r, double* x, double* y, Scan
         for (int64_t i = 0; i < N; ++i) point(i);
 }
 
-// Scratch arrays of one call of a tracer: kd and frequency of every grid
-// point of the current pass.
-struct scratch {
-    double* x;
-    double* y;
-};
-scratch obtain_scratch(data_struct data);
-void release_scratch(scratch s);
-
 // The whole flow of a tracer. pass(k, range, x, y) runs pass k (1 to 4) over
 // the grid of the range; search_re and search_im map the points of passes 1
-// and 3 to the narrowed range of passes 2 and 4.
+// and 3 to the narrowed range of passes 2 and 4. Returns the status.
 template <class Pass, class SearchRe, class SearchIm>
-data_struct trace(data_struct data, double Omin, double Omax, Pass&& pass, SearchRe&& search_re,
-                  SearchIm&& search_im) {
-    const int64_t N = data.N;
-    scratch s = obtain_scratch(data);
+int trace(const run_params& p, table_view out, double Omin, double Omax, Pass&& pass, SearchRe&& search_re,
+          SearchIm&& search_im) {
+    const int64_t N = p.N;
     auto fill = [N](double* to, const double* from) {
         for (int64_t i = 0; i < N; ++i) to[i] = from ? from[i] : 0;
     };
+    // Scratch: kd and frequency of every grid point of the current pass.
+    std::vector<double> xs(N), ys(N);
+    double *x = xs.data(), *y = ys.data();
     // An edge that is not a number fails this test and tracing goes on.
     if (Omin >= Omax) {
-        fill(data.x1, nullptr), fill(data.y1, nullptr), fill(data.x2, nullptr), fill(data.y2, nullptr);
-        data.status = 2;
-        release_scratch(s);
-        return data;
+        fill(out.x1, nullptr), fill(out.y1, nullptr), fill(out.x2, nullptr), fill(out.y2, nullptr);
+        return 2;
     }
-    kd_range r = make_range(data.KDmin, data.KDmax, N);
-    pass(1, r, s.x, s.y);
-    pass(2, search_re(s.x, s.y, N, r), s.x, s.y);
-    fill(data.x1, s.x), fill(data.y1, s.y);
-    if (data.alpha == 0) {
-        fill(data.x2, nullptr), fill(data.y2, nullptr);
-        data.status = 2;
-        release_scratch(s);
-        return data;
+    kd_range r = make_range(p.KDmin, p.KDmax, N);
+    pass(1, r, x, y);
+    pass(2, search_re(x, y, N, r), x, y);
+    fill(out.x1, x), fill(out.y1, y);
+    if (p.alpha == 0) {
+        fill(out.x2, nullptr), fill(out.y2, nullptr);
+        return 2;
     }
-    pass(3, r, s.x, s.y);
-    pass(4, search_im(s.x, s.y, N, r), s.x, s.y);
-    fill(data.x2, s.x), fill(data.y2, s.y);
-    data.status = 0;
-    release_scratch(s);
-    return data;
+    pass(3, r, x, y);
+    pass(4, search_im(x, y, N, r), x, y);
+    fill(out.x2, x), fill(out.y2, y);
+    return 0;
 }
+
+}  // namespace msw::detail

@@ -1,13 +1,17 @@
 // Phase term and branch tracer of the second surface-wave solver.
-#include "surface_calc.h"
-
 #include <cmath>
 
 #include "cache.h"
+#include "solvers.h"
 #include "surface.h"
 #include "tracer.h"
 
+namespace msw::quessel {
 namespace {
+
+using detail::kd_range;
+using detail::make_range;
+using surface::surface_terms;
 
 // Keeps the grid from its start to the first peak of the curve.
 kd_range first_peak(const double* x, const double* y, int64_t N, kd_range r) {
@@ -24,21 +28,39 @@ double Z2(const surface_terms& t) {
     return atan((t.z2 + t.z2) / ((1 - t.z1 * t.z1) - t.z2 * t.z2)) * 0.5;
 }
 
-data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) {
-    const int64_t N = data.N;
-    const double A = data.alpha, H = data.Oh, P = (3.141592653589793 * data.phi) / 180, E = 1e-15;
+int kdRe(double o, double h, double a, double p, double* k) { return surface::kd(Z2, true, o, h, a, p, k); }
+int kdIm(double o, double h, double a, double p, double* k) { return surface::kd(Z2, false, o, h, a, p, k); }
+
+int DispRe(double kd, double o, double h, double a, double p, double* ans) {
+    return surface::Disp(Z2, true, kd, o, h, a, p, ans);
+}
+int DispIm(double kd, double o, double h, double a, double p, double* ans) {
+    return surface::Disp(Z2, false, kd, o, h, a, p, ans);
+}
+
+}  // namespace msw::quessel
+
+namespace msw::detail {
+
+int trace_quessel(const run_params& p, table_view out, const std::function<void()>& on_refused, evaluation mode,
+                  eval_stats* stats) {
+    using namespace quessel;
+    using surface::surface_residual;
+    const int64_t N = p.N;
+    const double A = p.alpha, H = p.Oh, P = (3.141592653589793 * p.phi) / 180, E = 1e-15;
     // The band edges of the first solver traded: omax finds the upper one.
-    const double Omin = sqrt(H * H + H), Omax = omax(data);
+    const band b = band_edges(solver::quessel, p);
+    const double Omin = b.Omin, Omax = b.Omax;
     const double dO_def = (Omax - Omin) / 1000;
 
     // Every end correction is half the last step, toward the middle of the
     // last bracket; only pass 2 reports refused points.
-    residual_cache<surface_residual> re({DispRe, true, H, A, P, cos(P)}, Omax, dO_def, true, mode, stats);
-    residual_cache<surface_residual> im({DispIm, false, H, A, P, cos(P)}, Omin, dO_def, false, mode, stats);
+    residual_cache<surface_residual> re({DispRe, Z2, true, H, A, P, cos(P)}, Omax, dO_def, true, mode, stats);
+    residual_cache<surface_residual> im({DispIm, Z2, false, H, A, P, cos(P)}, Omin, dO_def, false, mode, stats);
 
     auto pass = [&](int k, kd_range r, double* x, double* y) {
         auto refused = [&] {
-            if (k == 2) fputs("?\n", q);
+            if (k == 2) on_refused();
         };
         if (k <= 2) {
             run_pass(N, true, r, x, y, [&](double kd) {
@@ -54,7 +76,7 @@ data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) 
             });
         }
     };
-    return trace(data, Omin, Omax, pass, first_peak, rising_stretch);
+    return trace(p, out, Omin, Omax, pass, first_peak, surface::rising_stretch);
 }
 
-data_struct calc(data_struct data) { return calc(data, stdout, evaluation::cached, nullptr); }
+}  // namespace msw::detail

@@ -1,14 +1,18 @@
 // Dispersion residuals and branch tracer of the backward volume wave.
-#include "calc.h"
+#include "tarnel.h"
 
 #include <cmath>
 
 #include "cache.h"
 #include "permeability.h"
-#include "spectrum.h"
+#include "solvers.h"
 #include "tracer.h"
 
+namespace msw::tarnel {
 namespace {
+
+using detail::permeability;
+using detail::residual_permeability;
 
 const double pi = 3.141592653589793;
 
@@ -82,7 +86,13 @@ int DispIm(double kd, double o, int64_t mode, double h, double a, double p, doub
     return 0;
 }
 
+}  // namespace msw::tarnel
+
+namespace msw::detail {
 namespace {
+
+using tarnel::DispIm;
+using tarnel::DispRe;
 
 // Keeps the strictly falling stretch that ends at the last drop of the
 // curve, less its last point.
@@ -110,18 +120,18 @@ struct volume_residual {
 
 }  // namespace
 
-data_struct calc(data_struct data) { return calc(data, evaluation::cached, nullptr); }
-
-data_struct calc(data_struct data, evaluation how, eval_stats* stats) {
-    const int64_t N = data.N, mode = data.mode;
-    const double A = data.alpha, H = data.Oh, P = (3.141592653589793 * data.phi) / 180, E = 1e-15;
-    spectrum band = spectr(data);
-    const double Omin = band.omin, Omax = band.omax;
+int trace_tarnel(const run_params& p, table_view out, evaluation how, eval_stats* stats) {
+    const int64_t N = p.N, mode = p.mode;
+    const double A = p.alpha, H = p.Oh, P = (3.141592653589793 * p.phi) / 180, E = 1e-15;
+    const band b = band_edges(solver::tarnel, p);
+    const double Omin = b.Omin, Omax = b.Omax;
     const double dO_def = (Omax - Omin) / 1000;
 
     // Both branches are scanned downward from Omax.
-    residual_cache<volume_residual> re({DispRe, kd_re, mode, H, A, P, cos(P), sin(P)}, Omax, dO_def, true, how, stats);
-    residual_cache<volume_residual> im({DispIm, kd_im, mode, H, A, P, cos(P), sin(P)}, Omax, dO_def, true, how, stats);
+    residual_cache<volume_residual> re({DispRe, tarnel::kd_re, mode, H, A, P, cos(P), sin(P)}, Omax, dO_def, true, how,
+                                       stats);
+    residual_cache<volume_residual> im({DispIm, tarnel::kd_im, mode, H, A, P, cos(P), sin(P)}, Omax, dO_def, true, how,
+                                       stats);
 
     auto pass = [&](int k, kd_range r, double* x, double* y) {
         auto& Disp = k <= 2 ? re : im;
@@ -135,5 +145,7 @@ data_struct calc(data_struct data, evaluation how, eval_stats* stats) {
             return below(end.y) ? end.y + end.dO : end.y;
         });
     };
-    return trace(data, Omin, Omax, pass, falling_stretch, falling_stretch);
+    return trace(p, out, Omin, Omax, pass, falling_stretch, falling_stretch);
 }
+
+}  // namespace msw::detail

@@ -1,0 +1,15 @@
+// Traces quessel's default branch through the installed library and prints
+// the band and the first row, as the program's table has it.
+#include <cstdio>
+
+#include "msw/trace.h"
+
+int main() {
+    msw::run_params p = msw::defaults(msw::solver::quessel);
+    p.N = 20;
+    p.alpha = 0.01;
+    msw::band b = msw::band_edges(msw::solver::quessel, p);
+    msw::table t = msw::trace(msw::solver::quessel, p);
+    printf("%.6f %.6f %d %12g\t%12g\n", b.Omin, b.Omax, t.status, t.x1[0], t.y1[0]);
+    return 0;
+}
