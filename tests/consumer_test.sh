@@ -2,11 +2,13 @@
 # Installs the build into a scratch prefix and builds a small program against
 # the installed library twice, with find_package and with pkg-config; each
 # must print what the program quessel prints for the same run.
-# Usage: consumer_test.sh BUILD_DIR SOURCE_DIR
+# Usage: consumer_test.sh BUILD_DIR SOURCE_DIR [COMPILER_FLAGS]
+# (the flags of a sanitized build, which its consumers need as well)
 set -uo pipefail
 
 build=${1:?usage: consumer_test.sh BUILD_DIR SOURCE_DIR}
 src=${2:?usage: consumer_test.sh BUILD_DIR SOURCE_DIR}
+flags=${3:-}
 for tool in cmake pkg-config c++; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
@@ -23,13 +25,13 @@ done
 # The row the program prints for the same parameters.
 want_row=$("$build/quessel" -a 0.01 -N 20 | sed -n 2p | cut -f1,2)
 
-cmake -S "$src/tests/consumer" -B "$tmp/cm" -DCMAKE_PREFIX_PATH="$prefix" >"$tmp/cm.log" 2>&1 &&
+cmake -S "$src/tests/consumer" -B "$tmp/cm" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" >"$tmp/cm.log" 2>&1 &&
   cmake --build "$tmp/cm" >>"$tmp/cm.log" 2>&1 || { cat "$tmp/cm.log"; echo "FAIL: find_package(msw) consumer" >&2; exit 1; }
 
 PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 export PKG_CONFIG_PATH
 # shellcheck disable=SC2046
-c++ -std=c++20 "$src/tests/consumer/consumer.cpp" -o "$tmp/pc" $(pkg-config --cflags --libs --static msw) 2>"$tmp/pc.log" ||
+c++ -std=c++20 $flags "$src/tests/consumer/consumer.cpp" -o "$tmp/pc" $(pkg-config --cflags --libs --static msw) 2>"$tmp/pc.log" ||
   { cat "$tmp/pc.log"; echo "FAIL: pkg-config consumer" >&2; exit 1; }
 
 status=0
