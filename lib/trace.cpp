@@ -30,7 +30,7 @@ namespace detail {
 
 int trace(solver s, const run_params& p, table_view out, const std::function<void()>& on_refused, evaluation how,
           eval_stats* stats) {
-    static const std::function<void()> ignore = [] {};
+    const std::function<void()> ignore = [] {};
     const auto& refused = on_refused ? on_refused : ignore;
     switch (s) {
         case solver::tarnel:
