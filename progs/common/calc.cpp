@@ -21,16 +21,7 @@ namespace {
 }  // namespace
 
 data_struct calc(data_struct data) {
-    msw::run_params p;
-    p.N = data.N;
-#if MSW_VOLUME
-    p.mode = data.mode;
-#endif
-    p.alpha = data.alpha;
-    p.Oh = data.Oh;
-    p.phi = data.phi;
-    p.KDmin = data.KDmin;
-    p.KDmax = data.KDmax;
+    msw::run_params p = run_params_of(data);
     try {
         data.status = msw::trace(program_solver, p, {data.x1, data.y1, data.x2, data.y2}, [] { fputs("?\n", stdout); });
     } catch (const std::bad_alloc&) {

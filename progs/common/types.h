@@ -34,6 +34,21 @@ struct data_struct {
     int32_t status;
 };
 
+// The record's parameters as the library takes them.
+inline msw::run_params run_params_of(const data_struct& d) {
+    msw::run_params p;
+    p.N = d.N;
+#if MSW_VOLUME
+    p.mode = d.mode;
+#endif
+    p.alpha = d.alpha;
+    p.Oh = d.Oh;
+    p.phi = d.phi;
+    p.KDmin = d.KDmin;
+    p.KDmax = d.KDmax;
+    return p;
+}
+
 // The solver this program runs; each program defines it.
 extern const msw::solver program_solver;
 

@@ -47,16 +47,6 @@ inline data_struct make_record(const params& p) {
     return d;
 }
 
-inline msw::run_params run_params_of(const data_struct& d) {
-    msw::run_params p;
-    p.N = d.N;
-#if MSW_VOLUME
-    p.mode = d.mode;
-#endif
-    p.alpha = d.alpha, p.Oh = d.Oh, p.phi = d.phi, p.KDmin = d.KDmin, p.KDmax = d.KDmax;
-    return p;
-}
-
 // The tracer of the solver under test (MSW_TEST_SOLVER) on the record,
 // writing its "?" lines to q.
 inline data_struct calc(data_struct d, FILE* q, evaluation how = evaluation::cached, eval_stats* stats = nullptr) {
