@@ -317,6 +317,34 @@ TEST(SolverOutput, NotANumberFieldsAreNoRefusals) {
         }
 }
 
+TEST(SolverOutput, SurfaceBandAtZeroDegreesForEveryField) {
+    // Regression: at phi = 0 the band edge search missed the top of the band
+    // for a third of all fields (F rounds below zero at h + 1/2), leaving
+    // quessel an all-zero table and sivrak a range down to sqrt(h² + h).
+    for (double h : {1e-3, 0.01, 0.05, 0.25, 0.5, 0.57, 4.0 / 7, 0.6, 1.64, 1.97, 10.0, 100.0, 1000.0, 1024.0}) {
+        char field[32];
+        snprintf(field, sizeof field, "%.17g", h);
+        struct branch {
+            std::string prog;
+            int sign;
+        } branches[] = {{Q, -1}, {S, +1}};
+        for (const branch& b : branches) {
+            Outcome r = run(b.prog, {"-Oh", field, "-N", "30", "-xmin", "0.05"});
+            ASSERT_EQ(r.status, 0) << b.prog << " " << field;
+            std::vector<std::string> ls = lines(r.out);
+            ASSERT_EQ(ls.size(), 31u) << b.prog << " " << field;
+            for (size_t i = 1; i < ls.size(); ++i) {
+                double kd, W, kd2, W2;
+                ASSERT_EQ(sscanf(ls[i].c_str(), "%lg %lg %lg %lg", &kd, &W, &kd2, &W2), 4);
+                EXPECT_NEAR(W, de_W(kd, h, b.sign), 1e-5 * W) << b.prog << " h=" << field << ": " << ls[i];
+                // quessel's band ends at h + 1/2, sivrak's starts there.
+                if (b.sign < 0) EXPECT_LE(W, (h + 0.5) * (1 + 1e-6)) << field;
+                if (b.sign > 0) EXPECT_GE(W, (h + 0.5) * (1 - 1e-6)) << field;
+            }
+        }
+    }
+}
+
 TEST(SolverOutput, PrintedBranchesFollowTheLosslessTheory) {
     // Tiny damping: the real-part branch of each solver against its closed form,
     // to the six printed digits.
