@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix, checks that the four programs and
-# their manual pages land there, that every page renders without a warning,
-# and that each page quotes the messages its program prints.
+# Installs the build into a scratch prefix, checks that the four programs,
+# their manual pages and the plotting and sweep scripts land there and work
+# there, that every page renders without a warning, and that each page quotes
+# the messages its program prints.
 # Usage: install_test.sh BUILD_DIR
 set -uo pipefail
 
@@ -32,7 +33,27 @@ for p in "${programs[@]}"; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
   [ -f "$prefix/share/man/man1/$p.1" ] || fail "share/man/man1/$p.1 is not installed"
 done
+for s in plot-dispersion sweep; do
+  [ -x "$prefix/bin/$s" ] || fail "bin/$s is not installed"
+done
 [ "$failures" -eq 0 ] || exit 1
+
+# The installed sweep runs a solver named without a path, with the installed
+# programs on PATH and without them (it looks beside itself), and draws with
+# the installed plot-dispersion.
+for how in "on PATH" "beside sweep"; do
+  out=$tmp/sweep-${how// /-}
+  if [ "$how" = "on PATH" ]; then
+    PATH="$prefix/bin:$PATH" sweep -d "$out" quessel phi 0 30 -- -N 10 >"$tmp/sweep.log" 2>&1
+  else
+    "$prefix/bin/sweep" -d "$out" quessel phi 0 30 -- -N 10 >"$tmp/sweep.log" 2>&1
+  fi || fail "installed sweep quessel, the programs $how: $(cat "$tmp/sweep.log")"
+  for t in quessel-phi0.txt quessel-phi30.txt; do
+    [ "$(grep -vc '^#' "$out/$t" 2>/dev/null)" = 10 ] || fail "installed sweep, the programs $how: no table $t"
+  done
+  [ "$(od -An -tx1 -N8 "$out/quessel-phi.png" 2>/dev/null | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "installed sweep, the programs $how: no picture"
+done
 
 # Rendering: groff's own check, then man as a reader runs it, on a UTF-8 and
 # on an ASCII terminal, with every warning on.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs scripts/sweep over angles of quessel and checks the tables it names
-# after their parameters, the joint picture, and a sweep with a bad value.
+# after their parameters, the joint picture, the finding of a solver named
+# without a path, and a sweep with a bad value.
 # Usage: plot_sweep_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 
@@ -32,6 +33,29 @@ done
 png=$tmp/out/quessel-phi.png
 [ "$(od -An -tx1 -N8 "$png" 2>/dev/null | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "the sweep drew no PNG quessel-phi.png"
+
+# A solver named without a path: found on PATH, or else beside the sweep
+# script, as an installed sweep finds the programs installed with it.
+mkdir "$tmp/bin"
+cp "${sweep%/*}/sweep" "${sweep%/*}/plot-dispersion" "$tmp/bin/"
+ln -s "$build/quessel" "$tmp/bin/quessel"
+for how in "on PATH" "beside sweep"; do
+  rm -rf "$tmp/by-name"
+  if [ "$how" = "on PATH" ]; then
+    PATH="$build:$PATH" "$sweep" -d "$tmp/by-name" quessel phi 0 30 -- -N 10 >"$tmp/log" 2>&1
+  else
+    "$tmp/bin/sweep" -d "$tmp/by-name" quessel phi 0 30 -- -N 10 >"$tmp/log" 2>&1
+  fi || fail "sweep quessel, the solver $how: $(cat "$tmp/log")"
+  for phi in 0 30; do
+    [ "$(head -n 1 "$tmp/by-name/quessel-phi$phi.txt" 2>/dev/null)" = "#N = 10; a = 0; phi = $phi; Oh = 0.25" ] ||
+      fail "sweep quessel, the solver $how: no table quessel-phi$phi.txt"
+  done
+  [ -f "$tmp/by-name/quessel-phi.png" ] || fail "sweep quessel, the solver $how: no picture"
+done
+if "$sweep" -d "$tmp/none" no-such-solver phi 0 -- -N 10 >"$tmp/log" 2>&1; then
+  fail "a sweep of a solver that does not exist succeeded"
+fi
+grep -q "no-such-solver: no such program" "$tmp/log" || fail "a missing solver is not named: $(cat "$tmp/log")"
 
 # A value that the solver refuses: the sweep fails and draws nothing.
 if "$sweep" -d "$tmp/bad" "$build/quessel" phi 10 x -- -N 10 >"$tmp/log" 2>&1; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws real solver and converter tables with scripts/plot-dispersion and
-# checks the pictures, the leaving out of zero-filled rows, and the refusals.
+# checks the pictures and their formats, the colours, the leaving out of
+# zero-filled rows, and the refusals.
 # Usage: plot_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 
@@ -98,6 +99,68 @@ refused "comment.txt: not a dispersion table: line 1" comment.txt
 refused "nothing.txt: not a dispersion table" nothing.txt
 refused "not a readable file" "$tmp"
 refused "normalised units" t.txt tc.txt
+
+# The picture's name gives its format.
+"$plot" t.txt t.svg && grep -q '<svg' t.svg || fail "t.svg is no SVG picture"
+"$plot" t.txt t.pdf && [ "$(head -c 5 t.pdf)" = "%PDF-" ] || fail "t.pdf is no PDF"
+"$plot" t.txt T.PNG && is_picture T.PNG
+
+# The legend names −Im kd only where the third column is that: in the tables
+# of the surface-wave solvers, not in tarnel's or in a converted one.
+"$build/quessel" -a 0.001 -N 50 -o q.txt
+"$plot" q.txt q.svg && grep -qF 'imaginary-part branch (−Im kd)' q.svg || fail "quessel's legend does not name −Im kd"
+for t in t tc; do
+  "$plot" $t.txt $t-legend.svg && ! grep -qF 'Im k' $t-legend.svg || fail "the legend of $t.txt names −Im k"
+done
+
+# Names that are no picture's, or a table's own: refused with status 1, and
+# whatever stands under that name is left as it was.
+cp t.txt same.svg
+while IFS='|' read -r what args message; do
+  [ -n "$what" ] || continue
+  what=${what%"${what##*[! ]}"}
+  read -r -a words <<<"$args"
+  victim=${words[${#words[@]} - 1]}
+  rm -f victim.before
+  [ ! -e "$victim" ] || cp "$victim" victim.before
+  if "$plot" "${words[@]}" 2>err.txt; then
+    fail "$what: plot-dispersion $args succeeded"
+  else
+    [ $? -eq 1 ] || fail "$what: plot-dispersion $args exited with a status other than 1"
+  fi
+  grep -qF -- "$message" err.txt || fail "$what: the message is: $(cat err.txt)"
+  if [ -e victim.before ]; then
+    cmp -s "$victim" victim.before || fail "$what: $victim was overwritten"
+  else
+    [ ! -e "$victim" ] || fail "$what: $victim was written"
+  fi
+done <<'CASES'
+the picture's name forgotten|t.txt t2.txt        |t2.txt: not a picture name
+a name of another format    |t.txt x.jpg         |x.jpg: not a picture name
+a name without a suffix     |t.txt picture       |picture: not a picture name
+a suffix alone              |t.txt .png          |.png: not a picture name
+a table as the picture      |same.svg same.svg   |same.svg: is one of the tables
+a table under another path  |same.svg ./same.svg |./same.svg: is one of the tables
+CASES
+# A refused table leaves an older picture of that name as it was.
+cp t.png old.png
+"$plot" word.txt old.png 2>/dev/null && fail "plot-dispersion of word.txt succeeded"
+cmp -s t.png old.png || fail "a refused table overwrote the picture"
+
+# Colours: one a table up to seven, every curve readable on white. The
+# contrast against white is 1.05/(L + 0.05), L the relative luminance.
+tables=()
+for k in 1 2 3 4 5 6 7 8; do
+  cp t.txt "c$k.txt"
+  tables+=("c$k.txt")
+done
+"$plot" "${tables[@]}" colours.svg || fail "plot-dispersion of eight tables"
+grep -o "stroke='rgb([ 0-9,]*)'" colours.svg | tr -dc '0-9,\n' | sort -u >colours.txt
+[ "$(wc -l <colours.txt)" -eq 7 ] || fail "eight tables are drawn in $(wc -l <colours.txt) colours, not 7"
+awk -F, 'function lin(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+  { L = 0.2126 * lin($1) + 0.7152 * lin($2) + 0.0722 * lin($3)
+    if (1.05 / (L + 0.05) < 2) { printf "rgb(%s) has a contrast of %.2f on white\n", $0, 1.05 / (L + 0.05); bad++ } }
+  END { exit bad > 0 }' colours.txt >err.txt || fail "pale curves: $(cat err.txt)"
 
 # Without gnuplot: a PATH that has every other tool the script calls.
 mkdir bin
