@@ -1,6 +1,7 @@
 // The public face of the three tracers: defaults, admitted values, bands.
 #include <cmath>
 
+#include "admitted.h"
 #include "msw/trace.h"
 #include "solvers.h"
 #include "surface.h"
@@ -16,13 +17,13 @@ run_params defaults(solver s) {
 
 const char* refused_value(solver s, const run_params& p) {
     // The programs' order: the options as their parser reads them, then the range.
-    if (p.alpha < 0 || p.alpha >= 1) return "wrong -a argument";
-    if (p.Oh < 0) return "wrong -Oh argument";
-    if (p.N <= 1) return "wrong -N argument";
-    if (s == solver::tarnel && p.mode <= 0) return "wrong -mode argument";
-    if (p.KDmin < 0) return "wrong -xmin argument";
-    if (p.KDmax < 0) return "wrong -xmax argument";
-    if (p.KDmin >= p.KDmax) return "xmin >= xmax";
+    if (detail::refuses_alpha(p.alpha)) return "wrong -a argument.";
+    if (detail::refuses_Oh(p.Oh)) return "wrong -Oh argument.";
+    if (detail::refuses_N(p.N)) return "wrong -N argument.";
+    if (s == solver::tarnel && detail::refuses_mode(p.mode)) return "wrong -mode argument.";
+    if (detail::refuses_kd(p.KDmin)) return "wrong -xmin argument.";
+    if (detail::refuses_kd(p.KDmax)) return "wrong -xmax argument.";
+    if (detail::refuses_range(p.KDmin, p.KDmax)) return "xmin >= xmax.";
     return nullptr;
 }
 

@@ -338,8 +338,11 @@ TEST(SolverOutput, SurfaceBandAtZeroDegreesForEveryField) {
                 ASSERT_EQ(sscanf(ls[i].c_str(), "%lg %lg %lg %lg", &kd, &W, &kd2, &W2), 4);
                 EXPECT_NEAR(W, de_W(kd, h, b.sign), 1e-5 * W) << b.prog << " h=" << field << ": " << ls[i];
                 // quessel's band ends at h + 1/2, sivrak's starts there.
-                if (b.sign < 0) EXPECT_LE(W, (h + 0.5) * (1 + 1e-6)) << field;
-                if (b.sign > 0) EXPECT_GE(W, (h + 0.5) * (1 - 1e-6)) << field;
+                if (b.sign < 0) {
+                    EXPECT_LE(W, (h + 0.5) * (1 + 1e-6)) << field;
+                } else {
+                    EXPECT_GE(W, (h + 0.5) * (1 - 1e-6)) << field;
+                }
             }
         }
     }

@@ -32,10 +32,10 @@ struct run_params {
 // phi = 0 and KDmax = 3 for the surface waves.
 run_params defaults(solver s);
 
-// The value a program refuses first, as its message names it without the
-// "fatal error: " prefix (e.g. "wrong -a argument", "xmin >= xmax"), or
-// nullptr when every value is admitted. Values that are not numbers pass, as
-// in the programs.
+// The value a program refuses first, as its message names it after
+// "fatal error: " (e.g. "wrong -a argument.", "xmin >= xmax."), or nullptr
+// when every value is admitted. Values that are not numbers pass, as in the
+// programs.
 const char* refused_value(solver s, const run_params& p);
 
 // Where a trace writes: four arrays of N doubles each, the columns of the

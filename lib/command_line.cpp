@@ -1,0 +1,101 @@
+// The solvers' command line, read as the programs read it.
+#include "msw/command_line.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "admitted.h"
+
+namespace msw {
+namespace {
+
+// A refusal ends the reading; the first one met is the one reported.
+struct refusal {
+    std::string message;
+};
+
+[[noreturn]] void refuse(std::string message) { throw refusal{std::move(message)}; }
+
+double read_double(const char* word, const char* option) {
+    char* err;
+    double v = strtod(word, &err);
+    if (*err != '\0') refuse(std::string("wrong ") + option + " argument.");
+    return v;
+}
+
+int64_t read_long(const char* word, const char* option) {
+    char* err;
+    int64_t v = strtol(word, &err, 10);
+    if (*err != '\0') refuse(std::string("wrong ") + option + " argument.");
+    return v;
+}
+
+command_line parse(solver s, int argc, const char* const* argv) {
+    const bool volume = s == solver::tarnel;
+    // One of each option with its value, and the program name.
+    if (argc > (volume ? 17 : 15)) refuse("wrong number of arguments.");
+    command_line c;
+    if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
+        c.what = command_line::help;
+        return c;
+    }
+    const char* const all[] = {"-a", "-phi", "-Oh", "-o", "-N", "-mode", "-xmin", "-xmax"};
+    auto is_option = [&](const char* word) {
+        for (const char* name : all)
+            if (strcmp(word, name) == 0 && (volume || strcmp(name, "-mode") != 0)) return true;
+        return false;
+    };
+    run_params& p = c.params;
+    p = defaults(s);
+    const char* file = "";
+
+    // After a match the word now at i (the value) is compared with the
+    // remaining names too: an output name spelled like a later option also
+    // sets that option from the word after it.
+    for (int i = 1; i < argc; ++i) {
+        if (!is_option(argv[i])) refuse(std::string("wrong option ") + argv[i] + ".");
+        for (const char* name : all) {
+            if (!volume && strcmp(name, "-mode") == 0) continue;
+            if (strcmp(argv[i], name) != 0) continue;
+            ++i;
+            if (i == argc) refuse(std::string("missing ") + name + " argument.");
+            const char* word = argv[i];
+            bool wrong = false;
+            if (strcmp(name, "-a") == 0) wrong = detail::refuses_alpha(p.alpha = read_double(word, name));
+            if (strcmp(name, "-phi") == 0) p.phi = read_double(word, name);
+            if (strcmp(name, "-Oh") == 0) wrong = detail::refuses_Oh(p.Oh = read_double(word, name));
+            if (strcmp(name, "-o") == 0) file = word;
+            if (strcmp(name, "-N") == 0) wrong = detail::refuses_N(p.N = read_long(word, name));
+            if (strcmp(name, "-mode") == 0) wrong = detail::refuses_mode(p.mode = read_long(word, name));
+            if (strcmp(name, "-xmin") == 0) wrong = detail::refuses_kd(p.KDmin = read_double(word, name));
+            if (strcmp(name, "-xmax") == 0) wrong = detail::refuses_kd(p.KDmax = read_double(word, name));
+            if (wrong) refuse(std::string("wrong ") + name + " argument.");
+        }
+    }
+
+    // Repetition: every odd word against every later word, values included,
+    // only after the whole scan, so that a refused value comes first.
+    for (int i = 1; i < argc - 1; i += 2)
+        for (int j = argc - 1; j > i; --j)
+            if (strcmp(argv[i], argv[j]) == 0) refuse(std::string("duplicate ") + argv[i] + " option.");
+
+    if (detail::refuses_range(p.KDmin, p.KDmax)) refuse("xmin >= xmax.");
+    c.file = file;
+    return c;
+}
+
+}  // namespace
+
+command_line parse_command_line(solver s, int argc, const char* const* argv) {
+    try {
+        return parse(s, argc, argv);
+    } catch (const refusal& r) {
+        command_line c;
+        c.what = command_line::refused;
+        c.message = r.message;
+        return c;
+    }
+}
+
+}  // namespace msw
