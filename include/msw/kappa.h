@@ -15,6 +15,18 @@ enum class wave { volume, surface };
 // the field Oh, damping alpha and angle phi (degrees; volume waves take 90).
 // Re kappa is the wave number, |Im kappa| the decay rate of the amplitude.
 // NaN where the relation gives no value at W.
+// surface: kappa = artanh(z)/t from the surface-wave residuals' terms, with
+// Im artanh z on its principal branch (continuous across |z| = 1); at phi = 0
+// this is -(1/2)·Log[(1 + 2·Oh + 2i·alpha·W)² − 4W²].
+// volume: kappa = s·((mode − 1)·pi + 2·atan s), s = sqrt(−mu) with Re s > 0,
+// mu = 1 + H/(H² − W²), H = Oh + i·alpha·W; phi is not used (always 90).
 std::complex<double> kappa(wave w, double W, double Oh, double alpha, double phi = 0, int64_t mode = 1);
+
+// kappa and its derivative dkappa/dW at the real frequency W, worked out
+// analytically (kappa is analytic in W, since H = Oh + i·alpha·W).
+struct kappa_slope {
+    std::complex<double> kappa, dkappa_dW;
+};
+kappa_slope kappa_and_slope(wave w, double W, double Oh, double alpha, double phi = 0, int64_t mode = 1);
 
 }  // namespace msw

@@ -1,0 +1,155 @@
+// Dimensioned values: the one parser and the one table of unit factors.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "msw/units.h"
+#include "unit_table.h"
+
+namespace msw {
+namespace detail {
+namespace {
+
+// The factors are exact powers of ten; only the SI field and magnetisation
+// carry 4·pi (1 kA/m of H is 4·pi Oe, 1 kA/m of Ms is 4·pi G of 4·pi·Ms).
+// mT and T stand for mu0·H and mu0·Ms: 1 mT is 10 Oe, or 10 G of 4·pi·Ms.
+const unit table[] = {
+    {kind::field, "Oe", 0, false},
+    {kind::field, "mT", 1, false},
+    {kind::field, "T", 4, false},
+    {kind::field, "A/m", -3, true},
+    {kind::field, "kA/m", 0, true},
+    {kind::magnetisation, "G", 0, false},
+    {kind::magnetisation, "mT", 1, false},
+    {kind::magnetisation, "T", 4, false},
+    {kind::magnetisation, "A/m", -3, true},
+    {kind::magnetisation, "kA/m", 0, true},
+    {kind::length, "nm", -7, false},
+    {kind::length, "um", -4, false},
+    {kind::length, "mm", -1, false},
+    {kind::length, "cm", 0, false},
+    {kind::length, "m", 2, false},
+    {kind::wavenumber, "rad/nm", 7, false},
+    {kind::wavenumber, "rad/um", 4, false},
+    {kind::wavenumber, "rad/mm", 1, false},
+    {kind::wavenumber, "rad/cm", 0, false},
+    {kind::wavenumber, "rad/m", -2, false},
+    {kind::frequency, "Hz", 0, false},
+    {kind::frequency, "kHz", 3, false},
+    {kind::frequency, "MHz", 6, false},
+    {kind::frequency, "GHz", 9, false},
+    {kind::velocity, "cm/s", 0, false},
+    {kind::velocity, "km/s", 5, false},
+    {kind::time, "s", 0, false},
+    {kind::time, "ns", -9, false},
+};
+
+const double four_pi = 4 * 3.141592653589793;
+
+// 10^n for 0 <= n <= 22, exact in a double.
+double ten_to(int n) {
+    double p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+const char* kind_name(quantity q) {
+    switch (q) {
+        case quantity::field: return "field";
+        case quantity::magnetisation: return "magnetisation";
+        case quantity::length: return "length";
+        case quantity::wavenumber: return "wave number";
+        case quantity::frequency: return "frequency";
+    }
+    return "";
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+decimal scan_decimal(const std::string& s) {
+    size_t i = 0, n = s.size(), digits = 0;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    while (i < n && digit(s[i])) ++i, ++digits;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && digit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return {0, 0};
+    size_t mantissa_end = i;
+    // An 'e' without digits after it is no exponent (it would begin a unit).
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < n && digit(s[j])) {
+            while (j < n && digit(s[j])) ++j;
+            i = j;
+        }
+    }
+    return {mantissa_end, i};
+}
+
+const unit* find_unit(kind k, const char* name) {
+    for (const unit& u : table)
+        if (u.k == k && std::strcmp(u.name, name) == 0) return &u;
+    return nullptr;
+}
+
+double in_unit(double base_value, const unit& u) {
+    double v = u.e10 >= 0 ? base_value / ten_to(u.e10) : base_value * ten_to(-u.e10);
+    return u.four_pi ? v / four_pi : v;
+}
+
+}  // namespace detail
+
+const char* accepted_units(quantity q) {
+    static const auto lists = [] {
+        std::string s[5];
+        for (const detail::unit& u : detail::table) {
+            int i = static_cast<int>(u.k);
+            if (i >= 5) continue;
+            if (!s[i].empty()) s[i] += ", ";
+            s[i] += u.name;
+        }
+        return std::to_array(s);
+    }();
+    return lists[static_cast<int>(q)].c_str();
+}
+
+double parse_value(quantity q, const std::string& text) {
+    const std::string accepted = std::string("; accepted: ") + accepted_units(q);
+    if (text.empty()) throw std::invalid_argument("the value is empty" + accepted);
+
+    const detail::decimal number = detail::scan_decimal(text);
+    if (number.end == 0) throw std::invalid_argument(text + " is not a number with a unit" + accepted);
+    // The exponent, saturated: beyond a million the value is out of range anyway.
+    long exponent = 0;
+    size_t j = number.mantissa_end + 1;  // past the 'e'
+    const bool negative = j < number.end && text[j] == '-';
+    for (; j < number.end; ++j)
+        if (detail::digit(text[j])) exponent = std::min(exponent * 10 + (text[j] - '0'), 1000000L);
+    if (negative) exponent = -exponent;
+    const size_t sign = text[0] == '+' ? 1 : 0;  // from_chars takes no '+'
+    const std::string mantissa = text.substr(sign, number.mantissa_end - sign);
+    size_t i = number.end, n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::string name = text.substr(i);
+    if (name.empty()) throw std::invalid_argument(text + " has no unit" + accepted);
+    const detail::unit* u = detail::find_unit(detail::kind_of(q), name.c_str());
+    if (!u)
+        throw std::invalid_argument(text + ": " + name + " is not a unit of " + detail::kind_name(q) + accepted);
+
+    // The unit's power of ten joins the number's exponent, so that the value
+    // is the decimal product rounded once: 10um and 0.001cm are the same double.
+    std::string shifted = mantissa + "e" + std::to_string(exponent + u->e10);
+    double v = 0;
+    auto r = std::from_chars(shifted.data(), shifted.data() + shifted.size(), v);
+    if (r.ec != std::errc() || std::isinf(v)) throw std::invalid_argument(text + " is out of range");
+    return u->four_pi ? v * detail::four_pi : v;
+}
+
+}  // namespace msw

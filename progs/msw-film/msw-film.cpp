@@ -1,0 +1,151 @@
+// msw-film: a film's spin waves in physical units, from the command line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "msw/film.h"
+#include "msw/units.h"
+
+namespace {
+
+using msw::quantity;
+
+[[noreturn]] void fatal(const std::string& what) {
+    fprintf(stderr, "msw-film: %s\n", what.c_str());
+    exit(1);
+}
+
+void help() {
+    printf("Usage: msw-film volume|surface --field H --Ms M --thickness D [--g G] [--alpha A]\n");
+    printf("         [--phi DEG] [--mode N] [--kmin K] [--kmax K | --fmin F --fmax F] [-N POINTS] [-o FILE]\n");
+    printf("Frequency, wave number, wavelength, group velocity, decay length and lifetime\n");
+    printf("of a spin wave in a damped ferrite film magnetised in its plane.\n\n");
+    printf("  volume          the backward volume wave, along the magnetisation (phi = 90)\n");
+    printf("  surface         the surface wave at the angle phi\n");
+    printf("  --field H       internal field: %s\n", msw::accepted_units(quantity::field));
+    printf("  --Ms M          magnetisation: %s\n", msw::accepted_units(quantity::magnetisation));
+    printf("  --thickness D   film thickness: %s\n", msw::accepted_units(quantity::length));
+    printf("  --g G           g-factor, no unit (default 2)\n");
+    printf("  --alpha A       damping, no unit, 0 <= A < 1 (default 0)\n");
+    printf("  --phi DEG       surface: angle from the normal to the magnetisation, degrees (default 0)\n");
+    printf("  --mode N        volume: mode number (default 1)\n");
+    printf("  --kmin K        first wave number of the grid: %s (default 0)\n",
+           msw::accepted_units(quantity::wavenumber));
+    printf("  --kmax K        last wave number (default 3/D for surface, 60/D for volume)\n");
+    printf("  --fmin F        a frequency grid instead, from F: %s\n", msw::accepted_units(quantity::frequency));
+    printf("  --fmax F        to F\n");
+    printf("  -N POINTS       grid points (default 200)\n");
+    printf("  -o FILE         write the table to FILE instead of standard output\n");
+    printf("  -h, --help      print this help\n\n");
+    printf("Each unit follows its number: --field 437.5Oe --Ms 1750G --thickness 10um.\n");
+    printf("mT and T give mu0*H and mu0*Ms; G gives 4*pi*Ms; A/m and kA/m give H and Ms.\n");
+}
+
+// An option and where its value goes.
+struct option {
+    const char* name;
+    std::string msw::film_options::*value;
+};
+
+const option options[] = {
+    {"--field", &msw::film_options::field}, {"--Ms", &msw::film_options::Ms},
+    {"--thickness", &msw::film_options::thickness}, {"--g", &msw::film_options::g},
+    {"--alpha", &msw::film_options::alpha}, {"--phi", &msw::film_options::phi},
+    {"--mode", &msw::film_options::mode}, {"--kmin", &msw::film_options::kmin},
+    {"--kmax", &msw::film_options::kmax}, {"--fmin", &msw::film_options::fmin},
+    {"--fmax", &msw::film_options::fmax}, {"-N", &msw::film_options::N},
+};
+
+struct command {
+    msw::film_options o;
+    const char* file = nullptr;  // -o; standard output without it
+};
+
+command init_data(int argc, char** argv) {
+    command c;
+    bool wave = false, seen[sizeof options / sizeof *options] = {};
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "-h" || word == "--help") {
+            help();
+            exit(0);
+        }
+        if (word == "-o") {
+            if (i + 1 >= argc) fatal("-o needs a value");
+            if (c.file) fatal("-o is given twice");
+            c.file = argv[++i];
+            if (!*c.file) fatal("-o: empty value");
+            continue;
+        }
+        if (word.size() > 1 && word[0] == '-') {
+            const option* opt = nullptr;
+            for (const option& o : options)
+                if (word == o.name) opt = &o;
+            if (!opt) fatal(word + ": unknown option; see msw-film --help");
+            if (i + 1 >= argc) fatal(word + " needs a value");
+            if (seen[opt - options]) fatal(word + " is given twice");
+            seen[opt - options] = true;
+            const char* value = argv[++i];
+            if (!*value) fatal(word + ": empty value");
+            c.o.*(opt->value) = value;
+            continue;
+        }
+        if (wave) fatal(word + ": a second wave; give one of volume and surface");
+        if (word == "volume")
+            c.o.w = msw::wave::volume;
+        else if (word == "surface")
+            c.o.w = msw::wave::surface;
+        else
+            fatal(word + ": not a wave; give volume or surface");
+        wave = true;
+    }
+    if (!wave) fatal("missing the wave, volume or surface; see msw-film --help");
+    return c;
+}
+
+msw::film_table calc(const command& c) {
+    try {
+        return msw::film(c.o);
+    } catch (const msw::film_error& e) {
+        fatal(e.what());
+    } catch (const std::bad_alloc&) {
+        fatal("out of memory");
+    }
+}
+
+// The table goes out whole or the run fails; a regular file left half
+// written is removed, so that it cannot pass for a result.
+void save(const command& c, const msw::film_table& t) {
+    const std::string where = c.file ? c.file : "standard output";
+    FILE* out = c.file ? fopen(c.file, "w") : stdout;
+    if (!out) fatal(where + ": " + strerror(errno));
+    int err = 0;
+    auto put = [&](const std::string& s) {
+        if (!err && fputs(s.c_str(), out) < 0) err = errno;
+    };
+    put(t.header + "\n");
+    put(std::string(msw::film_columns) + "\n");
+    for (const msw::film_row& r : t.rows) put(msw::format_row(r));
+    if (!err && fflush(out) != 0) err = errno;
+    struct stat st;
+    const bool regular = c.file && fstat(fileno(out), &st) == 0 && S_ISREG(st.st_mode);
+    if (fclose(out) != 0 && !err) err = errno;
+    if (err) {
+        if (regular) unlink(c.file);
+        fatal(where + ": " + strerror(err));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const command c = init_data(argc, argv);
+    save(c, calc(c));
+    return 0;
+}

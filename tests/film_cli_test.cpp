@@ -1,0 +1,657 @@
+// msw-film as a user meets it: command lines, messages, tables against the closed forms, files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "film_physics.h"
+#include "msw/film.h"
+#include "run.h"
+
+namespace {
+
+using args = std::vector<std::string>;
+const std::string F = MSW_FILM;
+const double pi = std::numbers::pi;
+const double muB_h = 1.39962449361e6;  // Hz per Oe, CODATA
+
+args operator+(args a, const args& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const args yig = {"--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10um"};
+const char* const columns = "f (GHz)\tk (rad/um)\twavelength (um)\tvg (km/s)\tdecay length (um)\tlifetime (ns)";
+
+std::string g10(double v) {
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+std::string words(const args& a) {
+    std::string s;
+    for (const auto& w : a) s += " [" + w + "]";
+    return s;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+using row = std::array<double, 6>;
+
+// The header, the column names and the rows of a table, each row checked
+// to be six %.10g numbers split by tabs.
+struct table {
+    std::string header, names;
+    std::vector<row> rows;
+};
+
+table parse(const std::string& out) {
+    table t;
+    std::vector<std::string> ls = lines(out);
+    EXPECT_GE(ls.size(), 2u) << out;
+    if (ls.size() < 2) return t;
+    t.header = ls[0], t.names = ls[1];
+    for (size_t i = 2; i < ls.size(); ++i) {
+        row r;
+        char buf[256] = "";
+        int n = sscanf(ls[i].c_str(), "%lg\t%lg\t%lg\t%lg\t%lg\t%lg", &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]);
+        EXPECT_EQ(n, 6) << ls[i];
+        snprintf(buf, sizeof buf, "%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g", r[0], r[1], r[2], r[3], r[4], r[5]);
+        EXPECT_EQ(ls[i], buf);
+        t.rows.push_back(r);
+    }
+    return t;
+}
+
+double rel(double x, double ref) { return x == ref ? 0 : std::fabs(x - ref) / std::fabs(ref); }
+
+// A run's physics in the base units of the closed forms: H in Oe, 4·pi·Ms
+// in G, d in cm; the grid from lo to hi (k in rad/cm or f in Hz).
+struct physics {
+    bool volume;
+    double H, M, d, g, a;
+    int mode;
+    bool fgrid;
+    double lo, hi;
+    int N;
+};
+
+// kappa and dkappa/dW of the closed forms: the surface wave's at phi = 0 and
+// its own derivative; the volume wave's and its sixth-order differences.
+struct closed {
+    const physics& p;
+    double h() const { return p.H / p.M; }
+    cplx kappa(double W) const { return p.volume ? bvw_kappa(W, h(), p.a, p.mode) : damped_kd(W, h(), p.a); }
+    cplx slope(double W) const {
+        if (!p.volume) return damped_kd_slope(W, h(), p.a);
+        return richardson([&](double x) { return kappa(x); }, W, 0.01 * (W - h()));
+    }
+    // Where Re kappa passes kd, from a frequency close to it.
+    double root(double kd, double W) const {
+        for (int i = 0; i < 8; ++i) W -= (kappa(W).real() - kd) / slope(W).real();
+        return W;
+    }
+};
+
+// Every row of a table against the closed forms: f, k, wavelength, vg,
+// decay length and lifetime.
+void expect_closed_forms(const table& t, const physics& p, const std::string& what) {
+    const closed c{p};
+    const double fM = p.g * muB_h * p.M, wM = 2 * pi * fM;
+    const double step = (p.hi - p.lo) / (p.N - 1);
+    for (const row& r : t.rows) {
+        const std::string at = what + " row " + g10(r[0]) + " GHz";
+        double W, k;
+        if (p.fgrid) {
+            // The grid's frequency, exactly as the grid has it.
+            double i = std::round((r[0] * 1e9 - p.lo) / step), f = i * step + p.lo;
+            EXPECT_LT(rel(r[0] * 1e9, f), 1e-10) << at;
+            W = f / fM, k = c.kappa(W).real() / p.d;
+        } else {
+            double i = std::round((r[1] * 1e4 - p.lo) / step);
+            k = i * step + p.lo;
+            W = c.root(k * p.d, r[0] * 1e9 / fM);
+            EXPECT_LT(rel(r[0] * 1e9, W * fM), 1e-9) << at;
+        }
+        cplx kappa = c.kappa(W), slope = c.slope(W);
+        double vg = wM * p.d / slope.real(), L = p.d / std::fabs(kappa.imag());
+        EXPECT_LT(rel(r[1] * 1e4, k), 1e-9) << at;
+        EXPECT_LT(rel(r[2] * 1e-4, 2 * pi / k), 1e-9) << at;
+        EXPECT_LT(rel(r[3] * 1e5, vg), p.volume ? 1e-7 : 1e-8) << at;
+        if (p.a == 0) {
+            EXPECT_EQ(r[4], INFINITY) << at;
+            EXPECT_EQ(r[5], INFINITY) << at;
+        } else {
+            EXPECT_LT(rel(r[4] * 1e-4, L), 1e-8) << at;
+            EXPECT_LT(rel(r[5] * 1e-9, L / std::fabs(vg)), p.volume ? 1e-7 : 1e-8) << at;
+        }
+    }
+}
+
+// The rows the closed forms give: grid points on the curve, from the
+// long-wave edge of the band, sqrt(h² + h), to the first peak of Re kappa
+// (or the far edge, h for the volume wave and h + 1/2 for the surface wave).
+size_t expected_rows(const physics& p) {
+    const closed c{p};
+    const double h = c.h(), fM = p.g * muB_h * p.M;
+    const double s0 = std::sqrt(h * h + h), s1 = p.volume ? h : h + 0.5;
+    auto rising = [&](double W) { return (s1 > s0 ? 1 : -1) * c.slope(W).real() > 0; };
+    double lo = s0, hi = s1, peak = INFINITY;
+    if (!rising(s1 + (s0 - s1) * 1e-12)) {
+        for (int i = 0; i < 200; ++i) {
+            double m = (lo + hi) / 2;
+            (rising(m) ? lo : hi) = m;
+        }
+        peak = c.kappa(lo).real();
+    }
+    size_t n = 0;
+    for (int i = 0; i < p.N; ++i) {
+        double x = i * ((p.hi - p.lo) / (p.N - 1)) + p.lo;
+        if (p.fgrid) {
+            double W = x / fM;
+            n += std::min(s0, s1) <= W && W <= std::max(s0, s1) && c.kappa(W).real() >= 0 && rising(W);
+        } else {
+            n += c.kappa(s0).real() - 1e-9 <= x * p.d && x * p.d <= peak;
+        }
+    }
+    return n;
+}
+
+struct film_case {
+    args a;
+    physics p;
+};
+
+std::string fatal(const std::string& what) { return "msw-film: " + what + "\n"; }
+
+}  // namespace
+
+TEST(FilmOutput, RowsFollowTheClosedForms) {
+    const double M_kAm = 139.2605752 * 4 * pi;  // 139.2605752 kA/m of Ms as 4·pi·Ms in G
+    const film_case cases[] = {
+        // The surface wave at phi = 0, over wave number.
+        {args{"surface"} + yig + args{"--alpha", "1e-4"}, {false, 437.5, 1750, 1e-3, 2, 1e-4, 1, false, 0, 3000, 200}},
+        {{"surface", "--field", "43.75mT", "--Ms", "175mT", "--thickness", "0.01mm", "--alpha", "0.01", "-N", "50"},
+         {false, 437.5, 1750, 1e-3, 2, 0.01, 1, false, 0, 3000, 50}},
+        {{"surface", "--field", "1000Oe", "--Ms", "0.175T", "--thickness", "5um", "-N", "40", "--kmax", "0.5rad/um"},
+         {false, 1000, 1750, 5e-4, 2, 0, 1, false, 0, 5000, 40}},
+        {{"surface", "--field", "50mT", "--Ms", "800kA/m", "--thickness", "50nm", "--g", "2.1", "--alpha", "0.01",
+          "-N", "30", "--kmin", "1rad/um", "--kmax", "20rad/um"},
+         {false, 500, 800 * 4 * pi, 5e-6, 2.1, 0.01, 1, false, 1e4, 2e5, 30}},
+        // Over frequency, the band's edges inside the grid or not.
+        {args{"surface"} + yig + args{"--alpha", "1e-4", "--fmin", "2.8GHz", "--fmax", "3.6GHz", "-N", "5"},
+         {false, 437.5, 1750, 1e-3, 2, 1e-4, 1, true, 2.8e9, 3.6e9, 5}},
+        {{"surface", "--field", "100mT", "--Ms", "139.2605752kA/m", "--thickness", "2um", "--g", "2.1", "--alpha",
+          "1e-3", "--fmin", "4GHz", "--fmax", "6000MHz", "-N", "41"},
+         {false, 1000, M_kAm, 2e-4, 2.1, 1e-3, 1, true, 4e9, 6e9, 41}},
+        // The backward volume wave, modes 1 and 2.
+        {args{"volume"} + yig + args{"--alpha", "1e-4"}, {true, 437.5, 1750, 1e-3, 2, 1e-4, 1, false, 0, 60000, 200}},
+        {{"volume", "--field", "500Oe", "--Ms", "1750G", "--thickness", "20um", "--alpha", "0.01", "--mode", "2",
+          "--kmax", "2rad/um", "-N", "30"},
+         {true, 500, 1750, 2e-3, 2, 0.01, 2, false, 0, 2e4, 30}},
+        {args{"volume"} + yig + args{"--alpha", "0.01", "--fmin", "1.3GHz", "--fmax", "2.7GHz", "-N", "15"},
+         {true, 437.5, 1750, 1e-3, 2, 0.01, 1, true, 1.3e9, 2.7e9, 15}},
+        {args{"volume"} + yig + args{"-N", "30", "--kmax", "3rad/um"},
+         {true, 437.5, 1750, 1e-3, 2, 0, 1, false, 0, 3e4, 30}},
+        // The two tables of the worked example's picture.
+        {args{"surface"} + yig + args{"--alpha", "1e-4", "--fmin", "2.74GHz", "--fmax", "3.67GHz", "-N", "94"},
+         {false, 437.5, 1750, 1e-3, 2, 1e-4, 1, true, 2.74e9, 3.67e9, 94}},
+        {args{"volume"} + yig + args{"--alpha", "1e-4", "--kmax", "1rad/um"},
+         {true, 437.5, 1750, 1e-3, 2, 1e-4, 1, false, 0, 1e4, 200}},
+    };
+    for (const film_case& c : cases) {
+        const std::string what = words(c.a);
+        Outcome r = run(F, c.a);
+        EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
+        EXPECT_EQ(r.err, "") << what;
+        table t = parse(r.out);
+        EXPECT_EQ(t.names, columns) << what;
+        EXPECT_EQ(t.rows.size(), expected_rows(c.p)) << what;
+        expect_closed_forms(t, c.p, what);
+    }
+}
+
+TEST(FilmOutput, LosslessGroupVelocity) {
+    // vg = omega_M·d·dW/d(kd), with dW/d(kd) = e^(−2kd)/(4W) for the surface
+    // wave at phi = 0, and of the volume wave's closed form at a = 0.
+    const double fM = 2 * muB_h * 1750, d = 1e-3, h = 0.25;
+    table s = parse(run(F, args{"surface"} + yig + args{"-N", "31"}).out);
+    ASSERT_EQ(s.rows.size(), 31u);
+    for (const row& r : s.rows) {
+        double kd = r[1] * 1e4 * d, W = de_W(kd, h, -1);
+        EXPECT_LT(rel(r[0] * 1e9, W * fM), 1e-9) << kd;
+        EXPECT_LT(rel(r[3] * 1e5, 2 * pi * fM * d * std::exp(-2 * kd) / (4 * W)), 1e-8) << kd;
+    }
+    table v = parse(run(F, args{"volume"} + yig + args{"-N", "31", "--kmin", "0.1rad/um", "--kmax", "3.1rad/um"}).out);
+    ASSERT_EQ(v.rows.size(), 31u);
+    for (const row& r : v.rows) {
+        double kd = r[1] * 1e4 * d, W = bvw_W(kd, h, 1);
+        double dkd = richardson([&](double x) { return bvw_kappa(x, h, 0, 1).real(); }, W, 1e-3 * (W - h));
+        EXPECT_LT(rel(r[0] * 1e9, W * fM), 1e-9) << kd;
+        EXPECT_LT(rel(r[3] * 1e5, 2 * pi * fM * d / dkd), 1e-7) << kd;
+        EXPECT_LT(r[3], 0) << kd;
+    }
+    // At k = 0, where mu = 0: dkappa/dW = +4W for the surface wave and
+    // −4W/h for the volume wave, W = sqrt(h(h + 1)), so vg = ±omega_M·d·(1 or h)/(4W).
+    const double top = std::sqrt(h * h + h);
+    table s0 = parse(run(F, args{"surface"} + yig + args{"-N", "2"}).out);
+    table v0 = parse(run(F, args{"volume"} + yig + args{"-N", "2"}).out);
+    ASSERT_EQ(s0.rows.size(), 2u);
+    ASSERT_EQ(v0.rows.size(), 2u);
+    EXPECT_LT(rel(s0.rows[0][3] * 1e5, 2 * pi * fM * d / (4 * top)), 1e-8);
+    EXPECT_LT(rel(v0.rows[0][3] * 1e5, -2 * pi * fM * d * h / (4 * top)), 1e-8);
+}
+
+TEST(FilmOutput, LifetimeIsTheFirstOrderEstimate) {
+    // tau = 1/(a·omega·domega/domega_H) to first order in a: the surface wave
+    // at phi = 0 has W·dW/dh = (2h + 1)/2 at every kd; for the volume wave
+    // dW/dh is taken at fixed kd from the lossless closed form. The
+    // difference is of second order in a (as large as 14·(a·e^(2kd))² for
+    // the surface wave): it falls a hundredfold from a = 1e-4 to 1e-5.
+    const double fM = 2 * muB_h * 1750, wM = 2 * pi * fM, d = 1e-3, h = 0.25;
+    for (const char* a : {"1e-4", "1e-5"}) {
+        const double alpha = atof(a);
+        table s = parse(run(F, args{"surface"} + yig + args{"--alpha", a, "-N", "31"}).out);
+        ASSERT_EQ(s.rows.size(), 31u);
+        for (const row& r : s.rows) {
+            double kd = r[1] * 1e4 * d, tau1 = 2 / (alpha * wM * (2 * h + 1));
+            double second = alpha * std::exp(2 * kd);
+            EXPECT_LT(rel(r[5] * 1e-9, tau1), 20 * second * second + 1e-8) << a << " kd " << kd;
+        }
+    }
+    std::vector<double> delta[2];
+    for (int k = 0; k < 2; ++k) {
+        const double alpha = k == 0 ? 1e-4 : 1e-5;
+        table v = parse(run(F, args{"volume"} + yig + args{"--alpha", k == 0 ? "1e-4" : "1e-5", "-N", "21", "--kmin",
+                                                           "0.1rad/um", "--kmax", "3.1rad/um"})
+                            .out);
+        ASSERT_EQ(v.rows.size(), 21u);
+        for (const row& r : v.rows) {
+            double kd = r[1] * 1e4 * d, W = bvw_W(kd, h, 1);
+            double dW_dh = (bvw_W(kd, h * (1 + 1e-6), 1) - bvw_W(kd, h * (1 - 1e-6), 1)) / (2e-6 * h);
+            delta[k].push_back(r[5] * 1e-9 * (alpha * wM * W * dW_dh) - 1);
+        }
+    }
+    for (size_t i = 0; i < delta[0].size(); ++i) {
+        EXPECT_LT(std::fabs(delta[0][i]), 1e-4) << i;
+        EXPECT_LT(std::fabs(delta[1][i]), std::fabs(delta[0][i]) / 30 + 1e-8) << i;
+    }
+}
+
+TEST(FilmOutput, LosslessSurfaceWaveAtAnAngle) {
+    // h = 4/7 at 30 degrees: W(kd = 0.1) = 0.961792, W(1) = 1.006081, W(3) = 1.010350.
+    const double fM = 2 * muB_h * 1750;
+    table t = parse(run(F, {"surface", "--field", "1000Oe", "--Ms", "1750G", "--thickness", "10um", "--phi", "30",
+                            "--kmin", "0.01rad/um", "--kmax", "0.3rad/um", "-N", "30"})
+                        .out);
+    ASSERT_EQ(t.rows.size(), 30u);
+    const std::pair<int, double> ref[] = {{0, 0.961792}, {9, 1.006081}, {29, 1.010350}};
+    for (auto [i, W] : ref) {
+        EXPECT_NEAR(t.rows[i][0] * 1e9 / fM, W, 6e-7) << i;
+        EXPECT_EQ(t.rows[i][4], INFINITY);
+    }
+}
+
+TEST(FilmOutput, HeaderAndColumns) {
+    const double fM = 2 * muB_h * 1750;
+    const std::string band = "band = " + g10(std::sqrt(0.3125) * fM / 1e9) + "GHz to " + g10(0.75 * fM / 1e9) + "GHz";
+    const std::string tail = "; h = 0.25; f_M = " + g10(fM / 1e9) + "GHz; ";
+    struct header {
+        args a;
+        std::string line;
+    } cases[] = {
+        {args{"surface"} + yig,
+         "# surface wave; field = 437.5Oe; Ms = 1750G; thickness = 10um; g = 2; alpha = 0; phi = 0; kmin = 0rad/um; "
+         "kmax = 0.3rad/um; N = 200" + tail + band},
+        {{"surface", "--thickness", "0.01 mm", "--alpha", "1e-4", "-N", "7", "--Ms", "175mT", "--field", "43.75mT",
+          "--fmax", "3.6GHz", "--fmin", "2800MHz", "--g", "2.0"},
+         "# surface wave; field = 43.75mT; Ms = 175mT; thickness = 0.01 mm; g = 2.0; alpha = 1e-4; phi = 0; "
+         "fmin = 2800MHz; fmax = 3.6GHz; N = 7" + tail + band},
+        {args{"volume"} + yig + args{"--mode", "2", "--phi", "90.0", "--kmax", "30000rad/cm"},
+         "# volume wave; mode = 2; field = 437.5Oe; Ms = 1750G; thickness = 10um; g = 2; alpha = 0; phi = 90.0; "
+         "kmin = 0rad/um; kmax = 30000rad/cm; N = 200" + tail + "band = " + g10(0.25 * fM / 1e9) + "GHz to " +
+             g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},
+        {args{"volume"} + yig,
+         "# volume wave; mode = 1; field = 437.5Oe; Ms = 1750G; thickness = 10um; g = 2; alpha = 0; phi = 90; "
+         "kmin = 0rad/um; kmax = 6rad/um; N = 200" + tail + "band = " + g10(0.25 * fM / 1e9) + "GHz to " +
+             g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},
+    };
+    for (const header& c : cases) {
+        Outcome r = run(F, c.a);
+        EXPECT_EQ(r.status, 0) << words(c.a) << r.err;
+        std::vector<std::string> ls = lines(r.out);
+        ASSERT_GE(ls.size(), 3u) << words(c.a);
+        EXPECT_EQ(ls[0], c.line);
+        EXPECT_EQ(ls[1], columns);
+        EXPECT_STREQ(msw::film_columns, columns);
+    }
+}
+
+TEST(FilmOutput, EquivalentSpellingsGiveTheSameTable) {
+    // The same rows to the last digit, whatever the header says.
+    const std::vector<args> groups[] = {
+        {args{"surface"} + yig + args{"--alpha", "1e-4"},
+         {"surface", "--field", "43.75mT", "--Ms", "175mT", "--thickness", "0.01mm", "--alpha", "1e-4"},
+         {"surface", "--field", "0.04375T", "--Ms", "0.175T", "--thickness", "1e-3cm", "--alpha", "0.0001"},
+         {"surface", "--field", "437.5 Oe", "--Ms", "1.75e3G", "--thickness", "10000nm", "--alpha", "1E-4"},
+         {"surface", "--thickness", "1e-5m", "--alpha", "1e-4", "--Ms", "1750G", "--field", "437.5Oe", "--kmax",
+          "3000rad/cm", "--kmin", "0rad/m", "-N", "+200"}},
+        {args{"volume"} + yig + args{"--alpha", "1e-2", "--kmax", "0.5rad/um", "-N", "20"},
+         args{"volume"} + yig + args{"--alpha", "1e-2", "--kmax", "500rad/mm", "-N", "20", "--phi", "90"},
+         args{"volume"} + yig + args{"--alpha", "1e-2", "--kmax", "500000rad/m", "-N", "20", "--mode", "1"},
+         args{"volume"} + yig + args{"--alpha", "1e-2", "--kmax", "5e-4rad/nm", "-N", "20"}},
+        {args{"surface"} + yig + args{"--alpha", "1e-3", "--fmin", "2.8GHz", "--fmax", "3.6GHz", "-N", "9"},
+         args{"surface"} + yig + args{"--alpha", "1e-3", "--fmin", "2800MHz", "--fmax", "3600000kHz", "-N", "9"},
+         args{"surface"} + yig + args{"--alpha", "1e-3", "--fmin", "2.8e9Hz", "--fmax", "3.6e9Hz", "-N", "9"}},
+        {{"surface", "--field", "34.81513kA/m", "--Ms", "139.2605752kA/m", "--thickness", "10um", "--alpha", "1e-3"},
+         {"surface", "--field", "34815.13A/m", "--Ms", "139260.5752A/m", "--thickness", "10um", "--alpha", "1e-3"}},
+    };
+    for (const auto& g : groups) {
+        Outcome first = run(F, g[0]);
+        ASSERT_EQ(first.status, 0) << words(g[0]) << first.err;
+        std::string rows = first.out.substr(first.out.find('\n'));
+        EXPECT_GT(lines(rows).size(), 5u);
+        for (const args& a : g) {
+            Outcome r = run(F, a);
+            EXPECT_EQ(r.status, 0) << words(a) << r.err;
+            EXPECT_EQ(r.out.substr(r.out.find('\n')), rows) << words(a);
+        }
+    }
+    // kA/m against Oe and G: the SI spelling's 4·pi, written out to 17
+    // digits in the CGS one, gives the same table.
+    auto g17 = [](double v) {
+        char buf[64];
+        snprintf(buf, sizeof buf, "%.17g", v);
+        return std::string(buf);
+    };
+    table si = parse(run(F, {"surface", "--field", "35kA/m", "--Ms", "139kA/m", "--thickness", "10um", "--alpha",
+                             "1e-3"})
+                         .out);
+    table cgs = parse(run(F, {"surface", "--field", g17(35 * 4 * pi) + "Oe", "--Ms", g17(139 * 4 * pi) + "G",
+                              "--thickness", "10um", "--alpha", "1e-3"})
+                          .out);
+    ASSERT_GT(si.rows.size(), 100u);
+    ASSERT_EQ(si.rows.size(), cgs.rows.size());
+    for (size_t i = 0; i < si.rows.size(); ++i)
+        for (int j = 0; j < 6; ++j) EXPECT_LT(rel(si.rows[i][j], cgs.rows[i][j]), 1e-12) << i << " " << j;
+}
+
+TEST(FilmOutput, RowsWithoutARootAreLeftOut) {
+    // With a = 0.01 the surface wave reaches kd = 1.5506 and no further: of
+    // the default grid to kd = 3 the rows up to there stay, the others go.
+    table t = parse(run(F, args{"surface"} + yig + args{"--alpha", "0.01", "-N", "31"}).out);
+    ASSERT_EQ(t.rows.size(), 16u);
+    EXPECT_DOUBLE_EQ(t.rows.back()[1], 0.15);
+    // Damped, the volume waves of mode 2 and up start above k = 0 (at the
+    // top of the band Re kappa is about (n − 1)·pi·Re s, and Re s > 0): no kd = 0 row.
+    for (const char* mode : {"2", "3"}) {
+        table v = parse(run(F, args{"volume"} + yig + args{"--alpha", "0.01", "--mode", mode, "-N", "11", "--kmax",
+                                                           "1rad/um"})
+                            .out);
+        ASSERT_EQ(v.rows.size(), 10u) << mode;
+        EXPECT_DOUBLE_EQ(v.rows.front()[1], 0.1) << mode;
+        const double top = std::sqrt(0.3125);  // where mu = 0 undamped
+        EXPECT_GT(bvw_kappa(top, 0.25, 0.01, atoi(mode)).real(), 0) << mode;
+    }
+    // Over frequency, only the band's part of the grid.
+    table f = parse(run(F, args{"surface"} + yig + args{"--alpha", "1e-4", "--fmin", "2GHz", "--fmax", "4GHz", "-N",
+                                                        "21"})
+                        .out);
+    ASSERT_EQ(f.rows.size(), 9u);
+    EXPECT_DOUBLE_EQ(f.rows.front()[0], 2.8);
+    EXPECT_DOUBLE_EQ(f.rows.back()[0], 3.6);
+}
+
+TEST(FilmCommandLine, Refusals) {
+    const args s = args{"surface"} + yig, v = args{"volume"} + yig;
+    const std::string field = "; accepted: Oe, mT, T, A/m, kA/m", magn = "; accepted: G, mT, T, A/m, kA/m";
+    const std::string length = "; accepted: nm, um, mm, cm, m";
+    const std::string wavenumber = "; accepted: rad/nm, rad/um, rad/mm, rad/cm, rad/m";
+    const std::string frequency = "; accepted: Hz, kHz, MHz, GHz";
+    const double fM = 2 * muB_h * 1750;
+    struct refusal {
+        args a;
+        std::string err;
+    } cases[] = {
+        // The command line itself.
+        {{}, "missing the wave, volume or surface; see msw-film --help"},
+        {yig, "missing the wave, volume or surface; see msw-film --help"},
+        {{"wave"}, "wave: not a wave; give volume or surface"},
+        {{"Surface"}, "Surface: not a wave; give volume or surface"},
+        {{"surface", "volume"}, "volume: a second wave; give one of volume and surface"},
+        {{"surface", "--bogus", "1"}, "--bogus: unknown option; see msw-film --help"},
+        {{"surface", "-n", "5"}, "-n: unknown option; see msw-film --help"},
+        {{"surface", "--field=437.5Oe"}, "--field=437.5Oe: unknown option; see msw-film --help"},
+        {{"surface", "--field"}, "--field needs a value"},
+        {{"surface", "-N"}, "-N needs a value"},
+        {{"surface", "-o"}, "-o needs a value"},
+        {s + args{"--field", "1Oe"}, "--field is given twice"},
+        {s + args{"-N", "5", "--alpha", "0", "-N", "5"}, "-N is given twice"},
+        {s + args{"-o", "a.txt", "-o", "b.txt"}, "-o is given twice"},
+        {{"surface", "--field", ""}, "--field: empty value"},
+        {{"surface", "-o", ""}, "-o: empty value"},
+        // The values.
+        {{"surface"}, "missing --field (the internal field, e.g. --field 437.5Oe)"},
+        {{"volume", "--Ms", "1750G"}, "missing --field (the internal field, e.g. --field 437.5Oe)"},
+        {{"surface", "--field", "437.5Oe"}, "missing --Ms (the magnetisation, e.g. --Ms 1750G)"},
+        {{"surface", "--field", "437.5Oe", "--Ms", "1750G"},
+         "missing --thickness (the film thickness, e.g. --thickness 10um)"},
+        {{"surface", "--field", "437.5", "--Ms", "1750G", "--thickness", "10um"}, "--field: 437.5 has no unit" + field},
+        {{"surface", "--field", "10um", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: 10um: um is not a unit of field" + field},
+        {{"surface", "--field", "1750G", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: 1750G: G is not a unit of field" + field},
+        {{"surface", "--field", "abc", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: abc is not a number with a unit" + field},
+        {{"surface", "--field", "-1Oe", "--Ms", "1750G", "--thickness", "10um"}, "--field: -1Oe is negative"},
+        {{"surface", "--field", "1Oe", "--Ms", "1750", "--thickness", "10um"}, "--Ms: 1750 has no unit" + magn},
+        {{"surface", "--field", "1Oe", "--Ms", "1750Oe", "--thickness", "10um"},
+         "--Ms: 1750Oe: Oe is not a unit of magnetisation" + magn},
+        {{"surface", "--field", "1Oe", "--Ms", "0G", "--thickness", "10um"}, "--Ms: 0G is not positive"},
+        {{"surface", "--field", "1Oe", "--Ms", "-5mT", "--thickness", "10um"}, "--Ms: -5mT is not positive"},
+        {{"surface", "--field", "1Oe", "--Ms", "1G", "--thickness", "10"}, "--thickness: 10 has no unit" + length},
+        {{"surface", "--field", "1Oe", "--Ms", "1G", "--thickness", "10Oe"},
+         "--thickness: 10Oe: Oe is not a unit of length" + length},
+        {{"surface", "--field", "1Oe", "--Ms", "1G", "--thickness", "0um"}, "--thickness: 0um is not positive"},
+        {{"surface", "--field", "1Oe", "--Ms", "1G", "--thickness", "1e999m"}, "--thickness: 1e999m is out of range"},
+        {s + args{"--g", "0"}, "--g: 0 is not positive"},
+        {s + args{"--g", "-2"}, "--g: -2 is not positive"},
+        {s + args{"--g", "2x"}, "--g: 2x is not a number (no unit)"},
+        {s + args{"--g", "inf"}, "--g: inf is not a number (no unit)"},
+        {s + args{"--g", "1e999"}, "--g: 1e999 is out of range"},
+        {s + args{"--alpha", "1"}, "--alpha: 1 is not in [0, 1)"},
+        {s + args{"--alpha", "-0.1"}, "--alpha: -0.1 is not in [0, 1)"},
+        {s + args{"--alpha", "1e-4 "}, "--alpha: 1e-4  is not a number (no unit)"},
+        {s + args{"--alpha", "1%"}, "--alpha: 1% is not a number (no unit)"},
+        {s + args{"--phi", "30deg"}, "--phi: 30deg is not a number (degrees, no unit)"},
+        {v + args{"--phi", "45"},
+         "--phi: 45: the volume wave runs along the magnetisation, phi = 90; oblique volume waves are left to tarnel"},
+        {v + args{"--phi", "0"},
+         "--phi: 0: the volume wave runs along the magnetisation, phi = 90; oblique volume waves are left to tarnel"},
+        {s + args{"--mode", "1"}, "--mode: only the volume wave has mode numbers"},
+        {v + args{"--mode", "0"}, "--mode: 0 is below 1"},
+        {v + args{"--mode", "-1"}, "--mode: -1 is below 1"},
+        {v + args{"--mode", "1.5"}, "--mode: 1.5 is not a whole number"},
+        {v + args{"--mode", "99999999999999999999"}, "--mode: 99999999999999999999 is out of range"},
+        {s + args{"-N", "1"}, "-N: 1 is below 2"},
+        {s + args{"-N", "2e2"}, "-N: 2e2 is not a whole number"},
+        {s + args{"-N", "x"}, "-N: x is not a whole number"},
+        {s + args{"--kmin", "-1rad/um"}, "--kmin: -1rad/um is negative"},
+        {s + args{"--kmax", "-1rad/um"}, "--kmax: -1rad/um is negative"},
+        {s + args{"--kmin", "3rad/um", "--kmax", "2rad/um"}, "--kmin 3rad/um is not below --kmax 2rad/um"},
+        {s + args{"--kmin", "2rad/um", "--kmax", "20000rad/cm"}, "--kmin 2rad/um is not below --kmax 20000rad/cm"},
+        {s + args{"--kmin", "1rad/um"}, "--kmin 1rad/um is not below the default kmax, 3/thickness = 0.3rad/um"},
+        {v + args{"--kmin", "7rad/um"}, "--kmin 7rad/um is not below the default kmax, 60/thickness = 6rad/um"},
+        {s + args{"--kmax", "0.3"}, "--kmax: 0.3 has no unit" + wavenumber},
+        {s + args{"--kmax", "0.3um"}, "--kmax: 0.3um: um is not a unit of wave number" + wavenumber},
+        {s + args{"--fmin", "3GHz"}, "--fmin needs --fmax"},
+        {s + args{"--fmax", "3GHz"}, "--fmax needs --fmin"},
+        {s + args{"--fmin", "4GHz", "--fmax", "3GHz"}, "--fmin 4GHz is not below --fmax 3GHz"},
+        {s + args{"--fmin", "3GHz", "--fmax", "3000MHz"}, "--fmin 3GHz is not below --fmax 3000MHz"},
+        {s + args{"--fmin", "-1GHz", "--fmax", "3GHz"}, "--fmin: -1GHz is negative"},
+        {s + args{"--fmin", "3", "--fmax", "4GHz"}, "--fmin: 3 has no unit" + frequency},
+        {s + args{"--fmin", "3GHz", "--fmax", "4Ghz"}, "--fmax: 4Ghz: Ghz is not a unit of frequency" + frequency},
+        {s + args{"--kmax", "1rad/um", "--fmin", "1GHz", "--fmax", "2GHz"},
+         "--kmax cannot go with --fmin and --fmax: the grid is over k or over f"},
+        {s + args{"--fmin", "1GHz", "--fmax", "2GHz", "--kmin", "0rad/um"},
+         "--kmin cannot go with --fmin and --fmax: the grid is over k or over f"},
+        // The physics.
+        {{"surface", "--field", "1750Oe", "--Ms", "1750G", "--thickness", "10um", "--phi", "60"},
+         "no surface wave at phi = 60: cos^2(phi) = 0.25 is not above h/(h + 1) = 0.5"},
+        {s + args{"--phi", "90"}, "no surface wave at phi = 90: cos^2(phi) = " + g10(std::pow(std::cos(pi / 2), 2)) +
+                                      " is not above h/(h + 1) = 0.2"},
+        {{"volume", "--field", "0Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "the band of the volume wave is empty (h = 0)"},
+        {s + args{"--fmin", "1GHz", "--fmax", "2GHz"},
+         "no row: no frequency of the grid is on the surface wave's curve; its band is " +
+             g10(std::sqrt(0.3125) * fM / 1e9) + "GHz to " + g10(0.75 * fM / 1e9) + "GHz"},
+        {v + args{"--fmin", "3GHz", "--fmax", "4GHz"},
+         "no row: no frequency of the grid is on the volume wave's curve; its band is " + g10(0.25 * fM / 1e9) +
+             "GHz to " + g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},
+    };
+    for (const refusal& c : cases) {
+        std::string dir = temp_dir();
+        bool names_file = false;
+        for (const auto& w : c.a) names_file = names_file || w == "-o";
+        // Nothing is written for a refused run: every case names a file too.
+        args a = names_file ? c.a : args{"-o", "t.txt"} + c.a;
+        Outcome r = run(F, a, dir);
+        EXPECT_EQ(r.status, 1) << words(a);
+        EXPECT_EQ(r.err, fatal(c.err)) << words(a);
+        EXPECT_EQ(r.out, "") << words(a);
+        for (const char* f : {"/t.txt", "/a.txt", "/b.txt"}) EXPECT_FALSE(file_exists(dir + f)) << words(a);
+        rmdir(dir.c_str());
+    }
+}
+
+TEST(FilmCommandLine, NoRowOutsideTheWavesReach) {
+    // The message gives the k the damped curve runs through: from 0 to the
+    // peak of Re kappa/d, here of the closed form at phi = 0.
+    auto peak = [](double h, double a) {
+        double lo = std::sqrt(h * h + h), hi = h + 0.5;
+        for (int i = 0; i < 200; ++i) {
+            double m = (lo + hi) / 2;
+            (damped_kd_slope(m, h, a).real() > 0 ? lo : hi) = m;
+        }
+        return damped_kd(lo, h, a).real();
+    };
+    const std::string prefix = "msw-film: no row: the surface wave's k runs from 0rad/um to ";
+    Outcome r = run(F, args{"surface"} + yig + args{"--alpha", "0.01", "--kmin", "0.2rad/um", "--kmax", "0.3rad/um"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.err.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(r.err.substr(r.err.size() - 25), "rad/um, outside the grid\n");
+    EXPECT_LT(rel(atof(r.err.c_str() + prefix.size()), peak(0.25, 0.01) / 1e-3 / 1e4), 1e-9) << r.err;
+    // h = 10 with a = 0.01: the damping (a·W = 0.1) outgrows the band
+    // (0.012 wide), and Re kappa stays below 0 all across it.
+    EXPECT_LT(peak(10, 0.01), 0);
+    r = run(F, {"surface", "--field", "17500Oe", "--Ms", "1750G", "--thickness", "10um", "--alpha", "0.01"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fatal("no row: the surface wave's k stays below 0 on the whole band"));
+}
+
+TEST(FilmCommandLine, TheLibraryGivesTheProgramsMessages) {
+    // film() throws what msw-film prints after its "msw-film: ".
+    msw::film_options o;
+    o.w = msw::wave::volume, o.field = "437.5Oe", o.Ms = "1750G", o.thickness = "10um", o.phi = "45";
+    Outcome r = run(F, args{"volume"} + yig + args{"--phi", "45"});
+    try {
+        msw::film(o);
+        ADD_FAILURE() << "volume at 45 degrees was accepted";
+    } catch (const msw::film_error& e) {
+        EXPECT_EQ(r.err, fatal(e.what()));
+    }
+    o.phi = "", o.alpha = "1e-4", o.N = "5";
+    r = run(F, args{"volume"} + yig + args{"--alpha", "1e-4", "-N", "5"});
+    msw::film_table t = msw::film(o);
+    std::string out = t.header + "\n" + msw::film_columns + "\n";
+    for (const msw::film_row& row : t.rows) out += msw::format_row(row);
+    EXPECT_EQ(r.out, out);
+}
+
+TEST(FilmCommandLine, Help) {
+    const std::string opts[] = {"volume|surface", "--field H", "--Ms M", "--thickness D", "--g G", "--alpha A",
+                                "--phi DEG", "--mode N", "--kmin K", "--kmax K", "--fmin F", "--fmax F",
+                                "-N POINTS", "-o FILE", "-h, --help", "Oe, mT, T, A/m, kA/m",
+                                "G, mT, T, A/m, kA/m", "nm, um, mm, cm, m", "rad/nm, rad/um, rad/mm, rad/cm, rad/m",
+                                "Hz, kHz, MHz, GHz"};
+    const args asks[] = {{"-h"}, {"--help"}, args{"surface"} + yig + args{"-h"}, {"--help", "--bogus"}};
+    Outcome first = run(F, {"-h"});
+    for (const args& a : asks) {
+        Outcome r = run(F, a);
+        EXPECT_EQ(r.status, 0) << words(a);
+        EXPECT_EQ(r.err, "") << words(a);
+        EXPECT_EQ(r.out, first.out) << words(a);
+        EXPECT_EQ(r.out.substr(0, 39), "Usage: msw-film volume|surface --field ");
+        for (const std::string& o : opts) EXPECT_NE(r.out.find(o), std::string::npos) << o;
+    }
+}
+
+TEST(FilmOutput, FileDestination) {
+    std::string dir = temp_dir();
+    write_file(dir + "/old.txt", std::string(100000, 'x'));
+    const args a = args{"surface"} + yig + args{"--alpha", "1e-4", "-N", "20"};
+    Outcome r = run(F, a + args{"-o", "old.txt"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir + "/old.txt"), run(F, a).out);  // the old content replaced
+    unlink((dir + "/old.txt").c_str());
+    rmdir(dir.c_str());
+}
+
+TEST(FilmOutput, WriteFailuresAreReported) {
+    const args a = args{"surface"} + yig + args{"-N", "20"};
+    Outcome full = run(F, a + args{"-o", "/dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, fatal("/dev/full: No space left on device"));
+    EXPECT_EQ(full.out, "");
+    Outcome out = run(F, a, "", "/dev/full");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.err, fatal("standard output: No space left on device"));
+    Outcome missing = run(F, a + args{"-o", "/nonexistent-dir/t.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, fatal("/nonexistent-dir/t.txt: No such file or directory"));
+    // A table cut short by a file-size limit is removed, not left as a result.
+    std::string dir = temp_dir();
+    Outcome cut = run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1 && exec \"$0\" \"$@\"", F, "surface", "--field",
+                                  "437.5Oe", "--Ms", "1750G", "--thickness", "10um", "-N", "5000", "-o", "t.txt"},
+                      dir);
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err, fatal("t.txt: File too large"));
+    EXPECT_FALSE(file_exists(dir + "/t.txt"));
+    rmdir(dir.c_str());
+}
+
+TEST(FilmOutput, TheCodataConstantAgainstDobranes) {
+    // f_M = g·1.39962449361 MHz/Oe·4·pi·Ms here; dobrane keeps 1.4 MHz/Oe, so
+    // its frequency of the same normalised W = 1 is 1.4/1.39962449361 times ours.
+    std::string dir = temp_dir();
+    write_file(dir + "/t.txt", "#N = 1; a = 0; phi = 0; Oh = 0.25\n1 1 0 0\n");
+    Outcome d = run(DOBRANE, {"t.txt", "c.txt", "-d", "1e-3", "-M", "1750", "-g", "2"}, dir);
+    ASSERT_EQ(d.status, 0) << d.err;
+    double k, f, x, y;
+    ASSERT_EQ(sscanf(read_file(dir + "/c.txt").c_str(), "%lg %lg %lg %lg", &k, &f, &x, &y), 4);
+    EXPECT_EQ(f, 4.9e9);
+    std::string header = lines(run(F, args{"surface"} + yig).out).at(0);
+    size_t at = header.find("f_M = ");
+    ASSERT_NE(at, std::string::npos) << header;
+    double fM = atof(header.c_str() + at + 6) * 1e9;
+    EXPECT_LT(rel(f / fM, 1.4 / 1.39962449361), 1e-9);
+    EXPECT_NEAR(f / fM, 1.000268, 5e-7);
+    for (const char* n : {"/t.txt", "/c.txt"}) unlink((dir + n).c_str());
+    rmdir(dir.c_str());
+}

@@ -1,0 +1,114 @@
+// The parser of dimensioned values: factors, equivalent spellings, refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "msw/units.h"
+
+namespace {
+
+using msw::parse_value;
+using msw::quantity;
+const double four_pi = 4 * std::numbers::pi;
+
+}  // namespace
+
+TEST(Units, EachUnitByItsDefinition) {
+    // Base units: H in Oe, 4·pi·Ms in G, length in cm, wave number in rad/cm, frequency in Hz.
+    // 1 mT of mu0·H is 10 Oe; 1 kA/m of H is 4·pi Oe; 4·pi·Ms in G = 10·(mu0·Ms in mT) = 4·pi·(Ms in kA/m).
+    struct factor {
+        quantity q;
+        const char* text;
+        double base;
+    } cases[] = {
+        {quantity::field, "437.5Oe", 437.5},          {quantity::field, "43.75mT", 437.5},
+        {quantity::field, "0.04375T", 437.5},         {quantity::field, "2kA/m", 2 * four_pi},
+        {quantity::field, "2000A/m", 2 * four_pi},    {quantity::magnetisation, "1750G", 1750},
+        {quantity::magnetisation, "175mT", 1750},     {quantity::magnetisation, "0.175T", 1750},
+        {quantity::magnetisation, "800kA/m", 800 * four_pi}, {quantity::magnetisation, "800000A/m", 800 * four_pi},
+        {quantity::length, "10um", 1e-3},             {quantity::length, "50nm", 5e-6},
+        {quantity::length, "0.5mm", 0.05},            {quantity::length, "2cm", 2},
+        {quantity::length, "0.01m", 1},               {quantity::wavenumber, "2rad/um", 2e4},
+        {quantity::wavenumber, "0.02rad/nm", 2e5},    {quantity::wavenumber, "3rad/mm", 30},
+        {quantity::wavenumber, "1000rad/cm", 1000},   {quantity::wavenumber, "300rad/m", 3},
+        {quantity::frequency, "3.6GHz", 3.6e9},       {quantity::frequency, "3600MHz", 3.6e9},
+        {quantity::frequency, "25kHz", 25e3},         {quantity::frequency, "50Hz", 50},
+    };
+    for (const factor& c : cases) EXPECT_EQ(parse_value(c.q, c.text), c.base) << c.text;
+}
+
+TEST(Units, EquivalentSpellingsAreTheSameNumber) {
+    // The unit's power of ten joins the number's exponent: one rounding,
+    // so the spellings of one decimal value agree to the last bit.
+    struct group {
+        quantity q;
+        std::vector<std::string> texts;
+    } groups[] = {
+        {quantity::field, {"437.5Oe", "43.75mT", "0.04375T", "4.375e2Oe", "437.5 Oe", "+437.5\tOe", "0.4375e3Oe"}},
+        {quantity::field, {"34.81513kA/m", "34815.13A/m", "3.481513e4A/m"}},
+        {quantity::magnetisation, {"1750G", "175mT", "0.175T", "1.75e3G"}},
+        {quantity::magnetisation, {"139.2605752kA/m", "139260.5752A/m"}},
+        {quantity::length, {"10um", "0.01mm", "1e-3cm", "10000nm", "1e-5m", "0.00001m", ".01mm"}},
+        {quantity::length, {"0.3um", "300nm", "3e-5cm", "3E-7m"}},
+        {quantity::wavenumber, {"0.3rad/um", "3000rad/cm", "300rad/mm", "300000rad/m", "3e-4rad/nm"}},
+        {quantity::frequency, {"2.8GHz", "2800MHz", "2800000kHz", "2.8e9Hz", "2800000000Hz", "0.0028e3GHz"}},
+    };
+    for (const group& g : groups)
+        for (const std::string& t : g.texts) EXPECT_EQ(parse_value(g.q, t), parse_value(g.q, g.texts[0])) << t;
+    EXPECT_EQ(parse_value(quantity::length, "10um"), 0.001);
+    EXPECT_EQ(parse_value(quantity::frequency, "-1.5GHz"), -1.5e9);
+    EXPECT_EQ(parse_value(quantity::field, "0Oe"), 0);
+}
+
+TEST(Units, AcceptedUnits) {
+    EXPECT_STREQ(msw::accepted_units(quantity::field), "Oe, mT, T, A/m, kA/m");
+    EXPECT_STREQ(msw::accepted_units(quantity::magnetisation), "G, mT, T, A/m, kA/m");
+    EXPECT_STREQ(msw::accepted_units(quantity::length), "nm, um, mm, cm, m");
+    EXPECT_STREQ(msw::accepted_units(quantity::wavenumber), "rad/nm, rad/um, rad/mm, rad/cm, rad/m");
+    EXPECT_STREQ(msw::accepted_units(quantity::frequency), "Hz, kHz, MHz, GHz");
+}
+
+TEST(Units, Refusals) {
+    struct refusal {
+        quantity q;
+        const char* text;
+        const char* what;
+    } cases[] = {
+        {quantity::field, "437.5", "437.5 has no unit; accepted: Oe, mT, T, A/m, kA/m"},
+        {quantity::field, "437.5 ", "437.5  has no unit; accepted: Oe, mT, T, A/m, kA/m"},
+        {quantity::field, "", "the value is empty; accepted: Oe, mT, T, A/m, kA/m"},
+        {quantity::field, "Oe", "Oe is not a number with a unit; accepted: Oe, mT, T, A/m, kA/m"},
+        {quantity::field, " 437.5Oe", " 437.5Oe is not a number with a unit; accepted: Oe, mT, T, A/m, kA/m"},
+        {quantity::field, "10um", "10um: um is not a unit of field; accepted: Oe, mT, T, A/m, kA/m"},
+        {quantity::field, "10G", "10G: G is not a unit of field; accepted: Oe, mT, T, A/m, kA/m"},
+        {quantity::field, "10oe", "10oe: oe is not a unit of field; accepted: Oe, mT, T, A/m, kA/m"},
+        {quantity::field, "10Oe ", "10Oe : Oe  is not a unit of field; accepted: Oe, mT, T, A/m, kA/m"},
+        {quantity::magnetisation, "1750Oe", "1750Oe: Oe is not a unit of magnetisation; accepted: G, mT, T, A/m, kA/m"},
+        {quantity::length, "10", "10 has no unit; accepted: nm, um, mm, cm, m"},
+        {quantity::length, "10µm", "10µm: µm is not a unit of length; accepted: nm, um, mm, cm, m"},
+        {quantity::length, "1e-3", "1e-3 has no unit; accepted: nm, um, mm, cm, m"},
+        {quantity::length, "1e-3e", "1e-3e: e is not a unit of length; accepted: nm, um, mm, cm, m"},
+        {quantity::length, "infcm", "infcm is not a number with a unit; accepted: nm, um, mm, cm, m"},
+        {quantity::length, "0x1p3cm", "0x1p3cm: x1p3cm is not a unit of length; accepted: nm, um, mm, cm, m"},
+        {quantity::length, "1e999cm", "1e999cm is out of range"},
+        {quantity::length, "1e-400m", "1e-400m is out of range"},
+        {quantity::wavenumber, "3um", "3um: um is not a unit of wave number; accepted: rad/nm, rad/um, rad/mm, "
+                                      "rad/cm, rad/m"},
+        {quantity::wavenumber, "3/um", "3/um: /um is not a unit of wave number; accepted: rad/nm, rad/um, rad/mm, "
+                                       "rad/cm, rad/m"},
+        {quantity::frequency, "3.6Ghz", "3.6Ghz: Ghz is not a unit of frequency; accepted: Hz, kHz, MHz, GHz"},
+        {quantity::frequency, "3.6", "3.6 has no unit; accepted: Hz, kHz, MHz, GHz"},
+        {quantity::frequency, ".GHz", ".GHz is not a number with a unit; accepted: Hz, kHz, MHz, GHz"},
+    };
+    for (const refusal& c : cases) {
+        try {
+            parse_value(c.q, c.text);
+            ADD_FAILURE() << c.text << " was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), c.what) << c.text;
+        }
+    }
+}
