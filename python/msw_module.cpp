@@ -1,0 +1,210 @@
+// The extension _msw: the library's tracers, complex wave number and film
+// table over numpy arrays. The package msw (msw/__init__.py) wraps it.
+//
+// Every call into the library runs with the GIL released: the library keeps
+// no state, so Python threads trace in parallel.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "msw/command_line.h"
+#include "msw/film.h"
+#include "msw/kappa.h"
+#include "msw/trace.h"
+
+namespace py = pybind11;
+
+namespace {
+
+msw::solver solver_of(const std::string& name) {
+    if (name == "tarnel") return msw::solver::tarnel;
+    if (name == "sivrak") return msw::solver::sivrak;
+    if (name == "quessel") return msw::solver::quessel;
+    throw py::value_error("unknown solver '" + name + "': tarnel, sivrak or quessel");
+}
+
+msw::wave wave_of(const std::string& name) {
+    if (name == "volume") return msw::wave::volume;
+    if (name == "surface") return msw::wave::surface;
+    throw py::value_error("unknown wave '" + name + "': volume or surface");
+}
+
+msw::run_params params_of(int64_t N, int64_t mode, double a, double Oh, double phi, double xmin, double xmax) {
+    msw::run_params p;
+    p.N = N, p.mode = mode, p.alpha = a, p.Oh = Oh, p.phi = phi, p.KDmin = xmin, p.KDmax = xmax;
+    return p;
+}
+
+// The program's first message line without "fatal error: ", or None.
+py::object refusal(const std::string& solver, int64_t N, int64_t mode, double a, double Oh, double phi, double xmin,
+                   double xmax) {
+    const char* why = msw::refused_value(solver_of(solver), params_of(N, mode, a, Oh, phi, xmin, xmax));
+    if (!why) return py::none();
+    return py::str(why);
+}
+
+py::tuple trace(const std::string& solver, int64_t N, int64_t mode, double a, double Oh, double phi, double xmin,
+                double xmax) {
+    msw::solver s = solver_of(solver);
+    msw::run_params p = params_of(N, mode, a, Oh, phi, xmin, xmax);
+    if (const char* why = msw::refused_value(s, p)) throw py::value_error(why);
+    try {
+        // The program's calloc of four arrays fails for such an N; numpy
+        // would call the size a ValueError instead.
+        if ((uint64_t)N > (uint64_t)std::numeric_limits<py::ssize_t>::max() / (4 * sizeof(double)))
+            throw std::bad_alloc();
+        py::array_t<double> x1(N), y1(N), x2(N), y2(N);
+        msw::table_view out{x1.mutable_data(), y1.mutable_data(), x2.mutable_data(), y2.mutable_data()};
+        int status;
+        int64_t refused = 0;
+        {
+            py::gil_scoped_release free;
+            try {
+                status = msw::trace(s, p, out, [&refused] { ++refused; });
+            } catch (const std::length_error&) {
+                // A scratch vector beyond what the allocator can give.
+                throw std::bad_alloc();
+            }
+        }
+        return py::make_tuple(x1, y1, x2, y2, status, refused);
+    } catch (const std::bad_alloc&) {
+        // The program's report, strerror(ENOMEM).
+        PyErr_Format(PyExc_MemoryError, "Cannot allocate memory for N = %lld points", (long long)N);
+        throw py::error_already_set();
+    }
+}
+
+// The table as the program writes it, formatted by the C library as the
+// program formats it (also "-nan" and "inf").
+std::string table_text(const std::string& solver, int64_t N, int64_t mode, double a, double Oh, double phi,
+                       py::array_t<double, py::array::c_style | py::array::forcecast> x1,
+                       py::array_t<double, py::array::c_style | py::array::forcecast> y1,
+                       py::array_t<double, py::array::c_style | py::array::forcecast> x2,
+                       py::array_t<double, py::array::c_style | py::array::forcecast> y2) {
+    for (const auto* v : {&x1, &y1, &x2, &y2})
+        if (v->ndim() != 1 || v->shape(0) != N) throw py::value_error("the four columns must hold N values each");
+    std::string text;
+    char line[256];
+    if (solver_of(solver) == msw::solver::tarnel)
+        snprintf(line, sizeof line, "#N = %ld; mode = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)N, (long)mode, a, phi,
+                 Oh);
+    else
+        snprintf(line, sizeof line, "#N = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)N, a, phi, Oh);
+    text += line;
+    const double *c1 = x1.data(), *c2 = y1.data(), *c3 = x2.data(), *c4 = y2.data();
+    text.reserve(text.size() + N * 52);
+    for (int64_t i = 0; i < N; ++i) {
+        snprintf(line, sizeof line, "%12g\t%12g\t%12g\t%12g\n", c1[i], c2[i], c3[i], c4[i]);
+        text += line;
+    }
+    return text;
+}
+
+py::dict defaults(const std::string& solver) {
+    msw::run_params p = msw::defaults(solver_of(solver));
+    py::dict d;
+    d["a"] = p.alpha, d["Oh"] = p.Oh, d["phi"] = p.phi, d["xmin"] = p.KDmin, d["xmax"] = p.KDmax, d["N"] = p.N;
+    if (solver_of(solver) == msw::solver::tarnel) d["mode"] = p.mode;
+    return d;
+}
+
+py::array_t<std::complex<double>> kappa(const std::string& wave,
+                                        py::array_t<double, py::array::c_style | py::array::forcecast> W, double Oh,
+                                        double a, double phi, int64_t mode) {
+    msw::wave w = wave_of(wave);
+    py::array_t<std::complex<double>> k(std::vector<py::ssize_t>(W.shape(), W.shape() + W.ndim()));
+    const double* in = W.data();
+    std::complex<double>* out = k.mutable_data();
+    const py::ssize_t n = W.size();
+    {
+        py::gil_scoped_release free;
+        for (py::ssize_t i = 0; i < n; ++i) out[i] = msw::kappa(w, in[i], Oh, a, phi, mode);
+    }
+    return k;
+}
+
+// msw-film's table for options given as the strings a user writes; returns
+// the header line and the columns.
+py::tuple film(const std::string& wave, const std::map<std::string, std::string>& given) {
+    msw::film_options o;
+    o.w = wave_of(wave);
+    std::map<std::string, std::string*> fields = {
+        {"field", &o.field}, {"Ms", &o.Ms},     {"thickness", &o.thickness}, {"g", &o.g},       {"alpha", &o.alpha},
+        {"phi", &o.phi},     {"mode", &o.mode}, {"kmin", &o.kmin},           {"kmax", &o.kmax}, {"fmin", &o.fmin},
+        {"fmax", &o.fmax},   {"N", &o.N}};
+    for (const auto& [name, value] : given) {
+        auto f = fields.find(name);
+        if (f == fields.end()) throw py::type_error("film() got an unexpected keyword argument '" + name + "'");
+        *f->second = value;
+    }
+    msw::film_table t;
+    {
+        py::gil_scoped_release free;
+        try {
+            t = msw::film(o);
+        } catch (const msw::film_error& e) {
+            throw py::value_error(e.what());
+        } catch (const std::invalid_argument& e) {
+            throw py::value_error(e.what());
+        }
+    }
+    const py::ssize_t n = t.rows.size();
+    py::array_t<double> f(n), k(n), lambda(n), vg(n), L(n), tau(n);
+    double *pf = f.mutable_data(), *pk = k.mutable_data(), *pl = lambda.mutable_data(), *pv = vg.mutable_data(),
+           *pL = L.mutable_data(), *pt = tau.mutable_data();
+    for (py::ssize_t i = 0; i < n; ++i) {
+        const msw::film_row& r = t.rows[i];
+        pf[i] = r.f_GHz, pk[i] = r.k_rad_um, pl[i] = r.wavelength_um, pv[i] = r.vg_km_s, pL[i] = r.decay_um,
+        pt[i] = r.lifetime_ns;
+    }
+    py::dict columns;
+    columns["f (GHz)"] = f;
+    columns["k (rad/um)"] = k;
+    columns["wavelength (um)"] = lambda;
+    columns["vg (km/s)"] = vg;
+    columns["decay length (um)"] = L;
+    columns["lifetime (ns)"] = tau;
+    return py::make_tuple(t.header, columns);
+}
+
+// The words of a solver's command line, read by the programs' own parser:
+// ("run", keyword arguments of trace, output file), ("help",) or
+// ("refused", message).
+py::tuple command_line(const std::string& solver, const std::vector<std::string>& words) {
+    msw::solver s = solver_of(solver);
+    std::vector<const char*> argv{solver.c_str()};
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    msw::command_line c = msw::parse_command_line(s, (int)argv.size(), argv.data());
+    if (c.what == msw::command_line::help) return py::make_tuple("help");
+    if (c.what == msw::command_line::refused) return py::make_tuple("refused", c.message);
+    const msw::run_params& p = c.params;
+    py::dict kw;
+    kw["a"] = p.alpha, kw["phi"] = p.phi, kw["Oh"] = p.Oh, kw["N"] = p.N, kw["xmin"] = p.KDmin, kw["xmax"] = p.KDmax;
+    if (s == msw::solver::tarnel) kw["mode"] = p.mode;
+    return py::make_tuple("run", kw, c.file);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_msw, m) {
+    m.doc() = "The msw library's tracers, complex wave number and film table; use the package msw.";
+    m.def("refusal", &refusal, "The program's message for the first refused value, or None.");
+    m.def("trace", &trace, "kd and frequency of both branches, status and the count of refused trial points.");
+    m.def("table_text", &table_text, "The table as the program writes it.");
+    m.def("defaults", &defaults, "The program's defaults.");
+    m.def("kappa", &kappa, "kappa at each real frequency of W.");
+    m.def("film", &film, "msw-film's header and columns.");
+    m.def("film_columns", [] { return std::string(msw::film_columns); });
+    m.def("command_line", &command_line, "A solver's command-line words, read as the program reads them.");
+}

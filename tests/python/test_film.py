@@ -1,0 +1,122 @@
+# msw.film against the msw-film program: the same numbers to the printed
+# digits, the same messages; and its wave numbers are msw.kappa's.
+import numpy as np
+import pytest
+
+import msw
+from conftest import BUILD, run
+
+FILM = BUILD / "msw-film"
+if not FILM.exists():
+    pytest.skip(f"msw-film is not built in {BUILD}", allow_module_level=True)
+
+YIG = dict(field="437.5 Oe", Ms="1750 G", thickness="10 um")  # h = 0.25, f_M = 4.8987 GHz
+
+CASES = [
+    ("surface", dict(YIG, alpha=1e-4, N=50)),
+    ("surface", dict(field="437.5Oe", Ms="1750G", thickness="10um", alpha=0.01, kmin="0.01 rad/um", kmax="2 rad/um")),
+    ("surface", dict(field="50 mT", Ms="139.26 kA/m", thickness="5 um", g=2.1, alpha=0.001, phi=30.0, N=40)),
+    ("surface", dict(YIG, alpha=3e-4, fmin="3 GHz", fmax="3.6 GHz", N=31)),
+    ("volume", dict(YIG, alpha=1e-4, N=60)),
+    ("volume", dict(YIG, alpha=1e-3, mode=2, kmin="0.1 rad/um", kmax="1 rad/um", N=25)),
+    ("volume", dict(field="0.1 T", Ms="175 mT", thickness="1 mm", alpha=1e-4, fmin="2.9 GHz", fmax="3.4 GHz")),
+    ("surface", dict(field="10 mT", Ms="800 kA/m", thickness="50 nm", g=2.1, alpha=0.01, kmax="20 rad/um", N=30)),
+]
+
+
+def words(wave, kw):
+    """msw-film's words for film's arguments, numbers written as film hands
+    them over (repr of a float)."""
+    w = [wave]
+    for name, value in kw.items():
+        w += ["-N" if name == "N" else "--" + name, value if isinstance(value, str) else repr(value)]
+    return w
+
+
+def ident(case):
+    wave, kw = case
+    return wave + " " + " ".join(f"{k}={v}" for k, v in kw.items())
+
+
+@pytest.mark.parametrize("case", CASES, ids=ident)
+def test_film_gives_msw_films_table(case, tmp_path):
+    wave, kw = case
+    prog = run("msw-film", words(wave, kw), tmp_path, table=None)
+    assert prog.status == 0, prog.err
+    header, columns, *rows = prog.out.splitlines()
+    got = msw.film(wave, **kw)
+    assert tuple(got) == msw.FILM_COLUMNS == tuple(columns.split("\t"))
+    assert len(rows) > 0 and all(len(c) == len(rows) for c in got.values())
+    printed = ["\t".join("%.10g" % v for v in r) for r in zip(*got.values())]
+    assert printed == rows
+
+
+def test_wave_numbers_and_decay_are_kappas():
+    # f_M = g·1.39962449361 MHz/Oe·4piMs; k = Re kappa/d and L = d/|Im kappa| at W = f/f_M.
+    fM = 2 * 1.39962449361e-3 * 1750  # GHz
+    for wave, mode in (("surface", None), ("volume", 1), ("volume", 3)):
+        t = msw.film(wave, **YIG, alpha=1e-3, mode=mode, N=40)
+        k = msw.kappa(wave, t["f (GHz)"] / fM, Oh=0.25, a=1e-3, mode=mode)
+        np.testing.assert_allclose(t["k (rad/um)"], k.real / 10, rtol=1e-7, atol=1e-12)
+        np.testing.assert_allclose(t["decay length (um)"], 10 / abs(k.imag), rtol=1e-7)
+        np.testing.assert_allclose(t["wavelength (um)"][1:], 2 * np.pi / t["k (rad/um)"][1:], rtol=1e-12)
+        vg = t["vg (km/s)"]
+        assert (vg > 0).all() if wave == "surface" else (vg < 0).all()  # backward volume waves
+
+
+def test_the_table_loads_into_pandas():
+    pd = pytest.importorskip("pandas")
+    frame = pd.DataFrame(msw.film("surface", **YIG, alpha=1e-4, N=20))
+    assert list(frame.columns) == list(msw.FILM_COLUMNS) and len(frame) == 20
+    assert frame["f (GHz)"].is_monotonic_increasing
+
+
+# Bad input of each kind: (wave, arguments); the program gets the same.
+BAD = [
+    ("bulk", YIG),
+    ("surface", dict(YIG, field="437.5 Xe")),
+    ("surface", dict(YIG, field="437.5")),
+    ("surface", dict(YIG, field=437.5)),
+    ("surface", dict(YIG, field="-1 Oe")),
+    ("surface", dict(YIG, Ms="0 G")),
+    ("surface", dict(YIG, Ms="1750 um")),
+    ("surface", dict(YIG, thickness="0 um")),
+    ("surface", dict(YIG, g=0.0)),
+    ("surface", dict(YIG, alpha=1.0)),
+    ("surface", dict(YIG, alpha="x")),
+    ("surface", dict(YIG, phi=80.0)),
+    ("surface", dict(YIG, mode=2)),
+    ("volume", dict(YIG, phi=30.0)),
+    ("volume", dict(YIG, mode=0)),
+    ("surface", dict(YIG, kmin="2 rad/um", kmax="1 rad/um")),
+    ("surface", dict(YIG, kmin="4 rad/um")),
+    ("surface", dict(YIG, fmin="3 GHz")),
+    ("surface", dict(YIG, fmax="3 GHz")),
+    ("surface", dict(YIG, kmin="1 rad/um", fmin="3 GHz", fmax="3.5 GHz")),
+    ("surface", dict(YIG, fmin="4 GHz", fmax="3 GHz")),
+    ("surface", dict(YIG, fmin="5 GHz", fmax="6 GHz")),
+    ("surface", dict(YIG, N=1)),
+    ("surface", dict(YIG, g="")),
+    ("surface", dict(YIG, N="")),
+]
+
+
+@pytest.mark.parametrize("wave,kw", BAD, ids=[ident(c) for c in BAD])
+def test_bad_input_raises_msw_films_message(wave, kw, tmp_path):
+    prog = run("msw-film", words(wave, kw), tmp_path, table=None)
+    assert prog.status == 1 and prog.out == ""
+    assert prog.err.startswith("msw-film: ") and prog.err.endswith("\n") and prog.err.count("\n") == 1, prog.err
+    with pytest.raises(ValueError) as e:
+        msw.film(wave, **kw)
+    assert str(e.value) == prog.err[len("msw-film: "):-1]
+
+
+@pytest.mark.parametrize("kw,text", [
+    (dict(YIG, N=2.5), "N must be an integer"),
+    (dict(YIG, mode=1.5), "mode must be an integer"),
+    (dict(YIG, g=None, alpha=[0.1]), "alpha must be a number or a string"),
+    (dict(field="437.5 Oe", Ms="1750 G"), "thickness"),
+])
+def test_arguments_of_the_wrong_type(kw, text):
+    with pytest.raises(TypeError, match=text):
+        msw.film("volume", **kw)
