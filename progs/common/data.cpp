@@ -23,17 +23,7 @@ data_struct init_data(int argc, char** argv) {
         exit(1);
     }
 
-    const msw::run_params& p = c.params;
-    data_struct data{};
-    data.N = p.N;
-#if MSW_VOLUME
-    data.mode = p.mode;
-#endif
-    data.alpha = p.alpha;
-    data.Oh = p.Oh;
-    data.phi = p.phi;
-    data.KDmin = p.KDmin;
-    data.KDmax = p.KDmax;
+    data_struct data = record_of(c.params);
 
     data.file = static_cast<char*>(calloc(c.file.size() + 1, 1));
     if (!data.file) {

@@ -49,6 +49,21 @@ inline msw::run_params run_params_of(const data_struct& d) {
     return p;
 }
 
+// A record of the parameters p, its five blocks not yet allocated.
+inline data_struct record_of(const msw::run_params& p) {
+    data_struct d{};
+    d.N = p.N;
+#if MSW_VOLUME
+    d.mode = p.mode;
+#endif
+    d.alpha = p.alpha;
+    d.Oh = p.Oh;
+    d.phi = p.phi;
+    d.KDmin = p.KDmin;
+    d.KDmax = p.KDmax;
+    return d;
+}
+
 // The solver this program runs; each program defines it.
 extern const msw::solver program_solver;
 
