@@ -20,6 +20,14 @@
 
 enum class evaluation { cached, literal };
 
+// The programs' own evaluation; a build with MSW_LITERAL_EVALUATION reads the
+// algorithm literally, as the benchmark's yardstick.
+#if MSW_LITERAL_EVALUATION
+inline constexpr evaluation program_evaluation = evaluation::literal;
+#else
+inline constexpr evaluation program_evaluation = evaluation::cached;
+#endif
+
 // Counters for the benchmark and the differential test.
 struct eval_stats {
     int64_t calls = 0;        // residual calls of a literal run

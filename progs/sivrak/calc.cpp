@@ -62,4 +62,4 @@ data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) 
     return trace(data, Omin, Omax, pass, flat_tail_stretch, rising_stretch);
 }
 
-data_struct calc(data_struct data) { return calc(data, stdout, evaluation::cached, nullptr); }
+data_struct calc(data_struct data) { return calc(data, stdout, program_evaluation, nullptr); }

@@ -110,7 +110,7 @@ struct volume_residual {
 
 }  // namespace
 
-data_struct calc(data_struct data) { return calc(data, evaluation::cached, nullptr); }
+data_struct calc(data_struct data) { return calc(data, program_evaluation, nullptr); }
 
 data_struct calc(data_struct data, evaluation how, eval_stats* stats) {
     const int64_t N = data.N, mode = data.mode;
