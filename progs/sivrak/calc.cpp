@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cache.h"
+#include "skip.h"
 #include "surface.h"
 #include "tracer.h"
 
@@ -40,6 +41,8 @@ data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) 
     // branch upward from Omin; passes 2 and 3 report refused points.
     residual_cache<surface_residual> re({DispRe, true, H, A, P, cos(P)}, Omax, dO_def, true, mode, stats);
     residual_cache<surface_residual> im({DispIm, false, H, A, P, cos(P)}, Omin, dO_def, false, mode, stats);
+    branch_scanner<true, residual_cache<surface_residual>> re_scans(re);
+    branch_scanner<false, residual_cache<surface_residual>> im_scans(im);
 
     auto pass = [&](int k, kd_range r, double* x, double* y) {
         auto refused = [&] {
@@ -47,14 +50,12 @@ data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) 
         };
         if (k <= 2) {
             run_pass(N, true, r, x, y, [&](double kd) {
-                auto R = [&](double o) { return re(kd, o); };
-                scan_end end = point_scan<true>(R, Omax, dO_def, E, [&](double o) { return o > Omin; }, refused);
+                scan_end end = re_scans.scan(kd, Omax, dO_def, E, while_above(Omin), refused);
                 return end.y < Omin ? end.y + end.dO : end.y;
             });
         } else {
             run_pass(N, false, r, x, y, [&](double kd) {
-                auto R = [&](double o) { return im(kd, o); };
-                scan_end end = point_scan<false>(R, Omin, dO_def, E, [&](double o) { return o <= Omax; }, refused);
+                scan_end end = im_scans.scan(kd, Omin, dO_def, E, while_at_or_below(Omax), refused);
                 return end.y > Omax ? end.y - end.dO : end.y;
             });
         }
