@@ -150,7 +150,7 @@ void fuzz_case(rng& g, fuzz_counts& counts) {
 
     eval_stats stats;
     residual_cache<synthetic> cache(f, start, step, down, evaluation::cached, &stats, capacity);
-    branch_scanner<down, residual_cache<synthetic>> scans(cache);
+    branch_scanner<down, residual_cache<synthetic>> scans(cache, g.below(2) ? grid.size() : 4);  // room for all, or a few
     for (int pass = 1; pass <= 2; ++pass)
         for (size_t i = 0; i < grid.size(); ++i) {
             loop_test go_on = pass == 1 ? first : second;
@@ -245,7 +245,7 @@ TEST(Skip, NeverJumpsPastWhereTheLoopTestStops) {
     };
     for (const row& c : rows) {
         residual_cache<flat> cache(flat{}, 1, step, true, evaluation::cached, nullptr, capacity);
-        branch_scanner<true, residual_cache<flat>> scans(cache);
+        branch_scanner<true, residual_cache<flat>> scans(cache, 2);
         scan_end first = scans.scan(0, 1, step, 1e-15, c.go_on, [] {});
         scan_end again = scans.scan(1, 1, step, 1e-15, c.go_on, [] {});
         auto R = [](double) { return residual_at{0, 5}; };

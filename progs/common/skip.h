@@ -36,10 +36,12 @@ inline loop_test while_at_or_below(double edge) { return {loop_test::at_or_below
 
 // The point scans of one branch on its residual cache, scanning downward
 // when down is true. In a literal run each scan is the plain point scan.
+// room bounds the scans remembered: as many as a pass has points, which
+// are those a later pass may repeat.
 template <bool down, class Cache>
 class branch_scanner {
 public:
-    explicit branch_scanner(Cache& cache) : cache_(cache) {}
+    branch_scanner(Cache& cache, size_t room) : cache_(cache), room_(room) {}
 
     branch_scanner(const branch_scanner&) = delete;
     branch_scanner& operator=(const branch_scanner&) = delete;
@@ -52,10 +54,10 @@ public:
         auto R = [&](double o) { return cache_(kd, o); };
         if (!cache_.has_lattice(start, dO_def, down)) return point_scan<down>(R, start, dO_def, E, go_on, refused);
         memo& m = memo_for(E, go_on);
-        auto [it, fresh] = m.scans.try_emplace(bits(kd));
-        if (!fresh) {
-            for (int64_t k = 0; k < it->second.refused; ++k) refused();
-            return it->second.end;
+        auto seen = m.scans.find(bits(kd));
+        if (seen != m.scans.end()) {
+            for (int64_t k = 0; k < seen->second.refused; ++k) refused();
+            return seen->second.end;
         }
         int64_t count = 0;
         auto counted = [&] {
@@ -69,7 +71,7 @@ public:
             return n == size_t(p.n) ? p : lattice_point{int64_t(n), cache_.lattice()[n]};
         };
         scan_end end = point_scan<down>(R, start, dO_def, E, go_on, counted, skip);
-        it->second = {end, count};
+        if (m.scans.size() < room_) m.scans.emplace(bits(kd), remembered{end, count});
         return end;
     }
 
@@ -121,6 +123,7 @@ private:
     }
 
     Cache& cache_;
+    size_t room_;
     step_blocks steps_;
     std::vector<memo> memos_;  // one per loop test and tolerance, rarely more than one
 };

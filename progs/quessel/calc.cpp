@@ -36,8 +36,8 @@ data_struct calc(data_struct data, FILE* q, evaluation mode, eval_stats* stats) 
     // last bracket; only pass 2 reports refused points.
     residual_cache<surface_residual> re({DispRe, true, H, A, P, cos(P)}, Omax, dO_def, true, mode, stats);
     residual_cache<surface_residual> im({DispIm, false, H, A, P, cos(P)}, Omin, dO_def, false, mode, stats);
-    branch_scanner<true, residual_cache<surface_residual>> re_scans(re);
-    branch_scanner<false, residual_cache<surface_residual>> im_scans(im);
+    branch_scanner<true, residual_cache<surface_residual>> re_scans(re, N);
+    branch_scanner<false, residual_cache<surface_residual>> im_scans(im, N);
 
     auto pass = [&](int k, kd_range r, double* x, double* y) {
         auto refused = [&] {

@@ -123,7 +123,7 @@ data_struct calc(data_struct data, evaluation how, eval_stats* stats) {
     // Both branches are scanned downward from Omax.
     residual_cache<volume_residual> re({DispRe, kd_re, mode, H, A, P, cos(P), sin(P)}, Omax, dO_def, true, how, stats);
     residual_cache<volume_residual> im({DispIm, kd_im, mode, H, A, P, cos(P), sin(P)}, Omax, dO_def, true, how, stats);
-    branch_scanner<true, residual_cache<volume_residual>> re_scans(re), im_scans(im);
+    branch_scanner<true, residual_cache<volume_residual>> re_scans(re, N), im_scans(im, N);
 
     auto pass = [&](int k, kd_range r, double* x, double* y) {
         auto& scans = k <= 2 ? re_scans : im_scans;
