@@ -34,6 +34,9 @@ struct eval_stats {
     int64_t calls = 0;        // residual calls of a literal run
     int64_t evaluations = 0;  // values actually computed
     int64_t lookups = 0;      // residual values asked of the cache
+    // When set, each value is computed twice: the benchmark times the
+    // difference, what the run's evaluations add to it.
+    bool evaluate_twice = false;
     // When set: every frequency a literal run asks of each residual, by its bits.
     std::unordered_map<const void*, std::unordered_set<uint64_t>>* distinct = nullptr;
 };
@@ -127,7 +130,10 @@ private:
         if (e->z == unknown) {
             e->o = b;
             e->z = r_.value(o, &e->k);
-            if (stats_) ++stats_->evaluations;
+            if (stats_) {
+                ++stats_->evaluations;
+                if (stats_->evaluate_twice) e->z = r_.value(o, &e->k);
+            }
         }
         last_ = *e;
         return {e->z, e->k - kd};
