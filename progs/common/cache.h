@@ -3,7 +3,9 @@
 //
 // The coarse frequencies of a branch (its start edge moved by the coarse step
 // again and again) are the same for every grid point and both passes; they
-// are kept in a lattice. Refined frequencies are shared by neighbouring grid
+// are kept in a lattice (lattice.h), where a scan's frequency is looked for
+// at the point the scan stands at, as the skip (skip.h) tells it, and at the
+// two before it. Refined frequencies are shared by neighbouring grid
 // points whose roots fall into the same coarse step, and a scan asks again for
 // the frequency it has just evaluated; these go into a small direct-mapped
 // table. Residual = value − kd, the same final subtraction as the residual
