@@ -3,7 +3,9 @@
 //
 // The coarse frequencies of a branch (its start edge moved by the coarse step
 // again and again) are the same for every grid point and both passes; they
-// are kept in a lattice. Refined frequencies are shared by neighbouring grid
+// are kept in a lattice (lattice.h), where a scan's frequency is looked for
+// at the point the scan stands at, as the skip (skip.h) tells it, and at the
+// two before it. Refined frequencies are shared by neighbouring grid
 // points whose roots fall into the same coarse step, and a scan asks again for
 // the frequency it has just evaluated; these go into a small direct-mapped
 // table. Residual = value − kd, the same final subtraction as the residual
@@ -16,16 +18,29 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lattice.h"
 #include "tracer.h"
 
 namespace msw::detail {
 
 enum class evaluation { cached, literal };
 
+// The programs' own evaluation; a build with MSW_LITERAL_EVALUATION reads the
+// algorithm literally, as the benchmark's yardstick.
+#if MSW_LITERAL_EVALUATION
+inline constexpr evaluation program_evaluation = evaluation::literal;
+#else
+inline constexpr evaluation program_evaluation = evaluation::cached;
+#endif
+
 // Counters for the benchmark and the differential test.
 struct eval_stats {
     int64_t calls = 0;        // residual calls of a literal run
     int64_t evaluations = 0;  // values actually computed
+    int64_t lookups = 0;      // residual values asked of the cache
+    // When set, each value is computed twice: the benchmark times the
+    // difference, what the run's evaluations add to it.
+    bool evaluate_twice = false;
     // When set: every frequency a literal run asks of each residual, by its bits.
     std::unordered_map<const void*, std::unordered_set<uint64_t>>* distinct = nullptr;
 };
@@ -36,16 +51,17 @@ struct eval_stats {
 template <class Residual>
 class residual_cache {
 public:
-    residual_cache(Residual r, double start, double step, bool down, evaluation mode, eval_stats* stats)
+    static constexpr size_t coarse_steps = 1100;  // the band's 1000 and the few a scan takes beyond it
+
+    residual_cache(Residual r, double start, double step, bool down, evaluation mode, eval_stats* stats,
+                   size_t capacity = coarse_steps)
         : r_(r), start_(start), step_(step), down_(down), literal_(mode == evaluation::literal), stats_(stats),
-          coarse_(coarse_steps), lattice_(coarse_steps + 1), table_(size_t(1) << table_bits) {
+          table_(size_t(1) << table_bits) {
         // A literal run keeps no frequency, so that every call goes to the residual.
-        if (literal_) return;
-        double o = start;
-        for (uint64_t& c : coarse_) {
-            c = bits(o);
-            o = down ? o - step : o + step;
-        }
+        if (!literal_)
+            coarse_ = down ? coarse_frequencies<true>(start, step, capacity)
+                           : coarse_frequencies<false>(start, step, capacity);
+        lattice_.resize(coarse_.size() + 1);
     }
 
     residual_cache(const residual_cache&) = delete;
@@ -54,18 +70,33 @@ public:
     // A point scan asks again for the lower end of its last step, or moves on
     // to the next coarse frequency: both are answered without a search.
     residual_at operator()(double kd, double o) {
+        if (stats_) ++stats_->lookups;
         uint64_t b = bits(o);
         if (last_.o != b) {
-            const entry& next = lattice_[hint_ + 1];
+            const entry& next = lattice_[next_];
             if (next.o != b) return search(kd, o, b);
-            ++hint_;
+            ++next_;
             last_ = next;
         }
         return {last_.z, last_.k - kd};
     }
 
+    // The lattice of coarse frequencies, when it was made for scans from
+    // start by step in this direction; a literal cache has none.
+    bool has_lattice(double start, double step, bool down) const {
+        return !literal_ && bits(start) == bits(start_) && bits(step) == bits(step_) && down == down_;
+    }
+    const std::vector<double>& lattice() const { return coarse_; }
+    bool known(size_t n) const { return lattice_[n].z != unknown; }
+    lattice_value value(size_t n) const { return {lattice_[n].z, lattice_[n].k}; }
+    // A scan stands at lattice point n: it asks for that point, unless it
+    // has just asked for it, and then for the one after it.
+    void expect(size_t n) {
+        if (n >= coarse_.size()) n = coarse_.size();
+        next_ = known(n) && lattice_[n].o == last_.o ? n + 1 : n;
+    }
+
 private:
-    static constexpr size_t coarse_steps = 1100;  // the band's 1000 and the few a scan takes beyond it
     static constexpr int table_bits = 10;
     static constexpr int unknown = -1;
 
@@ -99,28 +130,26 @@ private:
             r.z = r_.literal(kd, o, &r.v);
             return r;
         }
-        entry* e = slot(o, b);
+        entry* e = slot(b);
         if (e->z == unknown) {
             e->o = b;
             e->z = r_.value(o, &e->k);
-            if (stats_) ++stats_->evaluations;
+            if (stats_) {
+                ++stats_->evaluations;
+                if (stats_->evaluate_twice) e->z = r_.value(o, &e->k);
+            }
         }
         last_ = *e;
         return {e->z, e->k - kd};
     }
 
-    // The entry for o: its coarse frequency when it is one, else its slot in
-    // the table (taken over from whatever frequency held it before).
-    entry* slot(double o, uint64_t b) {
-        double k = (down_ ? start_ - o : o - start_) / step_;
-        if (k > -1.5 && k < coarse_steps + 0.5) {
-            long n = (long)(k + 0.5);  // the nearest index, or one off: both neighbours are tried
-            for (long j = n - 1; j <= n + 1; ++j)
-                if (j >= 0 && j < (long)coarse_steps && coarse_[j] == b) {
-                    hint_ = j;
-                    return &lattice_[j];
-                }
-        }
+    // The entry for o: the lattice point the scan is expected at, or one of
+    // the two before it, which a refinement meets again; else its slot in the
+    // table (taken over from whatever frequency held it before).
+    entry* slot(uint64_t b) {
+        if (next_ < coarse_.size() && bits(coarse_[next_]) == b) return &lattice_[next_++];
+        for (size_t back = 1; back <= 2 && back <= next_; ++back)
+            if (bits(coarse_[next_ - back]) == b) return &lattice_[next_ - back];
         entry* e = &table_[(b * 0x9E3779B97F4A7C15u) >> (64 - table_bits)];
         if (e->o != b) e->z = unknown;
         return e;
@@ -130,9 +159,9 @@ private:
     double start_, step_;
     bool down_, literal_;
     eval_stats* stats_;
-    std::vector<uint64_t> coarse_;  // the coarse frequencies of the branch
-    std::vector<entry> lattice_;    // their values, and one past them that matches none
-    size_t hint_ = 0;             // the last coarse frequency asked for
+    std::vector<double> coarse_;  // the coarse frequencies of the branch
+    std::vector<entry> lattice_;  // their values, and one past them that matches none
+    size_t next_ = 0;             // the coarse frequency expected next
     std::vector<entry> table_;
     entry last_;  // a copy of the last entry asked for
 };

@@ -1,10 +1,9 @@
 // Phase term and branch tracer of the second surface-wave solver.
 #include <cmath>
 
-#include "cache.h"
 #include "solvers.h"
 #include "surface.h"
-#include "tracer.h"
+#include "surface_tracer.h"
 
 namespace msw::quessel {
 namespace {
@@ -41,42 +40,30 @@ int DispIm(double kd, double o, double h, double a, double p, double* ans) {
 }  // namespace msw::quessel
 
 namespace msw::detail {
+namespace {
 
-int trace_quessel(const run_params& p, table_view out, const std::function<void()>& on_refused, evaluation mode,
+// The downward scans go on at Omin itself; every end correction is half the
+// last step, toward the middle of the last bracket; only pass 2 reports
+// refused calls.
+struct quessel_rules {
+    static constexpr solver which = solver::quessel;
+    static constexpr auto Z2 = quessel::Z2;
+    static constexpr auto DispRe = quessel::DispRe;
+    static constexpr auto DispIm = quessel::DispIm;
+    static constexpr loop_test::kind_t down = loop_test::at_or_above;
+    static double end_down(scan_end e, double, double Omax) { return e.y < Omax ? e.dO / 2 + e.y : e.y; }
+    static double end_up(scan_end e, double, double Omax) { return e.y < Omax ? e.y - e.dO / 2 : e.y; }
+    static bool reports(int pass) { return pass == 2; }
+    static kd_range search_re(const double* x, const double* y, int64_t N, kd_range r) {
+        return quessel::first_peak(x, y, N, r);
+    }
+};
+
+}  // namespace
+
+int trace_quessel(const run_params& p, table_view out, const std::function<void()>& on_refused, evaluation how,
                   eval_stats* stats) {
-    using namespace quessel;
-    using surface::surface_residual;
-    const int64_t N = p.N;
-    const double A = p.alpha, H = p.Oh, P = (3.141592653589793 * p.phi) / 180, E = 1e-15;
-    // The band edges of the first solver traded: omax finds the upper one.
-    const band b = band_edges(solver::quessel, p);
-    const double Omin = b.Omin, Omax = b.Omax;
-    const double dO_def = (Omax - Omin) / 1000;
-
-    // Every end correction is half the last step, toward the middle of the
-    // last bracket; only pass 2 reports refused points.
-    residual_cache<surface_residual> re({DispRe, Z2, true, H, A, P, cos(P)}, Omax, dO_def, true, mode, stats);
-    residual_cache<surface_residual> im({DispIm, Z2, false, H, A, P, cos(P)}, Omin, dO_def, false, mode, stats);
-
-    auto pass = [&](int k, kd_range r, double* x, double* y) {
-        auto refused = [&] {
-            if (k == 2) on_refused();
-        };
-        if (k <= 2) {
-            run_pass(N, true, r, x, y, [&](double kd) {
-                auto R = [&](double o) { return re(kd, o); };
-                scan_end end = point_scan<true>(R, Omax, dO_def, E, [&](double o) { return o >= Omin; }, refused);
-                return end.y < Omax ? end.dO / 2 + end.y : end.y;
-            });
-        } else {
-            run_pass(N, false, r, x, y, [&](double kd) {
-                auto R = [&](double o) { return im(kd, o); };
-                scan_end end = point_scan<false>(R, Omin, dO_def, E, [&](double o) { return o <= Omax; }, refused);
-                return end.y < Omax ? end.y - end.dO / 2 : end.y;
-            });
-        }
-    };
-    return trace(p, out, Omin, Omax, pass, first_peak, surface::rising_stretch);
+    return trace_surface<quessel_rules>(p, out, on_refused, how, stats);
 }
 
 }  // namespace msw::detail

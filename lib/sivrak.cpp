@@ -1,10 +1,9 @@
 // Phase term and branch tracer of the first surface-wave solver.
 #include <cmath>
 
-#include "cache.h"
 #include "solvers.h"
 #include "surface.h"
-#include "tracer.h"
+#include "surface_tracer.h"
 
 namespace msw::sivrak {
 namespace {
@@ -47,41 +46,29 @@ int DispIm(double kd, double o, double h, double a, double p, double* ans) {
 }  // namespace msw::sivrak
 
 namespace msw::detail {
+namespace {
 
-int trace_sivrak(const run_params& p, table_view out, const std::function<void()>& on_refused, evaluation mode,
+// Refused calls are reported in passes 2 and 3; every end correction is a
+// whole step back into the band.
+struct sivrak_rules {
+    static constexpr solver which = solver::sivrak;
+    static constexpr auto Z2 = sivrak::Z2;
+    static constexpr auto DispRe = sivrak::DispRe;
+    static constexpr auto DispIm = sivrak::DispIm;
+    static constexpr loop_test::kind_t down = loop_test::above;
+    static double end_down(scan_end e, double Omin, double) { return e.y < Omin ? e.y + e.dO : e.y; }
+    static double end_up(scan_end e, double, double Omax) { return e.y > Omax ? e.y - e.dO : e.y; }
+    static bool reports(int pass) { return pass == 2 || pass == 3; }
+    static kd_range search_re(const double* x, const double* y, int64_t N, kd_range r) {
+        return sivrak::flat_tail_stretch(x, y, N, r);
+    }
+};
+
+}  // namespace
+
+int trace_sivrak(const run_params& p, table_view out, const std::function<void()>& on_refused, evaluation how,
                  eval_stats* stats) {
-    using namespace sivrak;
-    using surface::surface_residual;
-    const int64_t N = p.N;
-    const double A = p.alpha, H = p.Oh, P = (3.141592653589793 * p.phi) / 180, E = 1e-15;
-    const band b = band_edges(solver::sivrak, p);
-    const double Omin = b.Omin, Omax = b.Omax;
-    const double dO_def = (Omax - Omin) / 1000;
-
-    // The real-part branch is scanned downward from Omax, the imaginary-part
-    // branch upward from Omin; passes 2 and 3 report refused points.
-    residual_cache<surface_residual> re({DispRe, Z2, true, H, A, P, cos(P)}, Omax, dO_def, true, mode, stats);
-    residual_cache<surface_residual> im({DispIm, Z2, false, H, A, P, cos(P)}, Omin, dO_def, false, mode, stats);
-
-    auto pass = [&](int k, kd_range r, double* x, double* y) {
-        auto refused = [&] {
-            if (k == 2 || k == 3) on_refused();
-        };
-        if (k <= 2) {
-            run_pass(N, true, r, x, y, [&](double kd) {
-                auto R = [&](double o) { return re(kd, o); };
-                scan_end end = point_scan<true>(R, Omax, dO_def, E, [&](double o) { return o > Omin; }, refused);
-                return end.y < Omin ? end.y + end.dO : end.y;
-            });
-        } else {
-            run_pass(N, false, r, x, y, [&](double kd) {
-                auto R = [&](double o) { return im(kd, o); };
-                scan_end end = point_scan<false>(R, Omin, dO_def, E, [&](double o) { return o <= Omax; }, refused);
-                return end.y > Omax ? end.y - end.dO : end.y;
-            });
-        }
-    };
-    return trace(p, out, Omin, Omax, pass, flat_tail_stretch, surface::rising_stretch);
+    return trace_surface<sivrak_rules>(p, out, on_refused, how, stats);
 }
 
 }  // namespace msw::detail

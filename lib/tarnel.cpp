@@ -5,6 +5,7 @@
 
 #include "cache.h"
 #include "permeability.h"
+#include "skip.h"
 #include "solvers.h"
 #include "tracer.h"
 
@@ -132,16 +133,16 @@ int trace_tarnel(const run_params& p, table_view out, evaluation how, eval_stats
                                        stats);
     residual_cache<volume_residual> im({DispIm, tarnel::kd_im, mode, H, A, P, cos(P), sin(P)}, Omax, dO_def, true, how,
                                        stats);
+    branch_scanner<true, residual_cache<volume_residual>> re_scans(re, N), im_scans(im, N);
 
     auto pass = [&](int k, kd_range r, double* x, double* y) {
-        auto& Disp = k <= 2 ? re : im;
+        auto& scans = k <= 2 ? re_scans : im_scans;
         // The imaginary-part passes also go on at Omin itself; pass 3 lifts
         // a point that stops there.
-        auto go_on = [&](double o) { return k >= 3 ? o >= Omin : o > Omin; };
+        loop_test go_on = k >= 3 ? while_at_or_above(Omin) : while_above(Omin);
         auto below = [&](double o) { return k == 3 ? o <= Omin : o < Omin; };
         run_pass(N, k == 2, r, x, y, [&](double kd) {
-            auto R = [&](double o) { return Disp(kd, o); };
-            scan_end end = point_scan<true>(R, Omax, dO_def, E, go_on, [] {});
+            scan_end end = scans.scan(kd, Omax, dO_def, E, go_on, [] {});
             return below(end.y) ? end.y + end.dO : end.y;
         });
     };

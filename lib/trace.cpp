@@ -47,7 +47,7 @@ int trace(solver s, const run_params& p, table_view out, const std::function<voi
 }  // namespace detail
 
 int trace(solver s, const run_params& p, table_view out, const std::function<void()>& on_refused) {
-    return detail::trace(s, p, out, on_refused);
+    return detail::trace(s, p, out, on_refused, detail::program_evaluation);
 }
 
 table trace(solver s, const run_params& p) {

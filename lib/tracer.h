@@ -31,25 +31,54 @@ struct scan_end {
     double dO;  // the step in force then
 };
 
+// One step of a scan, downward or upward. The lattice of coarse frequencies
+// is made with this same expression, so that it holds the scan's frequencies.
+template <bool down>
+double scan_step(double y, double dO) {
+    return down ? y - dO : y + dO;
+}
+
+// Until its first refinement a scan stands on the lattice of coarse
+// frequencies of its branch: at y, n coarse steps from the start.
+struct lattice_point {
+    int64_t n;
+    double y;
+};
+
+// A scan that takes every coarse step itself.
+struct no_skip {
+    lattice_point operator()(lattice_point p) const { return p; }
+};
+
 // R(o) gives the residual at o, or a refusal. The scan walks downward from
 // start when down is true, upward otherwise. go_on(y) is the loop test of the
 // pass; refused() is called for each refused call that moved the frequency.
-template <bool down, class Residual, class LoopTest, class Refused>
-scan_end point_scan(Residual&& R, double start, double dO_def, double E, LoopTest&& go_on, Refused&& refused) {
+// skip(p) may move a scan that has not refined yet on along the lattice, over
+// coarse steps that are known to step on.
+template <bool down, class Residual, class LoopTest, class Refused, class Skip = no_skip>
+scan_end point_scan(Residual&& R, double start, double dO_def, double E, LoopTest&& go_on, Refused&& refused,
+                    Skip&& skip = {}) {
     double y = start, dO = dO_def, v = 0, w = 0;
     // Where the sign change of the last refinement was seen: the root lies
     // between it and the restored frequency, so a scan that passes it has
     // lost its bracket (a residual that is not a number hid the change).
     double seen = down ? -INFINITY : INFINITY;
+    bool coarse = true;
+    int64_t n = 0;
     // Once dO is below half the spacing of doubles at y a step no longer
     // moves y; the scan then ends as if the tolerance had been reached.
     auto step = [&] {
-        double next = down ? y - dO : y + dO;
+        double next = scan_step<down>(y, dO);
         bool moved = next != y;
         y = next;
+        ++n;
         return moved;
     };
     for (;;) {
+        if (coarse) {
+            lattice_point p = skip(lattice_point{n, y});
+            n = p.n, y = p.y;
+        }
         residual_at r = R(y);
         if (r.z == 0) {
             v = r.v;
@@ -64,6 +93,7 @@ scan_end point_scan(Residual&& R, double start, double dO_def, double E, LoopTes
                     seen = y;
                     y = down ? y + dO : y - dO;
                     dO = dO / 10;
+                    coarse = false;
                 }
             }
         }

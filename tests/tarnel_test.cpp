@@ -261,18 +261,12 @@ TEST(VolumeTracer, CachedRunsAgreeWithLiteralOnesToTheBit) {
 }
 
 TEST(VolumeTracer, CacheEvaluatesEachFrequencyAboutOnce) {
-    params p;
-    p.N = 200, p.alpha = 0.01;
-    std::unordered_map<const void*, std::unordered_set<uint64_t>> seen;
-    eval_stats cs, ls;
-    ls.distinct = &seen;
-    del(calc(make_record(p), evaluation::cached, &cs));
-    del(calc(make_record(p), evaluation::literal, &ls));
-    size_t distinct = 0;
-    for (const auto& [cache, frequencies] : seen) distinct += frequencies.size();
-    EXPECT_EQ(ls.evaluations, ls.calls);
-    EXPECT_GE(cs.evaluations, (int64_t)distinct);
-    EXPECT_LE(cs.evaluations, (int64_t)(1.1 * distinct));
+    for (double a : {0.01, 0.0}) {
+        params p;
+        p.N = 200, p.alpha = a;
+        auto trace = [&](evaluation how, eval_stats* stats) { del(calc(make_record(p), how, stats)); };
+        expect_each_pair_evaluated_about_once(trace, "a=" + std::to_string(a));
+    }
 }
 
 TEST(Table, HeaderAndRowFormat) {
