@@ -132,12 +132,16 @@ private:
         }
         entry* e = slot(b);
         if (e->z == unknown) {
-            e->o = b;
-            e->z = r_.value(o, &e->k);
+            // Filled from registers: a copy read back over the value just
+            // stored through a pointer would wait for the store.
+            double k = 0;
+            int z = r_.value(o, &k);
             if (stats_) {
                 ++stats_->evaluations;
-                if (stats_->evaluate_twice) e->z = r_.value(o, &e->k);
+                if (stats_->evaluate_twice) z = r_.value(o, &k);
             }
+            *e = last_ = entry{b, z, k};
+            return {z, k - kd};
         }
         last_ = *e;
         return {e->z, e->k - kd};
