@@ -113,13 +113,6 @@ private:
         double k = 0;
     };
 
-    // Frequencies are told apart by their bits, so that -0 and +0 stay apart.
-    static uint64_t bits(double o) {
-        uint64_t b;
-        __builtin_memcpy(&b, &o, sizeof b);
-        return b;
-    }
-
     [[gnu::noinline, gnu::cold]] residual_at search(double kd, double o, uint64_t b) {
         if (literal_) {
             if (stats_) {

@@ -8,6 +8,7 @@
 
 #include "msw/trace.h"
 #include "msw/units.h"
+#include "constants.h"
 #include "unit_table.h"
 
 namespace msw {
@@ -17,7 +18,7 @@ const char* const film_columns =
 
 namespace {
 
-const double pi = 3.141592653589793;
+using detail::pi;
 // mu_B/h (CODATA) in Hz per oersted: f_M = g·muB_h·4·pi·Ms.
 const double muB_h = 1.39962449361e6;
 const double g_def = 2, alpha_def = 0;
@@ -249,7 +250,7 @@ film_table film(const film_options& o) {
     // h = H/(4·pi·Ms) in the same unit, and the magnetisation frequency.
     const double h = H / M, fM = (g * muB_h) * M;
     if (!volume) {
-        const double c = cos((pi * phi) / 180);
+        const double c = cos(detail::radians(phi));
         if (c * c <= h / (h + 1))
             fail("no surface wave at phi = " + g10(phi) + ": cos^2(phi) = " + g10(c * c) +
                  " is not above h/(h + 1) = " + g10(h / (h + 1)));

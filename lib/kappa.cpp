@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "constants.h"
 #include "permeability.h"
 #include "surface.h"
 
@@ -11,7 +12,7 @@ namespace msw {
 namespace {
 
 using cplx = std::complex<double>;
-const double pi = 3.141592653589793;
+using detail::pi;
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
 // quessel's phase term is Im artanh z only where |z| < 1; beyond, near the
@@ -36,7 +37,7 @@ permeability_slope slopes(cplx mu, cplx nu, double W, double h, double a) {
 
 // The slope costs as much again as kappa: only when asked for.
 kappa_slope surface_wave(double W, double h, double a, double phi, bool slope) {
-    const double p = (pi * phi) / 180, c = cos(p), s = sin(p);
+    const double p = detail::radians(phi), c = cos(p), s = sin(p);
     surface::surface_terms t;
     if (surface::surface_terms_at(W, h, a, c, &t)) return {{nan, nan}, {nan, nan}};
     const double Z2 = principal_Z2(t);

@@ -12,7 +12,7 @@ using detail::kd_range;
 using detail::make_range;
 using surface::surface_terms;
 
-const double pi = 3.141592653589793;
+using detail::pi;
 
 // Keeps the stretch on which the frequency does not rise toward higher kd,
 // up to the first point of a trailing run of equal frequencies (points

@@ -98,12 +98,6 @@ private:
         std::unordered_map<uint64_t, remembered> scans;
     };
 
-    static uint64_t bits(double x) {
-        uint64_t b;
-        std::memcpy(&b, &x, sizeof b);
-        return b;
-    }
-
     memo& memo_for(double E, loop_test go_on) {
         for (memo& m : memos_)
             if (m.E == bits(E) && m.kind == go_on.kind && m.edge == bits(go_on.edge)) return m;

@@ -1,6 +1,7 @@
 // Band edges of the backward volume wave: two downward scans of |cos²p + sin²p/mu|.
 #include <cmath>
 
+#include "constants.h"
 #include "tarnel.h"
 
 namespace msw::tarnel {
@@ -56,7 +57,7 @@ double scan(double o, double floor, double a, double p, double h, Turn rises) {
 }  // namespace
 
 spectrum spectr(double Oh, double alpha, double phi) {
-    double h = Oh, a = alpha, p = (3.141592653589793 * phi) / 180;
+    double h = Oh, a = alpha, p = detail::radians(phi);
     double top = sqrt(h * h + h);
     // The lower edge is the first minimum of F below the top, the upper edge
     // the first point where F falls (at once, when F grows towards the top).

@@ -75,7 +75,7 @@ double F(double h, double o, double p) {
 
 double omax(double Oh, double phi) {
     const double e = 1e-12;
-    double h = Oh, p = (3.141592653589793 * phi) / 180;
+    double h = Oh, p = detail::radians(phi);
     double omin = sqrt(h * h + h), omax = 0.5 + h;
     double dO = (omax - omin) / 1000, o = omax;
     double seen = -INFINITY;  // where the last refined sign change was seen

@@ -23,7 +23,7 @@ int trace_surface(const run_params& p, table_view out, const std::function<void(
                   eval_stats* stats) {
     using surface::surface_residual;
     const int64_t N = p.N;
-    const double A = p.alpha, H = p.Oh, P = (3.141592653589793 * p.phi) / 180, E = 1e-15;
+    const double A = p.alpha, H = p.Oh, P = radians(p.phi), E = 1e-15;
     const band b = band_edges(Rules::which, p);
     const double Omin = b.Omin, Omax = b.Omax;
     const double dO_def = (Omax - Omin) / 1000;

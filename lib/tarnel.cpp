@@ -13,9 +13,8 @@ namespace msw::tarnel {
 namespace {
 
 using detail::permeability;
+using detail::pi;
 using detail::residual_permeability;
-
-const double pi = 3.141592653589793;
 
 // What both residuals share: t = t1 + i·t2 (the root of cos p + sin²p/mu,
 // taken differently by the two branches), z = 2·mu·t/b and Q = |1 + iz|²/|1 − iz|².
@@ -123,7 +122,7 @@ struct volume_residual {
 
 int trace_tarnel(const run_params& p, table_view out, evaluation how, eval_stats* stats) {
     const int64_t N = p.N, mode = p.mode;
-    const double A = p.alpha, H = p.Oh, P = (3.141592653589793 * p.phi) / 180, E = 1e-15;
+    const double A = p.alpha, H = p.Oh, P = radians(p.phi), E = 1e-15;
     const band b = band_edges(solver::tarnel, p);
     const double Omin = b.Omin, Omax = b.Omax;
     const double dO_def = (Omax - Omin) / 1000;

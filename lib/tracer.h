@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "constants.h"
 #include "msw/trace.h"
 
 namespace msw::detail {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "constants.h"
 #include "msw/units.h"
 #include "unit_table.h"
 
@@ -47,7 +48,7 @@ const unit table[] = {
     {kind::time, "ns", -9, false},
 };
 
-const double four_pi = 4 * 3.141592653589793;
+const double four_pi = 4 * detail::pi;
 
 // 10^n for 0 <= n <= 22, exact in a double.
 double ten_to(int n) {

@@ -10,12 +10,6 @@
 #include "surface_traced.h"
 #include "surface.h"
 
-namespace {
-
-const double pi = 3.141592653589793;
-
-}  // namespace
-
 TEST(QuesselResidual, PhaseTermAgainstTheComplexArtanh) {
     // Where |z| < 1 and z2 < 0 both solvers agree; below h + 1/2 that is quessel's own branch.
     expect_damped_residuals([](double h) { return std::sqrt(h * h + h); }, [](double h) { return h + 0.5; });

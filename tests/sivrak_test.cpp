@@ -10,12 +10,6 @@
 #include "surface_traced.h"
 #include "surface.h"
 
-namespace {
-
-const double pi = 3.141592653589793;
-
-}  // namespace
-
 TEST(SurfaceEdge, FallsWithTheAngleUpToTheCriticalOne) {
     const double h = 0.25, lower = std::sqrt(h * h + h);
     double last = 0.5 + h;

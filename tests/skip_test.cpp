@@ -17,12 +17,6 @@ using namespace msw::detail;
 
 namespace {
 
-uint64_t bits(double x) {
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
 // splitmix64: a well-mixed hash of a frequency's bits and a seed.
 uint64_t mix(uint64_t z) {
     z += 0x9E3779B97F4A7C15u;

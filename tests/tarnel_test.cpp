@@ -13,8 +13,6 @@
 
 namespace {
 
-const double pi = 3.141592653589793;
-
 // Lossless backward volume wave at phi = 90: kd = s·((n − 1)·pi + 2·atan s), s = sqrt(−mu).
 double bvw_kd(double W, double h, int n) {
     double mu = 1 + h / (h * h - W * W);

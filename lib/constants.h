@@ -1,0 +1,21 @@
+// The constants the formulas share, and the angle they all convert alike.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+namespace msw::detail {
+
+inline constexpr double pi = 3.141592653589793;
+
+// An angle in degrees in radians: the product first, then the division.
+inline double radians(double phi) { return (pi * phi) / 180; }
+
+// A double's bits: frequencies are told apart by them, so that −0 and +0,
+// and the payloads of NaNs, stay apart.
+inline uint64_t bits(double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+}  // namespace msw::detail
