@@ -83,10 +83,5 @@ TEST(QuesselTracer, CachedRunsAgreeWithLiteralOnesToTheBit) {
 }
 
 TEST(QuesselTracer, CacheEvaluatesEachFrequencyAboutOnce) {
-    for (double a : {0.01, 0.0}) {
-        params p;
-        p.N = 200, p.alpha = a;
-        auto trace = [&](evaluation how, eval_stats* stats) { traced t(p, how, stats); };
-        expect_each_pair_evaluated_about_once(trace, "a=" + std::to_string(a));
-    }
+    expect_each_pair_evaluated_about_once_damped_and_not();
 }

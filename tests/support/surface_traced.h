@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "differential.h"
 #include "record.h"
 #include "surface.h"
 #include "surface_physics.h"
@@ -104,5 +105,16 @@ inline void expect_lossless_branch(int sign, double lo, double hi) {
         EXPECT_NEAR(W, de_W(kd, 0.25, sign), 1e-6) << "kd=" << kd;
         EXPECT_GT(W, lo);
         EXPECT_LT(W, hi);
+    }
+}
+
+// The default run on 200 points, damped and undamped, evaluates each
+// distinct frequency of each residual about once.
+inline void expect_each_pair_evaluated_about_once_damped_and_not() {
+    for (double a : {0.01, 0.0}) {
+        params p;
+        p.N = 200, p.alpha = a;
+        auto trace = [&](evaluation how, eval_stats* stats) { traced t(p, how, stats); };
+        expect_each_pair_evaluated_about_once(trace, "a=" + std::to_string(a));
     }
 }
