@@ -1,5 +1,6 @@
 // The public face of the three tracers: defaults, admitted values, bands.
 #include <cmath>
+#include <cstdio>
 
 #include "admitted.h"
 #include "msw/trace.h"
@@ -55,6 +56,16 @@ table trace(solver s, const run_params& p) {
     for (auto* v : {&t.x1, &t.y1, &t.x2, &t.y2}) v->resize(p.N);
     t.status = trace(s, p, {t.x1.data(), t.y1.data(), t.x2.data(), t.y2.data()}, [&t] { ++t.refused; });
     return t;
+}
+
+std::string table_header(solver s, const run_params& p) {
+    char line[256];
+    if (s == solver::tarnel)
+        snprintf(line, sizeof line, "#N = %ld; mode = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, (long)p.mode,
+                 p.alpha, p.phi, p.Oh);
+    else
+        snprintf(line, sizeof line, "#N = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, p.alpha, p.phi, p.Oh);
+    return line;
 }
 
 band band_edges(solver s, const run_params& p) {

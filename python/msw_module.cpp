@@ -94,18 +94,12 @@ std::string table_text(const std::string& solver, int64_t N, int64_t mode, doubl
                        py::array_t<double, py::array::c_style | py::array::forcecast> y2) {
     for (const auto* v : {&x1, &y1, &x2, &y2})
         if (v->ndim() != 1 || v->shape(0) != N) throw py::value_error("the four columns must hold N values each");
-    std::string text;
+    std::string text = msw::table_header(solver_of(solver), params_of(N, mode, a, Oh, phi, 0, 0));
     char line[256];
-    if (solver_of(solver) == msw::solver::tarnel)
-        snprintf(line, sizeof line, "#N = %ld; mode = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)N, (long)mode, a, phi,
-                 Oh);
-    else
-        snprintf(line, sizeof line, "#N = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)N, a, phi, Oh);
-    text += line;
     const double *c1 = x1.data(), *c2 = y1.data(), *c3 = x2.data(), *c4 = y2.data();
     text.reserve(text.size() + N * 52);
     for (int64_t i = 0; i < N; ++i) {
-        snprintf(line, sizeof line, "%12g\t%12g\t%12g\t%12g\n", c1[i], c2[i], c3[i], c4[i]);
+        snprintf(line, sizeof line, msw::table_row_format, c1[i], c2[i], c3[i], c4[i]);
         text += line;
     }
     return text;

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace msw {
@@ -60,6 +61,12 @@ struct table {
     int64_t refused = 0;
 };
 table trace(solver s, const run_params& p);
+
+// The table as the programs write it: the header line with the run's
+// parameters (and its newline), then one row of the four columns per point,
+// printed with this format.
+std::string table_header(solver s, const run_params& p);
+inline constexpr const char* table_row_format = "%12g\t%12g\t%12g\t%12g\n";
 
 // The band a solver's tracer searches, [Omin, Omax]; empty unless Omin < Omax.
 struct band {

@@ -61,15 +61,9 @@ namespace {
 void save(data_struct data) {
     FILE* out = data.file[0] == '\0' ? stdout : fopen(data.file, "wt");
     if (!out) fail_save(data);
-#if MSW_VOLUME
-    bool ok = fprintf(out, "#N = %ld; mode = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)data.N, (long)data.mode,
-                      data.alpha, data.phi, data.Oh) >= 0;
-#else
-    bool ok = fprintf(out, "#N = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)data.N, data.alpha, data.phi,
-                      data.Oh) >= 0;
-#endif
+    bool ok = fputs(msw::table_header(program_solver, run_params_of(data)).c_str(), out) >= 0;
     for (int64_t i = 0; ok && i < data.N; ++i)
-        ok = fprintf(out, "%12g\t%12g\t%12g\t%12g\n", data.x1[i], data.y1[i], data.x2[i], data.y2[i]) >= 0;
+        ok = fprintf(out, msw::table_row_format, data.x1[i], data.y1[i], data.x2[i], data.y2[i]) >= 0;
     ok = ok && fflush(out) == 0;
     int err = errno;
     if (fclose(out) != 0 && ok) {
