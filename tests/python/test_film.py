@@ -120,3 +120,34 @@ def test_bad_input_raises_msw_films_message(wave, kw, tmp_path):
 def test_arguments_of_the_wrong_type(kw, text):
     with pytest.raises(TypeError, match=text):
         msw.film("volume", **kw)
+
+
+def test_the_readme_notebook_example():
+    # The numbers the README quotes for its YIG notebook, against the run
+    # and, where one exists, the closed form.
+    yig = dict(YIG, alpha=1e-4)
+    s, v = msw.film("surface", **yig), msw.film("volume", **yig)
+    h, fM, d = 0.25, 2 * 1.39962449361e6 * 1750, 10e-4  # Hz, cm
+    limit = 2 * np.pi * fM * d / (4 * np.sqrt(h * (h + 1))) / 1e5  # km/s, the lossless long-wave vg
+    assert s["vg (km/s)"][0] == pytest.approx(limit, rel=1e-5)
+    assert v["vg (km/s)"][0] == pytest.approx(-h * limit, rel=1e-4)
+    lifetime = 2 / (1e-4 * 2 * np.pi * fM * (2 * h + 1)) * 1e9  # ns, first order in the damping
+    assert s["lifetime (ns)"][0] == pytest.approx(lifetime, rel=1e-5)
+    printed = [  # every 40th row, as the README prints it
+        (2.738449, 0.000000, 137.649449, 59628.477238, 433.190817),
+        (3.420862, 0.060302, 32.989195, 14290.597085, 433.190239),
+        (3.600093, 0.120603, 9.384828, 4065.354091, 433.183662),
+        (3.652043, 0.180905, 2.770049, 1199.735712, 433.109892),
+        (3.667460, 0.241206, 0.827003, 357.501163, 432.285166),
+    ]
+    cols = ["f (GHz)", "k (rad/um)", "vg (km/s)", "decay length (um)", "lifetime (ns)"]
+    for row, want in zip(range(0, 200, 40), printed):
+        for col, x in zip(cols, want):
+            assert s[col][row] == pytest.approx(x, abs=5e-7), (row, col)
+    # The ends of both curves as the README draws them.
+    assert (round(s["f (GHz)"][-1], 3), s["k (rad/um)"][-1]) == (3.672, 0.3)
+    assert (round(s["vg (km/s)"][-1], 2), round(s["decay length (um)"][-1] / 1000, 2)) == (0.26, 0.11)
+    assert (round(v["f (GHz)"][0], 2), round(-v["vg (km/s)"][0], 1), round(v["decay length (um)"][0] / 1000, 1)) == (
+        2.74, 34.4, 14.9)
+    assert (round(v["f (GHz)"][-1], 3), v["k (rad/um)"][-1]) == (1.231, 6)
+    assert (round(-v["vg (km/s)"][-1], 3), round(v["decay length (um)"][-1])) == (0.013, 16)
