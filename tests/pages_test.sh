@@ -398,6 +398,71 @@ awk "$closed_forms"'!/^#/ { n++; kbvw($2, 0.25, 0.01, 1); d = $1 - ZR
   if (n <= 4 && d < 0.3) bad++; if (n > 4 && (d < 0 || d > 0.011)) bad++ } END { exit bad > 0 }' tarnel.txt ||
   fail "README: the rows of tarnel.txt above the step"
 
+# --- tarnel: the step of mode 2 ----------------------------------------------
+# The page's second example, h = 4/7 at alpha = 0.01: its first 8 rows are no
+# roots of the damped relation, the others lie above it by up to 0.017.
+h2=0.5714286
+table "$tmp/t" "$bin/tarnel" -a 0.01 -Oh $h2 -mode 2 -xmax 10 -N 200
+awk -v h=$h2 "$closed_forms"'!/^#/ { n++; kbvw($2, h, 0.01, 2); d = $1 - ZR
+  if (n <= 8 && d < 0.3) bad++; if (n > 8 && (d < 0 || d > 0.0175)) bad++ } END { exit bad > 0 }' "$tmp/t" ||
+  fail "tarnel mode 2: the rows of the page's example against the damped relation"
+value "$(cell "$tmp/t" 1 1)" 0.854 0 "tarnel mode 2: the example's first row"
+value "$(cell "$tmp/t" 1 2)" 0.9469 0 "tarnel mode 2: its frequency"
+value "$(cell "$tmp/t" 8 1)" 1.174 0 "tarnel mode 2: the example's eighth row"
+value "$(cell "$tmp/t" 8 2)" 0.9408 0 "tarnel mode 2: its frequency"
+value "$(awk -v h=$h2 'BEGIN { print sqrt(h * h + h) }')" 0.9476 0 "the top of the band at h = 4/7"
+# One kd at a time (a range narrower than a grid step, so that nothing is
+# narrowed away): what the scan finds on each side of the page's bounds.
+# edge: no root, the lower edge; jump: the step itself; above: a zero of the
+# residual between the step and the top; root: a root of the damped relation.
+kind_at() {
+  "$bin/tarnel" -a 0.01 -Oh $h2 -mode 2 -xmin "$1" -xmax "$(awk -v x="$1" 'BEGIN { print x + 0.001 }')" -N 3 |
+    awk -v h=$h2 "$closed_forms"'!/^#/ && ++n == 1 { kbvw($2, h, 0.01, 2)
+      if ($2 < 0.6) print "edge"; else if ($2 == 0.940752) print "jump"
+      else if ($1 - ZR < 0.0175) print "root"; else if ($2 > 0.9408 && $2 < sqrt(h * h + h)) print "above"
+      else print "?" }'
+}
+for xk in "0.615 edge" "0.625 jump" "0.815 jump" "0.825 above" "1.174 above" "1.176 root"; do
+  read -r x k <<<"$xk"
+  [ "$(kind_at "$x")" = "$k" ] || fail "tarnel mode 2 at kd = $x: $(kind_at "$x"), not $k"
+done
+value 0.940752 0.9408 0 "tarnel mode 2: the step"
+read -r above below z1a z1b z2 < <(awk -v h=$h2 "$closed_forms"'BEGIN {
+  a = tarnel_re(0.940753, h, 0.01, 2); za = Z1_
+  b = tarnel_re(0.940751, h, 0.01, 2); zb = Z1_
+  print a, b, za, zb, Z2_ }')
+awk -v a="$z1a" -v b="$z1b" -v z="$z2" -v u="$above" -v l="$below" 'BEGIN { d = u - l
+  exit !(a * b < 0 && z < 1 && (d > 0.3 || d < -0.3)) }' ||
+  fail "tarnel mode 2: no step of the residual at 0.940752 ($below to $above, z1 $z1b to $z1a, z2 $z2)"
+read -r nroots root < <(awk -v h=$h2 "$closed_forms"'BEGIN {
+  top = sqrt(h * h + h); m = 20000
+  for (i = 1; i < m; i++) {
+    W = h + (top - h) * i / m; kbvw(W, h, 0.01, 2); f = ZR - 1
+    if (i > 1 && f * g < 0) { n++; r = W }
+    g = f
+  }
+  printf "%d %.4f\n", n, r }')
+[ "$nroots" -eq 1 ] || fail "the damped relation of mode 2 has $nroots roots at kd = 1"
+value "$root" 0.927 0 "the damped relation's root of mode 2 at kd = 1"
+# Smaller damping: where the rows stop being roots, half-way between the last
+# that is none and the first that is one, and how close to the top they sit.
+for aq in "1e-3 0.32" "1e-4 0.10"; do
+  read -r a q <<<"$aq"
+  table "$tmp/t" "$bin/tarnel" -a "$a" -Oh $h2 -mode 2 -xmin 0.01 -xmax 2 -N 200
+  read -r bound gap < <(awk -v h=$h2 -v a="$a" "$closed_forms"'!/^#/ { kbvw($2, h, a, 2)
+      if ($1 - ZR > 0.01) { last = $1; g = sqrt(h * h + h) - $2; if (g > gap) gap = g }
+      else if (first == "") first = $1 }
+    END { print (last + first) / 2, gap }' "$tmp/t")
+  value "$bound" "$q" 0 "tarnel mode 2 at alpha = $a: kd touched by the step"
+  awk -v g="$gap" 'BEGIN { exit !(g < 5e-5) }' || [ "$a" != 1e-4 ] ||
+    fail "tarnel mode 2 at alpha = 1e-4: rows $gap below the top"
+done
+
+# dobrane with d = 0: 0/0 where kd was 0, which printf writes as -nan.
+printf '#N = 1; a = 0; phi = 0; Oh = 0.25\n1 1 0 1\n' >"$tmp/one.txt"
+"$bin/dobrane" "$tmp/one.txt" "$tmp/one-cgs.txt" -d 0
+[ "$(cat "$tmp/one-cgs.txt")" = "inf 1.85939e+10 -nan 1.85939e+10" ] || fail "dobrane -d 0: $(cat "$tmp/one-cgs.txt")"
+
 # --- The same numbers as the documents quote them ---------------------------
 # A page as plain text (ASCII, one line), and the README with its lines joined,
 # so that each number checked above can be found where it is written.
@@ -420,6 +485,11 @@ man/man1/tarnel.1  | at kd = 0.5 it lies at Omega ~= 0.509
 man/man1/tarnel.1  | prints five rows of kd 0.05 at Omega = 0.554326
 man/man1/tarnel.1  | at alpha = 1e-3 it lies at Omega ~= 0.5586 and touches only kd below about 0.17
 man/man1/tarnel.1  | only kd below about 0.04, whose points end within 5e-5 of the top of the band
+man/man1/tarnel.1  | at alpha = 0.01 it lies at Omega ~= 0.9408: the scan finds no root below kd ~= 0.62, stops at the jump itself up to kd ~= 0.82 and at a zero of the residual between the jump and the top (Omega from 0.9408 to 0.9476) up to kd ~= 1.175
+man/man1/tarnel.1  | The damped relation's root at kd = 1 lies at Omega ~= 0.927
+man/man1/tarnel.1  | The example's first 8 rows, kd 0.854 to 1.174 at Omega 0.9469 down to 0.9408, are such points; the rest lie above the damped relation's Re kd by up to 0.017
+man/man1/tarnel.1  | At alpha = 1e-3 the step touches kd below about 0.32, and at alpha = 1e-4 kd below about 0.10, again within 5e-5 of the top
+man/man1/dobrane.1 | into -nan where they held 0
 man/man1/sivrak.1  | Omega = 0.808993 gives kd = 0.5 - 1.5708i
 man/man1/sivrak.1  | by a factor e^(pi/2) ~= 4.8
 man/man1/sivrak.1  | it rises from 0.81 just above 0.75 and lies within 0.01 of pi/2 from Omega = 0.8 up
