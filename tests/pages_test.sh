@@ -463,6 +463,27 @@ printf '#N = 1; a = 0; phi = 0; Oh = 0.25\n1 1 0 1\n' >"$tmp/one.txt"
 "$bin/dobrane" "$tmp/one.txt" "$tmp/one-cgs.txt" -d 0
 [ "$(cat "$tmp/one-cgs.txt")" = "inf 1.85939e+10 -nan 1.85939e+10" ] || fail "dobrane -d 0: $(cat "$tmp/one-cgs.txt")"
 
+# The README's Python example, quessel -a 0.01 -N 5: its imaginary-part rows
+# repeat one point one coarse step, a thousandth of the band, above its top,
+# where no decay rate of the band reaches their kd.
+table "$tmp/q" "$bin/quessel" -a 0.01 -N 5
+[ "$(awk '!/^#/ { print $3, $4 }' "$tmp/q" | sort -u)" = "1.5 0.750191" ] ||
+  fail "quessel -a 0.01 -N 5: the imaginary-part rows are not all 1.5 0.750191: $(cat "$tmp/q")"
+value "$(awk 'BEGIN { printf "%.7f", (0.75 - sqrt(0.3125)) / 1000 }')" 0.000191 0 "quessel's coarse step at h = 0.25"
+read -r most < <(awk "$closed_forms"'BEGIN { for (W = sqrt(0.3125); W <= 0.75; W += 1e-6) { ksurf(W, 0.25, 0.01); if (-ZI > m) m = -ZI }
+  print m }')
+awk -v m="$most" 'BEGIN { exit !(m < 0.79 && m > 0.78) }' || fail "the largest -Im kd below 0.75 at a = 0.01 is $most"
+# The README's msw-film picture: 94 rows of the surface wave from 2.74 to
+# 3.67 GHz, the default 200 of the volume wave from k = 0 to 1 rad/um.
+"$bin/msw-film" surface --field 437.5Oe --Ms 1750G --thickness 10um --alpha 1e-4 \
+  --fmin 2.74GHz --fmax 3.67GHz -N 94 -o "$tmp/surface.txt" || fail "README: msw-film surface"
+"$bin/msw-film" volume --field 437.5Oe --Ms 1750G --thickness 10um --alpha 1e-4 --kmax 1rad/um -o "$tmp/volume.txt" ||
+  fail "README: msw-film volume"
+[ "$(awk 'NR > 2' "$tmp/surface.txt" | wc -l)" -eq 94 ] || fail "README: surface.txt does not have 94 rows"
+[ "$(awk 'NR > 2' "$tmp/volume.txt" | wc -l)" -eq 200 ] || fail "README: volume.txt does not have 200 rows"
+[ "$(awk 'NR == 3 { print $2 } END { print $2 }' "$tmp/volume.txt" | tr '\n' ' ')" = "0 1 " ] ||
+  fail "README: volume.txt does not run from k = 0 to 1 rad/um"
+
 # --- The same numbers as the documents quote them ---------------------------
 # A page as plain text (ASCII, one line), and the README with its lines joined,
 # so that each number checked above can be found where it is written.
@@ -505,6 +526,9 @@ man/man1/quessel.1 | alpha = 0.001 it is 2.70, and the narrowing ends the table 
 man/man1/quessel.1 | holds kd = 0.663 at Omega = 0.750191
 man/man1/dobrane.1 | 1.399624 MHz/Oe, so the frequencies come out 0.027% high
 man/man1/dobrane.1 | kd = 1 becomes k = 1000 rad/cm and Omega = 1 becomes f = 4.9 GHz
+README.md          | The imaginary-part rows `1.5 0.750191` are points without a root: up to h + ½ = 0.75 the decay rate −Im kd of the damped relation stays below 0.79
+README.md          | one coarse step (0.000191) above the top of the band
+README.md          | the surface wave at 94 frequencies from 2.74 to 3.67 GHz and the volume wave over wave number, on the default 200 points from k = 0, here up to 1 rad/µm
 README.md          | f_M = 2 · 1.4 MHz/Oe · 1750 G = 4.9 GHz
 README.md          | climbs from Ω = 0.559 (√(h² + h)) at kd = 0 to 0.7499, just under h + ½, at kd = 2.698
 README.md          | reaches at most 2.70 (at Ω ≈ 0.75)
@@ -524,7 +548,7 @@ EOF
 # band edge at phi = 0, mended since; a second root of the damped relation
 # near the top of tarnel's band; a decay in tarnel's and sivrak's column 3.
 for doc in man/man1/tarnel.1 man/man1/sivrak.1 man/man1/quessel.1 man/man1/dobrane.1 README.md; do
-  for phrase in "-phi 0.001" "second real-part root" "which measures the decay"; do
+  for phrase in "-phi 0.001" "second real-part root" "which measures the decay" "the default grid, 200 points"; do
     doc_text "$doc" | grep -qF -- "$phrase" && fail "$doc still says \"$phrase\""
   done
 done
