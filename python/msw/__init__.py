@@ -25,6 +25,7 @@ import operator
 import os
 import uuid
 from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import wait as _wait_for
 
 import numpy as np
 
@@ -186,20 +187,49 @@ def sweep(solver, runs, *, client=None, threads=None, batch=None, timeout=None):
     cluster in batches of `batch` runs a task (default: enough for about four
     tasks per worker thread), so that one task carries many short runs; the
     workers must be able to import msw. A task lost with its worker is run
-    again elsewhere by Dask; a task lost too often raises RuntimeError, and so
-    does a result that does not arrive within `timeout` seconds (default: wait
-    as long as it takes).
+    again elsewhere by Dask; a task lost too often raises RuntimeError.
+
+    On threads and on Dask alike, results that do not all arrive within
+    `timeout` seconds (default: wait as long as it takes) raise RuntimeError;
+    the runs not yet started are dropped, while the traces under way on local
+    threads cannot be stopped and end in the background.
     """
     checked = _checked_runs(solver, list(runs))
+    timeout = _timeout(timeout)
     if client is None:
         if threads is None:
             threads = os.cpu_count() or 1
         threads = _integer("threads", threads)
         if threads < 1:
             raise ValueError(f"threads must be at least 1, not {threads}")
-        with ThreadPoolExecutor(threads) as pool:
-            return [Trace(run, result) for run, result in zip(checked, pool.map(lambda r: _msw.trace(*r), checked))]
-    return [Trace(run, result) for run, result in zip(checked, _on_dask(client, checked, batch, timeout))]
+        results = _on_threads(checked, threads, timeout)
+    else:
+        results = _on_dask(client, checked, batch, timeout)
+    return [Trace(run, result) for run, result in zip(checked, results)]
+
+
+def _timeout(timeout):
+    if timeout is None:
+        return None
+    t = _real("timeout", timeout)
+    if not t > 0:
+        raise ValueError(f"timeout must be a positive number of seconds, not {timeout!r}")
+    return None if math.isinf(t) else t
+
+
+def _on_threads(checked, threads, timeout):
+    pool = ThreadPoolExecutor(threads)
+    futures = [pool.submit(_msw.trace, *run) for run in checked]
+    try:
+        done, pending = _wait_for(futures, timeout=timeout)
+        if pending:
+            raise RuntimeError(f"the sweep's results did not arrive within {timeout:g} s "
+                               f"({len(done)} of {len(futures)} runs done)")
+        return [f.result() for f in futures]
+    finally:
+        # A trace under way holds no lock and cannot be interrupted; waiting
+        # for it here would make the timeout as long as the slowest run.
+        pool.shutdown(wait=False, cancel_futures=True)
 
 
 def _on_dask(client, checked, batch, timeout):
@@ -221,7 +251,7 @@ def _on_dask(client, checked, batch, timeout):
             distributed.wait(futures, timeout=timeout)
         except distributed.TimeoutError:
             done = sum(f.done() for f in futures)
-            raise RuntimeError(f"the sweep's results did not arrive within {timeout} s "
+            raise RuntimeError(f"the sweep's results did not arrive within {timeout:g} s "
                                f"({done} of {len(futures)} batches done)") from None
         results = client.gather(futures)
     except distributed.KilledWorker as e:

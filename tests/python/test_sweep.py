@@ -62,3 +62,30 @@ def test_a_bad_run_is_named_and_nothing_runs():
 
 def test_an_empty_sweep():
     assert msw.sweep("quessel", []) == []
+
+
+def test_a_timeout_on_threads():
+    # Forty runs of about half a second on two threads take ten seconds; a
+    # timeout of 0.05 s gives up long before, leaving the two runs under way
+    # to end in the background and dropping the others.
+    import time
+    runs = [dict(a=0.01, N=20000)] * 40
+    start = time.monotonic()
+    with pytest.raises(RuntimeError, match=r"^the sweep's results did not arrive within 0\.05 s \(0 of 40 runs done\)$"):
+        msw.sweep("quessel", runs, threads=2, timeout=0.05)
+    assert time.monotonic() - start < 5
+    # Time enough: the same results as without a timeout.
+    runs = RUNS["quessel"][:6]
+    assert msw.sweep("quessel", runs, threads=2, timeout=600) == msw.sweep("quessel", runs, threads=2)
+    assert msw.sweep("quessel", runs, threads=2, timeout=float("inf")) == msw.sweep("quessel", runs, threads=1)
+
+
+@pytest.mark.parametrize("timeout,error,text", [
+    (0, ValueError, "timeout must be a positive number of seconds, not 0"),
+    (-1.5, ValueError, "timeout must be a positive number of seconds, not -1.5"),
+    (float("nan"), ValueError, "timeout must be a positive number of seconds, not nan"),
+    ("10", TypeError, "timeout must be a real number, not str"),
+])
+def test_a_timeout_that_is_no_time(timeout, error, text):
+    with pytest.raises(error, match="^" + text.replace(".", r"\.") + "$"):
+        msw.sweep("quessel", [dict(N=10)], timeout=timeout)
