@@ -64,6 +64,19 @@ fi
 grep -q "quessel -phi x failed" "$tmp/log" || fail "the failed run is not named: $(cat "$tmp/log")"
 [ ! -e "$tmp/bad/quessel-phi.png" ] || fail "a failed sweep drew a picture"
 
+# The picture names each table by its swept value, as "phi = 30", which
+# plot-dispersion writes φ = 30°; the title, the parameters the tables share,
+# is plot-dispersion's own (plot_test.sh).
+mkdir "$tmp/rec"
+cp "${sweep%/*}/sweep" "$tmp/rec/"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s"\nexec "%s" "$@"\n' "$tmp/rec/args" "${sweep%/*}/plot-dispersion" >"$tmp/rec/plot-dispersion"
+chmod +x "$tmp/rec/plot-dispersion"
+"$tmp/rec/sweep" -d "$tmp/rec/out" "$build/quessel" phi 0 30 -- -N 10 >"$tmp/log" 2>&1 || fail "sweep for its legend: $(cat "$tmp/log")"
+expected=$(printf '%s\n' --label "phi = 0" "$tmp/rec/out/quessel-phi0.txt" --label "phi = 30" "$tmp/rec/out/quessel-phi30.txt" \
+  "$tmp/rec/out/quessel-phi.png")
+[ "$(cat "$tmp/rec/args" 2>/dev/null)" = "$expected" ] ||
+  fail "sweep draws its tables with the arguments $(tr '\n' '|' <"$tmp/rec/args")"
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures failures" >&2
   exit 1

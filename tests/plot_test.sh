@@ -173,6 +173,84 @@ if PATH=$tmp/bin "$plot" t.txt refused.png 2>err.txt; then
 fi
 grep -q "gnuplot not found" err.txt || fail "without gnuplot the message is: $(cat err.txt)"
 
+# Legends and titles. svg_texts: the texts of an SVG picture, one a line,
+# the pieces of an enhanced text (Ω_H) joined.
+svg_texts() {
+  awk '/<text/ { t = $0; while (t !~ /<\/text>/ && (getline l) > 0) t = t l
+      gsub(/<[^>]*>/, "", t); gsub(/^[ \t]+|[ \t]+$/, "", t); print t }' "$1"
+}
+"$build/quessel" -a 0.001 -N 50 -phi 30 -o q30.txt
+"$build/dobrane" q.txt qc.txt -d 1e-3 -M 1750 -g 2
+"$build/dobrane" t.txt tc.txt -d 1e-3 -M 1750 -g 2
+# what | arguments | texts that must be in the picture | texts that must not
+while IFS='|' read -r what args want unwanted; do
+  [ -n "$what" ] || continue
+  what=${what%"${what##*[! ]}"}
+  eval "words=($args)"
+  if ! "$plot" "${words[@]}" legend.svg 2>err.txt; then
+    fail "$what: plot-dispersion $args: $(cat err.txt)"
+    continue
+  fi
+  svg_texts legend.svg >texts.txt
+  IFS=';' read -r -a musts <<<"$want"
+  for m in "${musts[@]}"; do
+    m=${m# }; m=${m% }
+    [ -z "$m" ] || grep -qxF -- "$m" texts.txt || fail "$what: no text \"$m\" in: $(tr '\n' '/' <texts.txt)"
+  done
+  IFS=';' read -r -a nots <<<"$unwanted"
+  for m in "${nots[@]}"; do
+    m=${m# }; m=${m% }
+    [ -z "$m" ] || ! grep -qF -- "$m" texts.txt || fail "$what: the text \"$m\" is in the picture"
+  done
+done <<'CASES'
+tables that differ in one parameter | q.txt q30.txt | φ = 0°; φ = 30°; N = 50,  α = 0.001,  ΩH = 0.25; real-part branch; imaginary-part branch | q30; solid:
+labels of converted tables         | --label 'surface wave' qc.txt --label 'volume wave' tc.txt | surface wave; volume wave; real-part branch; imaginary-part branch | qc; tc
+a header's parameter as a label    | --label 'phi = 30' t.txt --label 'xmax = 2' t2.txt | φ = 30°; xmax = 2 | phi =
+labels and a title                 | --title 'a "film"' --label 'a' q.txt --label 'b' q30.txt | a "film"; a; b | N = 50
+the same parameters: file names    | t.txt c1.txt | t; c1; N = 50,  mode 1,  α = 0.01,  φ = 90°,  ΩH = 0.25 |
+one table and its label            | --label 'the film' qc.txt | the film; real-part branch; imaginary-part branch | qc
+one table and a title              | --title 'T' q.txt | T; real-part branch (Re kd) | N = 50
+CASES
+# Labels that name no table, or two for one.
+while IFS='|' read -r what args message; do
+  [ -n "$what" ] || continue
+  what=${what%"${what##*[! ]}"}
+  eval "words=($args)"
+  message=${message#"${message%%[! ]*}"}
+  rm -f refused.png
+  if "$plot" "${words[@]}" 2>err.txt; then
+    fail "$what: plot-dispersion $args succeeded"
+  else
+    [ $? -eq 1 ] || fail "$what: plot-dispersion $args exited with a status other than 1"
+  fi
+  grep -qxF -- "plot-dispersion: $message" err.txt || fail "$what: the message is: $(cat err.txt)"
+  [ ! -e refused.png ] || fail "$what: a picture was written"
+done <<'CASES'
+a label before the picture  | t.txt --label x refused.png        | --label x: no table after it
+a label at the end          | t.txt refused.png --label x        | --label x: no table after it
+two labels for one table    | --label x --label y t.txt refused.png | --label x: two labels for one table
+a label without its text    | t.txt refused.png --label          | --label needs a label
+a title without its text    | t.txt refused.png --title          | --title needs a title
+CASES
+
+# Markers along a dense branch: quessel's decay rates crowd along the top of
+# the band, 200 points in a tenth of the width. The markers of every curve
+# stand at least 12 pixels apart (a marker is 7 wide), so that the line, and
+# a dashed one's dashes, show between them.
+"$build/quessel" -a 0.001 -N 200 -o dense.txt
+for pic in dense.svg both-dense.svg; do
+  if [ $pic = dense.svg ]; then "$plot" dense.txt $pic; else "$plot" dense.txt q30.txt $pic; fi ||
+    fail "plot-dispersion of the dense table into $pic"
+  awk '/<g id="gnuplot_plot_/ { g++ }
+    /<use xlink:href=.#gpPt[0-9]+. transform=.translate\(/ {
+      s = $0; sub(/.*translate\(/, "", s); sub(/\).*/, "", s); split(s, xy, ",")
+      if (g == pg) { d = sqrt((xy[1] - px) ^ 2 + (xy[2] - py) ^ 2); if (d < 12) close_++; n[g]++ }
+      pg = g; px = xy[1]; py = xy[2] }
+    END { for (k in n) if (n[k] > 3) curves++
+      if (close_ > 0 || curves < 2) { printf "%d markers closer than 12 px, %d curves with markers\n", close_, curves; exit 1 } }' \
+    $pic >err.txt || fail "$pic: $(cat err.txt)"
+done
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures failures" >&2
   exit 1
