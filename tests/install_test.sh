@@ -36,6 +36,14 @@ done
 for s in plot-dispersion sweep; do
   [ -x "$prefix/bin/$s" ] || fail "bin/$s is not installed"
 done
+# Each installed script has its page, which renders without a warning.
+for s in plot-dispersion plot-film sweep sweep-dask; do
+  [ -x "$prefix/bin/$s" ] || continue
+  page=$prefix/share/man/man1/$s.1
+  [ -f "$page" ] || { fail "share/man/man1/$s.1 is not installed"; continue; }
+  warnings=$(groff -man -ww -z "$page" 2>&1; LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the page $s.1 warns: $warnings"
+done
 [ "$failures" -eq 0 ] || exit 1
 
 # The installed sweep runs a solver named without a path, with the installed
