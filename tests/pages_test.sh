@@ -276,15 +276,20 @@ awk "$closed_forms"'!/^#/ { kbvw($2, 0.25, 0.01, 1); if (!($2 > 0.554326 && $2 <
 table "$tmp/t" "$bin/tarnel" -a 0.01 -xmin 0.01 -xmax 0.03 -N 5
 [ "$(awk '!/^#/ { print $1, $2 }' "$tmp/t" | sort -u)" = "0.01 0.25" ] ||
   fail "tarnel -a 0.01 -xmin 0.01 -xmax 0.03 -N 5 is not five rows at the lower edge: $(cat "$tmp/t")"
+# bvw_roots KD H A MODE: how many frequencies of the band (h, sqrt(h^2 + h))
+# the damped relation of the volume wave gives Re kd = KD at, and the last.
+bvw_roots() {
+  awk -v x="$1" -v h="$2" -v a="$3" -v n="$4" "$closed_forms"'BEGIN {
+    top = sqrt(h * h + h); m = 20000
+    for (i = 1; i < m; i++) {
+      W = h + (top - h) * i / m; kbvw(W, h, a, n); f = ZR - x
+      if (i > 1 && f * g < 0) { c++; r = W }
+      g = f
+    }
+    printf "%d %.4f\n", c, r }'
+}
 # The damped relation has a single root at kd = 0.5, at 0.509.
-read -r nroots root < <(awk "$closed_forms"'BEGIN {
-  h = 0.25; top = sqrt(h * h + h); m = 20000
-  for (i = 1; i < m; i++) {
-    W = h + (top - h) * i / m; kbvw(W, h, 0.01, 1); f = ZR - 0.5
-    if (i > 1 && f * g < 0) { n++; r = W }
-    g = f
-  }
-  printf "%d %.4f\n", n, r }')
+read -r nroots root < <(bvw_roots 0.5 0.25 0.01 1)
 [ "$nroots" -eq 1 ] || fail "the damped relation has $nroots roots at kd = 0.5"
 value "$root" 0.509 0 "the damped relation's root at kd = 0.5"
 # The step moves up and shrinks with the damping: at 1e-3 kd below 0.17 are
@@ -434,14 +439,7 @@ read -r above below z1a z1b z2 < <(awk -v h=$h2 "$closed_forms"'BEGIN {
 awk -v a="$z1a" -v b="$z1b" -v z="$z2" -v u="$above" -v l="$below" 'BEGIN { d = u - l
   exit !(a * b < 0 && z < 1 && (d > 0.3 || d < -0.3)) }' ||
   fail "tarnel mode 2: no step of the residual at 0.940752 ($below to $above, z1 $z1b to $z1a, z2 $z2)"
-read -r nroots root < <(awk -v h=$h2 "$closed_forms"'BEGIN {
-  top = sqrt(h * h + h); m = 20000
-  for (i = 1; i < m; i++) {
-    W = h + (top - h) * i / m; kbvw(W, h, 0.01, 2); f = ZR - 1
-    if (i > 1 && f * g < 0) { n++; r = W }
-    g = f
-  }
-  printf "%d %.4f\n", n, r }')
+read -r nroots root < <(bvw_roots 1 $h2 0.01 2)
 [ "$nroots" -eq 1 ] || fail "the damped relation of mode 2 has $nroots roots at kd = 1"
 value "$root" 0.927 0 "the damped relation's root of mode 2 at kd = 1"
 # Smaller damping: where the rows stop being roots, half-way between the last

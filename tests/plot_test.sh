@@ -7,6 +7,7 @@ set -uo pipefail
 
 build=${1:?usage: plot_test.sh BUILD_DIR SOURCE_DIR}
 plot=${2:?usage: plot_test.sh BUILD_DIR SOURCE_DIR}/scripts/plot-dispersion
+support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/support
 failures=0
 
 fail() {
@@ -173,12 +174,8 @@ if PATH=$tmp/bin "$plot" t.txt refused.png 2>err.txt; then
 fi
 grep -q "gnuplot not found" err.txt || fail "without gnuplot the message is: $(cat err.txt)"
 
-# Legends and titles. svg_texts: the texts of an SVG picture, one a line,
-# the pieces of an enhanced text (Ω_H) joined.
-svg_texts() {
-  awk '/<text/ { t = $0; while (t !~ /<\/text>/ && (getline l) > 0) t = t l
-      gsub(/<[^>]*>/, "", t); gsub(/^[ \t]+|[ \t]+$/, "", t); print t }' "$1"
-}
+# Legends and titles.
+. "$support/checks.sh"
 "$build/quessel" -a 0.001 -N 50 -phi 30 -o q30.txt
 "$build/dobrane" q.txt qc.txt -d 1e-3 -M 1750 -g 2
 "$build/dobrane" t.txt tc.txt -d 1e-3 -M 1750 -g 2

@@ -15,22 +15,10 @@ set -uo pipefail
 build=${1:?usage: readme_test.sh BUILD_DIR SOURCE_DIR}
 src=${2:?usage: readme_test.sh BUILD_DIR SOURCE_DIR}
 build=$(cd "$build" && pwd) && src=$(cd "$src" && pwd) || exit 1
-failures=0
-
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
 tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill -- "-$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap 'stop_dask; rm -rf "$tmp"' EXIT
 
 # The source tree as a clone has it: the files git knows, untracked ones that
 # it would not ignore included, so that a change not yet committed is tested.
@@ -91,26 +79,6 @@ split_commands() {
   [ -z "$text" ] || { printf '%s' "$text" >"$out.$((i + 1))"; echo "$first" >"$out.$((i + 1)).line"; }
 }
 
-# A Dask scheduler and one worker on 127.0.0.1, started at the first block
-# that asks for one, each in a session of its own and gone with this test.
-scheduler=
-start_dask() {
-  [ -n "$scheduler" ] && return 0
-  local info=$tmp/dask/scheduler.json tries=0 guard=()
-  mkdir -p "$tmp/dask"
-  [ -x /usr/bin/setpriv ] && guard=(/usr/bin/setpriv --pdeathsig KILL --)
-  command -v dask-scheduler >/dev/null && command -v dask-worker >/dev/null || return 1
-  (cd "$tmp/dask" && HOME=$tmp/dask exec setsid "${guard[@]}" dask-scheduler --host 127.0.0.1 --port 0 \
-    --no-dashboard --scheduler-file "$info" >scheduler.log 2>&1) &
-  pids+=($!)
-  while [ ! -s "$info" ] && [ $tries -lt 600 ]; do sleep 0.1; tries=$((tries + 1)); done
-  scheduler=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["address"])' "$info" 2>/dev/null) ||
-    return 1
-  (cd "$tmp/dask" && HOME=$tmp/dask PYTHONPATH=$build/python exec setsid "${guard[@]}" dask-worker "$scheduler" \
-    --nthreads 2 --no-nanny --no-dashboard --host 127.0.0.1 --death-timeout 60 >worker.log 2>&1) &
-  pids+=($!)
-}
-
 # What the commands may write: the tree and the home directory, without the
 # build (the build's own) and the tools' caches and settings.
 snapshot=$(printf 'find %q %q \\( -path %q -o -path %q \\) -prune -o -type f -printf "%%p %%T@ %%s\\n" | LC_ALL=C sort' \
@@ -132,6 +100,7 @@ cmake() {
 }
 '
 
+scheduler=
 writes=$tmp/writes
 : >"$writes"
 ran=0
@@ -147,7 +116,8 @@ for ((k = 1; ; k++)); do
   fi
   block=$tmp/blocks/$k.sh
   if grep -q 'tcp://head:8786' "$block"; then
-    start_dask || { fail "README.md:$start: no Dask scheduler could be started: $(cat "$tmp/dask/"*.log 2>/dev/null)"; continue; }
+    [ -n "$scheduler" ] || { start_dask "$tmp/dask" "$build/python" && scheduler=$dask_address; } ||
+      { fail "README.md:$start: no Dask scheduler could be started: $(cat "$tmp/dask/"*.log 2>/dev/null)"; continue; }
   fi
   rm -f "$tmp/blocks/$k.cmd".*
   split_commands "$block" "$tmp/blocks/$k.cmd"
@@ -194,8 +164,5 @@ clashes=$(awk -F'\t' -v tmp="$tmp/" '{ f = $1; if (index(f, tmp) == 1) f = subst
   END { for (f in n) if (n[f] > 1) print f ": written by the commands at README.md " by[f] }' "$writes" | sort)
 [ -z "$clashes" ] || fail "files written by two commands:"$'\n'"$clashes"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
+[ "$failures" -eq 0 ] || finish README
 echo "README: $ran blocks run ($(cut -f1 "$writes" | sort -u | wc -l) files written, each by one command), $skipped not run"

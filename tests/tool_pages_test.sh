@@ -11,16 +11,11 @@ src=${2:?usage: tool_pages_test.sh BUILD_DIR SOURCE_DIR}
 build=$(cd "$build" && pwd) && src=$(cd "$src" && pwd) || exit 1
 tools=$src/scripts
 pages=$src/man/man1
-failures=0
-
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
 command -v gnuplot >/dev/null || { echo "FAIL: gnuplot is not installed" >&2; exit 1; }
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+trap 'stop_dask; rm -rf "$tmp"' EXIT
 cd "$tmp" || exit 1
 
 # A page as plain text, one line a paragraph or tag, italics (the page's
@@ -77,17 +72,7 @@ chmod +x badterm/gnuplot baddraw/gnuplot
 # A port on which nothing listens, and a scheduler without workers.
 free_port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 scheduler=
-if command -v dask-scheduler >/dev/null; then
-  guard=()
-  [ -x /usr/bin/setpriv ] && guard=(/usr/bin/setpriv --pdeathsig KILL --)
-  mkdir dask
-  (cd dask && HOME=$tmp/dask exec setsid "${guard[@]}" dask-scheduler --host 127.0.0.1 --port 0 --no-dashboard \
-    --scheduler-file "$tmp/dask/s.json" >log 2>&1) &
-  dask_pid=$!
-  trap 'kill -- "-$dask_pid" 2>/dev/null; wait "$dask_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-  for _ in $(seq 600); do [ -s dask/s.json ] && break; sleep 0.1; done
-  scheduler=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["address"])' dask/s.json)
-fi
+! start_dask "$tmp/dask" || scheduler=$dask_address
 [ -n "$scheduler" ] || fail "no Dask scheduler to test sweep --scheduler with"
 
 # --- Messages ----------------------------------------------------------------
@@ -214,10 +199,6 @@ head -n 1 err.txt | grep -q "^Usage: plot-dispersion " || fail "plot-dispersion 
 head -n 1 err.txt | grep -q "^Usage: sweep " || fail "sweep with two words: $(cat err.txt)"
 
 # --- Other claims --------------------------------------------------------------
-svg_texts() {
-  awk '/<text/ { t = $0; while (t !~ /<\/text>/ && (getline l) > 0) t = t l
-      gsub(/<[^>]*>/, "", t); gsub(/^[ \t]+|[ \t]+$/, "", t); print t }' "$1"
-}
 # A converted table's frequencies with the prefix its largest value asks.
 for fu in "1e-6 kHz" "1 GHz" "1e3 THz"; do
   read -r f unit <<<"$fu"
@@ -261,8 +242,4 @@ sweep           | When a run fails, the others still write their tables, but not
 sweep           | Fewer than three words after the options print the usage on standard error
 EOF
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "script pages: all checks passed"
+finish "script pages"

@@ -1,0 +1,52 @@
+# Shell helpers of the tests that run the programs and scripts as a user
+# does: failures counted, the texts of an SVG picture, a Dask scheduler.
+
+failures=${failures:-0}
+fail() {
+  printf 'FAIL: %s\n' "$*" >&2
+  failures=$((failures + 1))
+}
+
+# The texts of an SVG picture that gnuplot wrote, one a line, the pieces of
+# an enhanced text (Ω_H) joined.
+svg_texts() {
+  awk '/<text/ { t = $0; while (t !~ /<\/text>/ && (getline l) > 0) t = t l
+      gsub(/<[^>]*>/, "", t); gsub(/^[ \t]+|[ \t]+$/, "", t); print t }' "$1"
+}
+
+# start_dask DIR [WORKER_PYTHONPATH]: a dask-scheduler on 127.0.0.1 with its
+# files in DIR and, given a PYTHONPATH, one worker of two threads; each in a
+# session of its own, gone with the test (stop_dask, or the test's death).
+# Sets dask_address.
+dask_pids=()
+start_dask() {
+  local dir=$1 guard=() tries=0
+  command -v dask-scheduler >/dev/null && command -v dask-worker >/dev/null || return 1
+  [ -x /usr/bin/setpriv ] && guard=(/usr/bin/setpriv --pdeathsig KILL --)
+  mkdir -p "$dir"
+  (cd "$dir" && HOME=$dir exec setsid "${guard[@]}" dask-scheduler --host 127.0.0.1 --port 0 --no-dashboard \
+    --scheduler-file "$dir/scheduler.json" >scheduler.log 2>&1) &
+  dask_pids+=($!)
+  while [ ! -s "$dir/scheduler.json" ] && [ $tries -lt 600 ]; do sleep 0.1; tries=$((tries + 1)); done
+  dask_address=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["address"])' \
+    "$dir/scheduler.json" 2>/dev/null) || return 1
+  [ $# -lt 2 ] && return 0
+  (cd "$dir" && HOME=$dir PYTHONPATH=$2 exec setsid "${guard[@]}" dask-worker "$dask_address" --nthreads 2 \
+    --no-nanny --no-dashboard --host 127.0.0.1 --death-timeout 60 >worker.log 2>&1) &
+  dask_pids+=($!)
+}
+stop_dask() {
+  local p
+  for p in "${dask_pids[@]}"; do kill -- "-$p" 2>/dev/null; done
+  for p in "${dask_pids[@]}"; do wait "$p" 2>/dev/null; done
+  dask_pids=()
+}
+
+# The last line of a test: its failures, or that all passed.
+finish() {
+  if [ "$failures" -gt 0 ]; then
+    echo "$failures failures" >&2
+    exit 1
+  fi
+  echo "$1: all checks passed"
+}
