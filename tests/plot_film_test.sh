@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Draws real msw-film tables with scripts/plot-film and checks the pictures
+# Draws real msw-film tables with tools/plot-film and checks the pictures
 # in each format, the undamped table, and the refusals.
 # Usage: plot_film_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 
 build=${1:?usage: plot_film_test.sh BUILD_DIR SOURCE_DIR}
-plot=${2:?usage: plot_film_test.sh BUILD_DIR SOURCE_DIR}/scripts/plot-film
+plot=${2:?usage: plot_film_test.sh BUILD_DIR SOURCE_DIR}/tools/plot-film
 film=$build/msw-film
 failures=0
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Runs scripts/sweep over angles of quessel and checks the tables it names
+# Runs tools/sweep over angles of quessel and checks the tables it names
 # after their parameters, the joint picture, the finding of a solver named
 # without a path, and a sweep with a bad value.
 # Usage: plot_sweep_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 
 build=${1:?usage: plot_sweep_test.sh BUILD_DIR SOURCE_DIR}
-sweep=${2:?usage: plot_sweep_test.sh BUILD_DIR SOURCE_DIR}/scripts/sweep
+sweep=${2:?usage: plot_sweep_test.sh BUILD_DIR SOURCE_DIR}/tools/sweep
 failures=0
 
 fail() {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Draws real solver and converter tables with scripts/plot-dispersion and
+# Draws real solver and converter tables with tools/plot-dispersion and
 # checks the pictures and their formats, the colours, the leaving out of
 # zero-filled rows, and the refusals.
 # Usage: plot_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 
 build=${1:?usage: plot_test.sh BUILD_DIR SOURCE_DIR}
-plot=${2:?usage: plot_test.sh BUILD_DIR SOURCE_DIR}/scripts/plot-dispersion
+plot=${2:?usage: plot_test.sh BUILD_DIR SOURCE_DIR}/tools/plot-dispersion
 support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/support
 failures=0
 

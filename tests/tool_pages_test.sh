@@ -9,7 +9,7 @@ set -uo pipefail
 build=${1:?usage: tool_pages_test.sh BUILD_DIR SOURCE_DIR}
 src=${2:?usage: tool_pages_test.sh BUILD_DIR SOURCE_DIR}
 build=$(cd "$build" && pwd) && src=$(cd "$src" && pwd) || exit 1
-tools=$src/scripts
+tools=$src/tools
 pages=$src/man/man1
 . "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 

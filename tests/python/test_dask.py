@@ -133,7 +133,7 @@ def test_results_that_never_arrive_and_workers_without_msw(tmp_path):
         c.stop()
 
 
-SWEEP = os.path.join(os.environ.get("MSW_SOURCE", "."), "scripts", "sweep")
+SWEEP = os.path.join(os.environ.get("MSW_SOURCE", "."), "tools", "sweep")
 
 
 def sweep_script(*args, cwd):
