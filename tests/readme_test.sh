@@ -90,11 +90,8 @@ prelude='
 cmake() {
   case " $* " in
     *" --install "*) command cmake "$@" ;;
-    " -S "* | " --build "*)
-      case " $* " in
-        *" -B build "* | *" --build build "*) ;;
-        *) echo "readme_test: cmake $*: not the build directory build" >&2; return 1 ;;
-      esac ;;
+    *" -B build "* | *" --build build "*) ;;
+    *" -B "* | *" --build "*) echo "readme_test: cmake $*: not the build directory build" >&2; return 1 ;;
     *) command cmake "$@" ;;
   esac
 }
@@ -139,7 +136,7 @@ for ((k = 1; ; k++)); do
       printf '[ $__status -eq 0 ] || { echo "README.md:%s: exit status $__status" >&2; exit 1; }\n' "$line"
     done
   } >"$script"
-  (cd "$tree" && HOME=$tmp/home timeout 300 bash "$script") >"$tmp/blocks/$k.out" 2>&1 ||
+  (cd "$tree" && HOME=$tmp/home timeout 120 bash "$script") >"$tmp/blocks/$k.out" 2>&1 ||
     fail "README.md:$start: the block failed: $(tail -n 20 "$tmp/blocks/$k.out")"
   ran=$((ran + 1))
 done
