@@ -232,8 +232,8 @@ CASES
 
 # Markers along a dense branch: quessel's decay rates crowd along the top of
 # the band, 200 points in a tenth of the width. The markers of every curve
-# stand at least 12 pixels apart (a marker is 7 wide), so that the line, and
-# a dashed one's dashes, show between them.
+# stand 12 to 40 pixels apart (a marker is 7 wide, a fortieth of the plot 21
+# pixels), so that the line, and a dashed one's dashes, show between them.
 "$build/quessel" -a 0.001 -N 200 -o dense.txt
 for pic in dense.svg both-dense.svg; do
   if [ $pic = dense.svg ]; then "$plot" dense.txt $pic; else "$plot" dense.txt q30.txt $pic; fi ||
@@ -241,10 +241,11 @@ for pic in dense.svg both-dense.svg; do
   awk '/<g id="gnuplot_plot_/ { g++ }
     /<use xlink:href=.#gpPt[0-9]+. transform=.translate\(/ {
       s = $0; sub(/.*translate\(/, "", s); sub(/\).*/, "", s); split(s, xy, ",")
-      if (g == pg) { d = sqrt((xy[1] - px) ^ 2 + (xy[2] - py) ^ 2); if (d < 12) close_++; n[g]++ }
+      if (g == pg) { d = sqrt((xy[1] - px) ^ 2 + (xy[2] - py) ^ 2); if (d < 12) close_++; if (d > 40) far++; n[g]++ }
       pg = g; px = xy[1]; py = xy[2] }
     END { for (k in n) if (n[k] > 3) curves++
-      if (close_ > 0 || curves < 2) { printf "%d markers closer than 12 px, %d curves with markers\n", close_, curves; exit 1 } }' \
+      if (close_ + far > 0 || curves < 2) {
+        printf "%d markers closer than 12 px, %d farther than 40, %d curves with markers\n", close_, far, curves; exit 1 } }' \
     $pic >err.txt || fail "$pic: $(cat err.txt)"
 done
 

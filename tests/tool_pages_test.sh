@@ -31,9 +31,10 @@ tags() {
     in_ && substr($0, 1, 7) == "       " && substr($0, 8, 1) != " " && index(substr($0, 8), start) == 1 {
       print substr($0, 8) }' "$tmp/$1.txt"
 }
-# A tag as an anchored regular expression, each placeholder any text.
+# A tag as an anchored regular expression, each placeholder any text (an
+# empty value too).
 pattern() {
-  printf '%s\n' "$1" | sed -e 's/[][\.*^$(){}+?|/]/\\&/g' -e 's/\x01/.+/g' -e 's/^/^/' -e 's/$/$/'
+  printf '%s\n' "$1" | sed -e 's/[][\.*^$(){}+?|/]/\\&/g' -e 's/\x01/.*/g' -e 's/^/^/' -e 's/$/$/'
 }
 
 for p in plot-dispersion plot-film sweep sweep-dask; do
@@ -159,6 +160,8 @@ sweep           | 1 |         | "$Q" phi -- -N 5
 sweep           | 1 |         | "$Q" o x
 sweep           | 1 |         | "$Q" zz 1
 sweep           | 1 |         | "$Q" phi a/b
+sweep           | 1 |         | "$Q" phi "a b"
+sweep           | 1 |         | "$Q" phi ""
 sweep           | 1 |         | no-such-solver phi 0
 sweep           | 1 |         | -d out "$Q" phi 10 x -- -N 10
 sweep           | 1 |         | --scheduler "$scheduler" -d out "$build/dobrane" phi 0
@@ -206,6 +209,31 @@ for fu in "1e-6 kHz" "1 GHz" "1e3 THz"; do
   "$tools/plot-dispersion" small.txt small.svg && svg_texts small.svg | grep -qxF "frequency f  ($unit)" ||
     fail "plot-dispersion of frequencies up to $(awk '{ if ($2 > m) m = $2 } END { print m }' small.txt) Hz: not in $unit"
 done
+# Seven colours, then the same with other markers: seven undamped tables
+# have one marker shape, eight two.
+"$build/tarnel" -N 20 -o u.txt
+for k in 1 2 3 4 5 6 7 8; do cp u.txt "u$k.txt"; done
+for nm in "7 1" "8 2"; do
+  read -r n m <<<"$nm"
+  "$tools/plot-dispersion" $(seq -f 'u%g.txt' 1 "$n") u.svg || fail "plot-dispersion of $n tables"
+  [ "$(grep -o "<use xlink:href='#gpPt[0-9]*' transform" u.svg | sort -u | wc -l)" -eq "$m" ] ||
+    fail "$n tables are drawn with $(grep -o "<use xlink:href='#gpPt[0-9]*' transform" u.svg | sort -u | wc -l) marker shapes, not $m"
+done
+# The notes of pictures without a point to draw, and plot-film's legend.
+"$tools/plot-dispersion" zero.txt z.svg 2>/dev/null
+svg_texts z.svg | grep -qxF "no branch in the table: every row is zero" || fail "plot-dispersion of zeros: no note"
+"$tools/plot-film" undamped.txt u.svg 2>/dev/null
+svg_texts u.svg | grep -qxF "no damping: the decay length is infinite" || fail "plot-film undamped: no note"
+"$tools/plot-film" s.txt undamped.txt two.svg 2>/dev/null
+[ "$(svg_texts two.svg | grep -cxE 's|undamped')" -ge 2 ] || fail "plot-film's legend does not name s and undamped"
+# sweep takes the option with its dash too.
+"$tools/sweep" -d dash "$Q" -phi 0 30 -- -N 5 >/dev/null 2>err.txt && [ -f dash/quessel-phi30.txt ] ||
+  fail "sweep quessel -phi: $(cat err.txt)"
+# An installed sweep-dask finds the package installed beside it.
+cmake --install "$build" --prefix "$tmp/prefix" >/dev/null 2>&1 || fail "cmake --install"
+env -u PYTHONPATH "$tmp/prefix/bin/sweep-dask" --scheduler x dobrane phi 0 2>err.txt
+grep -qxF "sweep: dobrane: the Dask sweep runs tarnel, sivrak or quessel" err.txt ||
+  fail "the installed sweep-dask without PYTHONPATH: $(cat err.txt)"
 # The picture's name in capitals.
 "$tools/plot-dispersion" t.txt T.PNG && [ "$(head -c 4 T.PNG | od -An -tx1 | tr -d ' ')" = 89504e47 ] ||
   fail "plot-dispersion T.PNG is no PNG"
@@ -232,10 +260,18 @@ while IFS='|' read -r p phrase; do
 done <<'EOF'
 plot-dispersion | the frequency in Hz, kHz, MHz, GHz or THz as its largest value asks
 plot-dispersion | (in any case)
+plot-dispersion | each table gets a colour (seven colours, then the same with other markers)
+plot-dispersion | The markers stand along each curve about a fortieth of the picture's width apart
 plot-dispersion | Print the usage on standard output and exit with status 0; only as the sole argument
 plot-dispersion | Without arguments, or with one, the usage goes to standard error
 plot-film       | (in any case)
 plot-film       | With one table, its parameter line up to the grid is the title
+plot-film       | a table without any finite decay length leaves the lower panel with a note
+plot-film       | with several, each gets a colour and a legend entry named after its file without its suffix
+plot-dispersion | The picture then holds empty axes with a note
+sweep           | with or without its dash
+sweep           | must not be empty, hold a slash or white space
+sweep-dask      | or else from where cmake --install puts it beside the script
 sweep           | Each table's name is printed on standard output as its run ends, then the picture's
 sweep           | they are counted, and a table's line in the report then tells how many
 sweep           | When a run fails, the others still write their tables, but nothing is drawn
