@@ -461,6 +461,14 @@ printf '#N = 1; a = 0; phi = 0; Oh = 0.25\n1 1 0 1\n' >"$tmp/one.txt"
 "$bin/dobrane" "$tmp/one.txt" "$tmp/one-cgs.txt" -d 0
 [ "$(cat "$tmp/one-cgs.txt")" = "inf 1.85939e+10 -nan 1.85939e+10" ] || fail "dobrane -d 0: $(cat "$tmp/one-cgs.txt")"
 
+# The README's sweep: the legend names each angle as sweep labels it, the
+# title holds the parameters the runs share.
+. "$src/tests/support/checks.sh"
+for p in 0 30; do "$bin/quessel" -a 0.001 -N 200 -phi $p -o "$tmp/sweep-phi$p.txt"; done
+"$src/tools/plot-dispersion" --label "phi = 0" "$tmp/sweep-phi0.txt" --label "phi = 30" "$tmp/sweep-phi30.txt" "$tmp/sweep.svg"
+for text in "φ = 30°" "N = 200,  α = 0.001,  ΩH = 0.25"; do
+  svg_texts "$tmp/sweep.svg" | grep -qxF "$text" || fail "README: the sweep's picture does not say $text"
+done
 # The README's Python example, quessel -a 0.01 -N 5: its imaginary-part rows
 # repeat one point one coarse step, a thousandth of the band, above its top,
 # where no decay rate of the band reaches their kd.
@@ -527,6 +535,7 @@ man/man1/dobrane.1 | kd = 1 becomes k = 1000 rad/cm and Omega = 1 becomes f = 4.
 README.md          | The imaginary-part rows `1.5 0.750191` are points without a root: up to h + ½ = 0.75 the decay rate −Im kd of the damped relation stays below 0.79
 README.md          | one coarse step (0.000191) above the top of the band
 README.md          | the surface wave at 94 frequencies from 2.74 to 3.67 GHz and the volume wave over wave number, on the default 200 points from k = 0, here up to 1 rad/µm
+README.md          | named in the legend by its angle (φ = 30°), with the parameters the runs share (N = 200, α = 0.001, Ω_H = 0.25) as the title
 README.md          | f_M = 2 · 1.4 MHz/Oe · 1750 G = 4.9 GHz
 README.md          | climbs from Ω = 0.559 (√(h² + h)) at kd = 0 to 0.7499, just under h + ½, at kd = 2.698
 README.md          | reaches at most 2.70 (at Ω ≈ 0.75)
