@@ -427,11 +427,12 @@ TEST(FilmCommandLine, Refusals) {
         std::string err;
     } cases[] = {
         // The command line itself.
-        {{}, "missing the wave, volume or surface; see msw-film --help"},
-        {yig, "missing the wave, volume or surface; see msw-film --help"},
-        {{"wave"}, "wave: not a wave; give volume or surface"},
-        {{"Surface"}, "Surface: not a wave; give volume or surface"},
-        {{"surface", "volume"}, "volume: a second wave; give one of volume and surface"},
+        {{}, "missing the wave, volume, surface or forward; see msw-film --help"},
+        {yig, "missing the wave, volume, surface or forward; see msw-film --help"},
+        {{"wave"}, "wave: not a wave; give volume, surface or forward"},
+        {{"Surface"}, "Surface: not a wave; give volume, surface or forward"},
+        {{"surface", "volume"}, "volume: a second wave; give one of volume, surface and forward"},
+        {{"forward", "surface"}, "surface: a second wave; give one of volume, surface and forward"},
         {{"surface", "--bogus", "1"}, "--bogus: unknown option; see msw-film --help"},
         {{"surface", "-n", "5"}, "-n: unknown option; see msw-film --help"},
         {{"surface", "--field=437.5Oe"}, "--field=437.5Oe: unknown option; see msw-film --help"},
@@ -456,7 +457,34 @@ TEST(FilmCommandLine, Refusals) {
          "--field: 1750G: G is not a unit of field" + field},
         {{"surface", "--field", "abc", "--Ms", "1750G", "--thickness", "10um"},
          "--field: abc is not a number with a unit" + field},
-        {{"surface", "--field", "-1Oe", "--Ms", "1750G", "--thickness", "10um"}, "--field: -1Oe is negative"},
+        // Not saturated along M: a zero (of either sign, or underflowing) or negative internal field.
+        {{"surface", "--field", "-1Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: -1Oe is not positive: the film is not saturated along M"},
+        {{"surface", "--field", "0Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: 0Oe is not positive: the film is not saturated along M"},
+        {{"surface", "--field", "-0Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: -0Oe is not positive: the film is not saturated along M"},
+        {{"surface", "--field", "1e-400Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: 1e-400Oe is not positive: the film is not saturated along M"},
+        {{"volume", "--field", "0mT", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: 0mT is not positive: the film is not saturated along M"},
+        {{"forward", "--field", "-5kA/m", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: -5kA/m is not positive: the film is not saturated along M"},
+        {{"forward", "--applied", "1000Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--applied: 1000Oe is not above 4piMs = 1750G: the film is not saturated along its normal"},
+        {{"forward", "--applied", "175mT", "--Ms", "175mT", "--thickness", "10um"},
+         "--applied: 175mT is not above 4piMs = 1750G: the film is not saturated along its normal"},
+        {{"surface", "--applied", "3000Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--applied: only the forward volume wave takes the applied field; give --field, the internal field"},
+        {{"volume", "--applied", "3000Oe"},
+         "--applied: only the forward volume wave takes the applied field; give --field, the internal field"},
+        {args{"forward"} + yig + args{"--applied", "3000Oe"},
+         "--applied cannot go with --field: give the applied or the internal field"},
+        {{"forward", "--Ms", "1750G"},
+         "missing --field or --applied (the internal or the applied normal field, e.g. --applied 2187.5Oe)"},
+        {{"forward", "--applied", "2187.5"}, "missing --Ms (the magnetisation, e.g. --Ms 1750G)"},
+        {{"forward", "--applied", "2187.5", "--Ms", "1750G", "--thickness", "10um"},
+         "--applied: 2187.5 has no unit" + field},
         {{"surface", "--field", "1Oe", "--Ms", "1750", "--thickness", "10um"}, "--Ms: 1750 has no unit" + magn},
         {{"surface", "--field", "1Oe", "--Ms", "1750Oe", "--thickness", "10um"},
          "--Ms: 1750Oe: Oe is not a unit of magnetisation" + magn},
@@ -477,10 +505,20 @@ TEST(FilmCommandLine, Refusals) {
         {s + args{"--alpha", "1e-4 "}, "--alpha: 1e-4  is not a number (no unit)"},
         {s + args{"--alpha", "1%"}, "--alpha: 1% is not a number (no unit)"},
         {s + args{"--phi", "30deg"}, "--phi: 30deg is not a number (degrees, no unit)"},
-        {v + args{"--phi", "45"},
-         "--phi: 45: the volume wave runs along the magnetisation, phi = 90; oblique volume waves are left to tarnel"},
-        {v + args{"--phi", "0"},
-         "--phi: 0: the volume wave runs along the magnetisation, phi = 90; oblique volume waves are left to tarnel"},
+        // The angle and the mode of each wave.
+        {v + args{"--phi", "0"}, "--phi: 0 is across the magnetisation, where no volume wave runs: that is the surface wave"},
+        {v + args{"--phi", "-0.0"},
+         "--phi: -0.0 is across the magnetisation, where no volume wave runs: that is the surface wave"},
+        {v + args{"--phi", "90.001"}, "--phi: 90.001 is not in (0, 90]"},
+        {v + args{"--phi", "-30"}, "--phi: -30 is not in (0, 90]"},
+        {args{"forward"} + yig + args{"--phi", "90"},
+         "--phi: 90 is not taken: the forward volume wave is isotropic in the film plane"},
+        {args{"forward"} + yig + args{"--phi", "0"},
+         "--phi: 0 is not taken: the forward volume wave is isotropic in the film plane"},
+        {args{"forward"} + yig + args{"--mode", "-1"}, "--mode: -1 is below 0"},
+        {args{"forward"} + yig + args{"--mode", "0.5"}, "--mode: 0.5 is not a whole number"},
+        {args{"forward"} + yig + args{"--kmin", "2rad/um"},
+         "--kmin 2rad/um is not below the default kmax, 10/thickness = 1rad/um"},
         {s + args{"--mode", "1"}, "--mode: only the volume wave has mode numbers"},
         {v + args{"--mode", "0"}, "--mode: 0 is below 1"},
         {v + args{"--mode", "-1"}, "--mode: -1 is below 1"},
@@ -513,8 +551,19 @@ TEST(FilmCommandLine, Refusals) {
          "no surface wave at phi = 60: cos^2(phi) = 0.25 is not above h/(h + 1) = 0.5"},
         {s + args{"--phi", "90"}, "no surface wave at phi = 90: cos^2(phi) = " + g10(std::pow(std::cos(pi / 2), 2)) +
                                       " is not above h/(h + 1) = 0.2"},
-        {{"volume", "--field", "0Oe", "--Ms", "1750G", "--thickness", "10um"},
-         "the band of the volume wave is empty (h = 0)"},
+        // Damped, a decay length or a lifetime beyond the largest double is no value.
+        {s + args{"--alpha", "4.941e-324"},
+         "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
+         "lossless film has them infinite"},
+        {v + args{"--alpha", "1e-320"},
+         "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
+         "lossless film has them infinite"},
+        {args{"forward"} + yig + args{"--alpha", "1e-310", "--fmin", "2GHz", "--fmax", "2.5GHz"},
+         "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
+         "lossless film has them infinite"},
+        {args{"forward"} + yig + args{"--fmin", "3GHz", "--fmax", "4GHz"},
+         "no row: no frequency of the grid is on the forward volume wave's curve; its band is " +
+             g10(0.25 * fM / 1e9) + "GHz to " + g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},
         {s + args{"--fmin", "1GHz", "--fmax", "2GHz"},
          "no row: no frequency of the grid is on the surface wave's curve; its band is " +
              g10(std::sqrt(0.3125) * fM / 1e9) + "GHz to " + g10(0.75 * fM / 1e9) + "GHz"},
@@ -566,11 +615,11 @@ TEST(FilmCommandLine, NoRowOutsideTheWavesReach) {
 TEST(FilmCommandLine, TheLibraryGivesTheProgramsMessages) {
     // film() throws what msw-film prints after its "msw-film: ".
     msw::film_options o;
-    o.w = msw::wave::volume, o.field = "437.5Oe", o.Ms = "1750G", o.thickness = "10um", o.phi = "45";
-    Outcome r = run(F, args{"volume"} + yig + args{"--phi", "45"});
+    o.w = msw::wave::volume, o.field = "437.5Oe", o.Ms = "1750G", o.thickness = "10um", o.phi = "0";
+    Outcome r = run(F, args{"volume"} + yig + args{"--phi", "0"});
     try {
         msw::film(o);
-        ADD_FAILURE() << "volume at 45 degrees was accepted";
+        ADD_FAILURE() << "volume at 0 degrees was accepted";
     } catch (const msw::film_error& e) {
         EXPECT_EQ(r.err, fatal(e.what()));
     }
@@ -583,7 +632,7 @@ TEST(FilmCommandLine, TheLibraryGivesTheProgramsMessages) {
 }
 
 TEST(FilmCommandLine, Help) {
-    const std::string opts[] = {"volume|surface", "--field H", "--Ms M", "--thickness D", "--g G", "--alpha A",
+    const std::string opts[] = {"volume|surface|forward", "--field H", "--applied H", "--Ms M", "--thickness D", "--g G", "--alpha A",
                                 "--phi DEG", "--mode N", "--kmin K", "--kmax K", "--fmin F", "--fmax F",
                                 "-N POINTS", "-o FILE", "-h, --help", "Oe, mT, T, A/m, kA/m",
                                 "G, mT, T, A/m, kA/m", "nm, um, mm, cm, m", "rad/nm, rad/um, rad/mm, rad/cm, rad/m",
@@ -595,7 +644,7 @@ TEST(FilmCommandLine, Help) {
         EXPECT_EQ(r.status, 0) << words(a);
         EXPECT_EQ(r.err, "") << words(a);
         EXPECT_EQ(r.out, first.out) << words(a);
-        EXPECT_EQ(r.out.substr(0, 39), "Usage: msw-film volume|surface --field ");
+        EXPECT_EQ(r.out.substr(0, 47), "Usage: msw-film volume|surface|forward --field ");
         for (const std::string& o : opts) EXPECT_NE(r.out.find(o), std::string::npos) << o;
     }
 }

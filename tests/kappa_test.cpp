@@ -9,6 +9,7 @@
 #include "msw/kappa.h"
 #include "msw/trace.h"
 #include "surface.h"
+#include "wave_kappa.h"
 
 namespace {
 
@@ -113,7 +114,8 @@ TEST(Kappa, LosslessSurfaceWaveAtAnAngle) {
 TEST(Kappa, AnalyticInTheDamping) {
     // kappa depends on h and a through H = h + i·a·W only (and on W), so
     // dkappa/da = i·W·dkappa/dh: the damping continues the lossless relation
-    // analytically, across |z| = 1 near the top of the surface band too.
+    // analytically, across |z| = 1 near the top of the surface band too
+    // (and beyond the lossless band, where the public kappa gives NaN).
     struct point {
         wave w;
         double W, h, a, phi;
@@ -126,7 +128,7 @@ TEST(Kappa, AnalyticInTheDamping) {
         {wave::volume, 0.7, 4.0 / 7, 1e-3, 90, 1},
     };
     for (const point& c : cases) {
-        auto K = [&](double h, double a) { return msw::kappa(c.w, c.W, h, a, c.phi, c.n); };
+        auto K = [&](double h, double a) { return msw::detail::wave_kappa(c.w, c.W, h, a, c.phi, c.n, false).kappa; };
         const double e = 1e-6;
         cplx da = richardson([&](double a) { return K(c.h, a); }, c.a, c.a * 0.05);
         cplx dh = richardson([&](double h) { return K(h, c.a); }, c.h, e);
@@ -187,9 +189,9 @@ TEST(Kappa, QuesselsTermsWhereItsPhaseIsPrincipal) {
     }
 }
 
-TEST(Kappa, VolumeWaveIgnoresTheAngle) {
+TEST(Kappa, TheForwardWaveIgnoresTheAngle) {
     for (double phi : {0.0, 45.0, 90.0})
-        EXPECT_EQ(msw::kappa(wave::volume, 0.4, 0.25, 0.01, phi, 2), msw::kappa(wave::volume, 0.4, 0.25, 0.01, 90, 2));
+        EXPECT_EQ(msw::kappa(wave::forward, 0.4, 0.25, 0.01, phi, 1), msw::kappa(wave::forward, 0.4, 0.25, 0.01, 0, 1));
 }
 
 TEST(Kappa, ARefusedPointIsNotANumber) {
