@@ -150,7 +150,10 @@ wave_band band_of(wave w, double Oh, double phi) {
     wave_band b{nan, nan};
     switch (w) {
         case wave::volume: b = {std::sqrt(h * (h + c2)), top}; break;
-        case wave::surface: b = {top, (h + (h + 1) * c2) / (2 * std::fabs(c))}; break;
+        case wave::surface:
+            // The edge's closed form lies above the foot also where no surface wave exists.
+            if (c2 > h / (h + 1)) b = {top, (h + (h + 1) * c2) / (2 * std::fabs(c))};
+            break;
         case wave::forward: b = {h, top}; break;
     }
     if (!(b.Wmin < b.Wmax)) return {nan, nan};

@@ -77,9 +77,21 @@ def test_shapes():
 
 
 @pytest.mark.parametrize("args,kw,error,text", [
-    (("bulk", 0.5), dict(Oh=0.25), ValueError, "bulk: not a wave; give volume or surface"),
+    (("bulk", 0.5), dict(Oh=0.25), ValueError, "bulk: not a wave; give volume, surface or forward"),
+    ((None, 0.5), dict(Oh=0.25), TypeError, "wave must be a string"),
+    ((3, 0.5), dict(Oh=0.25), TypeError, "wave must be a string"),
+    (("volume", -0.5), dict(Oh=0.25), ValueError, "W is not a frequency >= 0"),
+    (("surface", [0.6, -1e-300]), dict(Oh=0.25), ValueError, "W is not a frequency >= 0"),
+    (("forward", float("nan")), dict(Oh=0.25), ValueError, "W is not a frequency >= 0"),
+    (("surface", 0.6), dict(Oh=0), ValueError, "Oh is not positive: the film is not saturated along M"),
+    (("forward", 0.3), dict(Oh=0.25, phi=30), ValueError, "the forward volume wave is isotropic"),
+    (("forward", 0.3), dict(Oh=0.25, mode=-1), ValueError, "mode: -1 is below 0"),
+    (("surface", 0.6), dict(Oh=True), TypeError, "Oh must be a real number, not bool"),
+    (("surface", 0.6), dict(Oh=0.25, a=False), TypeError, "a must be a real number, not bool"),
+    (("volume", 0.5), dict(Oh=0.25, phi=True), TypeError, "phi must be a real number, not bool"),
+    (("volume", 0.5), dict(Oh=0.25, mode=True), TypeError, "mode must be an integer, not bool"),
+    (("surface", [True]), dict(Oh=0.25), TypeError, "W must be real numbers"),
     (("surface", 0.5), dict(Oh=0.25, mode=2), ValueError, "mode: only the volume wave has mode numbers"),
-    (("volume", 0.5), dict(Oh=0.25, phi=0), ValueError, "the volume wave runs along the magnetisation, phi = 90"),
     (("volume", 0.5), dict(Oh=0.25, mode=0), ValueError, r"mode: 0 is below 1"),
     (("volume", 0.5), dict(Oh=0.25, mode=1.0), TypeError, "mode must be an integer"),
     (("surface", 0.5), dict(Oh=-1), ValueError, r"Oh: -1.0 is negative"),
