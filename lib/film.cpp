@@ -74,7 +74,9 @@ struct branch {
     kappa_slope at(double W) const {
         kappa_slope ks = detail::wave_kappa(w, W, h, a, phi, mode, true);
         const double gap = 1e-6 * (s1 - s0);
-        if (!std::isnan(ks.kappa.real()) || !(std::fabs(W - s0) <= std::fabs(gap))) return ks;
+        // (At the forward wave's foot kappa is 0 but its slope 0/0.)
+        if (!(std::isnan(ks.kappa.real()) || std::isnan(ks.dkappa_dW.real())) || !(std::fabs(W - s0) <= std::fabs(gap)))
+            return ks;
         const double W1 = s0 + gap, W2 = s0 + 2 * gap, x = (W - W1) / gap;
         kappa_slope k1 = detail::wave_kappa(w, W1, h, a, phi, mode, true);
         kappa_slope k2 = detail::wave_kappa(w, W2, h, a, phi, mode, true);
@@ -292,9 +294,14 @@ film_curve film(const film_params& p, const film_progress& progress) {
             if (!(ks.kappa.real() >= 0 && std::isfinite(ks.kappa.real()) && br.rising(ks))) continue;
             row(W, ks.kappa.real() / d, ks);
         } else {
+            // Lossless at an angle, the volume wave's kd grows as the square
+            // root of the distance from the top: vg = 0 at k = 0, where the
+            // slope has no digits; such a root is not on the curve.
             const double W = root(c, br, x * d);
             if (std::isnan(W)) continue;
-            row(W, x, br.at(W));
+            const kappa_slope ks = br.at(W);
+            if (!br.rising(ks)) continue;
+            row(W, x, ks);
         }
     }
     if (progress && !progress(p.N, p.N)) throw error("", "interrupted");

@@ -704,3 +704,136 @@ TEST(FilmOutput, TheCodataConstantAgainstDobranes) {
     for (const char* n : {"/t.txt", "/c.txt"}) unlink((dir + n).c_str());
     rmdir(dir.c_str());
 }
+
+namespace {
+
+// A run of a volume wave at an angle or of the forward volume wave, and its closed form.
+struct new_wave {
+    args a;
+    bool forward;
+    double h, alpha, phi;
+    int mode;
+    bool fgrid;
+    double lo, hi;  // rad/cm or Hz
+    int N;
+    size_t rows;  // as many rows as the closed form puts on the curve
+};
+
+cplx new_kappa(const new_wave& c, double W) {
+    return c.forward ? fvw_kappa(W, c.h, c.alpha, c.mode) : oblique_kappa(W, c.h, c.alpha, c.phi, c.mode);
+}
+
+}  // namespace
+
+TEST(FilmOutput, NewWavesFollowTheClosedForms) {
+    // YIG, 10 um: f_M = 2·muB_h·1750 G; h = 0.25 from 437.5 Oe inside, or
+    // from the applied normal 2187.5 Oe less 4piMs for the forward wave.
+    const double fM = 2 * muB_h * 1750, wM = 2 * pi * fM, d = 1e-3;
+    const args fw = {"forward", "--applied", "2187.5Oe", "--Ms", "1750G", "--thickness", "10um"};
+    const new_wave cases[] = {
+        // Lossless at 60 degrees kd grows as sqrt(top − W): vg = 0 at k = 0, no row there.
+        {args{"volume"} + yig + args{"--phi", "60", "--kmax", "1rad/um", "-N", "21"}, false, 0.25, 0, 60, 1, false, 0,
+         1e4, 21, 20},
+        {args{"volume"} + yig + args{"--phi", "60", "--alpha", "1e-4", "--kmin", "0.05rad/um", "--kmax", "1rad/um",
+                                     "-N", "20"},
+         false, 0.25, 1e-4, 60, 1, false, 500, 1e4, 20, 20},
+        {args{"volume"} + yig + args{"--phi", "30", "--alpha", "1e-2", "--mode", "2", "--kmin", "0.5rad/um", "--kmax",
+                                     "2rad/um", "-N", "16"},
+         false, 0.25, 1e-2, 30, 2, false, 5e3, 2e4, 16, 10},  // damped, Re kappa peaks below 1.5 rad/um
+        {args{"volume"} + yig + args{"--phi", "80", "--alpha", "1e-2", "--fmin", "1.5GHz", "--fmax", "2.7GHz", "-N",
+                                     "13"},
+         false, 0.25, 1e-2, 80, 1, true, 1.5e9, 2.7e9, 13, 13},
+        {fw + args{"--kmax", "1rad/um", "-N", "21"}, true, 0.25, 0, 0, 0, false, 0, 1e4, 21, 21},
+        {fw + args{"--alpha", "1e-4", "-N", "30"}, true, 0.25, 1e-4, 0, 0, false, 0, 1e4, 30, 30},
+        {fw + args{"--alpha", "1e-2", "--mode", "1", "--kmin", "0.1rad/um", "--kmax", "0.5rad/um", "-N", "9"}, true,
+         0.25, 1e-2, 0, 1, false, 1e3, 5e3, 9, 9},
+        {fw + args{"--alpha", "1e-4", "--fmin", "1.3GHz", "--fmax", "2.7GHz", "-N", "15"}, true, 0.25, 1e-4, 0, 0,
+         true, 1.3e9, 2.7e9, 15, 15},
+        {{"forward", "--field", "43.75mT", "--Ms", "175mT", "--thickness", "0.01mm", "--alpha", "1e-2", "--mode", "1",
+          "--fmin", "2GHz", "--fmax", "2.7GHz", "-N", "8"},
+         true, 0.25, 1e-2, 0, 1, true, 2e9, 2.7e9, 8, 8},
+    };
+    // Mode 2 at 30 degrees with a = 0.01: the peak of Re kappa/d lies between 1.4 and 1.5 rad/um.
+    double peak = 0;
+    for (int i = 1; i < 100000; ++i) {
+        const double top = std::sqrt(0.3125), foot = std::sqrt(0.25 * (0.25 + 0.75));
+        peak = std::max(peak, oblique_kappa(foot + (top - foot) * i / 100000, 0.25, 1e-2, 30, 2).real() / d);
+    }
+    EXPECT_GT(peak, 1.4e4);
+    EXPECT_LT(peak, 1.5e4);
+    for (const new_wave& c : cases) {
+        const std::string what = words(c.a);
+        Outcome r = run(F, c.a);
+        ASSERT_EQ(r.status, 0) << what << "\n" << r.err;
+        table t = parse(r.out);
+        EXPECT_EQ(t.rows.size(), c.rows) << what;
+        const double step = (c.hi - c.lo) / (c.N - 1);
+        for (const row& x : t.rows) {
+            const std::string at = what + " row " + g10(x[0]) + " GHz";
+            double W = x[0] * 1e9 / fM, k;
+            if (c.fgrid) {
+                double f = std::round((x[0] * 1e9 - c.lo) / step) * step + c.lo;
+                EXPECT_LT(rel(x[0] * 1e9, f), 1e-10) << at;
+                W = f / fM, k = new_kappa(c, W).real() / d;
+            } else {
+                k = std::round((x[1] * 1e4 - c.lo) / step) * step + c.lo;
+                for (int i = 0; i < 8; ++i)
+                    W -= (new_kappa(c, W).real() - k * d) /
+                         richardson([&](double y) { return new_kappa(c, y).real(); }, W, 1e-7);
+                EXPECT_LT(rel(x[0] * 1e9, W * fM), 1e-9) << at;
+            }
+            const cplx kappa = new_kappa(c, W);
+            const double slope = richardson([&](double y) { return new_kappa(c, y).real(); }, W, 1e-6);
+            const double vg = wM * d / slope, L = d / std::fabs(kappa.imag());
+            EXPECT_LT(rel(x[1] * 1e4, k), 1e-9) << at;
+            EXPECT_LT(rel(x[3] * 1e5, vg), 1e-6) << at;
+            EXPECT_EQ(x[3] > 0, c.forward) << at;  // forward waves run forward, the others backward
+            if (c.alpha == 0) {
+                EXPECT_EQ(x[4], INFINITY) << at;
+                EXPECT_EQ(x[5], INFINITY) << at;
+            } else {
+                EXPECT_LT(rel(x[4] * 1e-4, L), 1e-8) << at;
+                EXPECT_LT(rel(x[5] * 1e-9, L / std::fabs(vg)), 1e-6) << at;
+            }
+        }
+    }
+}
+
+TEST(FilmOutput, TheBackwardVolumeWaveIsAsBefore) {
+    // phi = 90 given or not, the volume wave's table is the backward-volume
+    // form's; the oblique one tends to it.
+    const args v = args{"volume"} + yig + args{"--alpha", "1e-3", "--kmax", "1rad/um", "-N", "11"};
+    Outcome a = run(F, v), b = run(F, v + args{"--phi", "90"}), c = run(F, v + args{"--phi", "89.9999"});
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.out.substr(a.out.find('\n')), b.out.substr(b.out.find('\n')));
+    table ta = parse(a.out), tc = parse(c.out);
+    ASSERT_EQ(ta.rows.size(), tc.rows.size());
+    for (size_t i = 1; i < ta.rows.size(); ++i)
+        for (int j : {0, 3, 4}) EXPECT_LT(rel(tc.rows[i][j], ta.rows[i][j]), 1e-5) << i << " " << j;
+}
+
+TEST(FilmOutput, AppliedFieldLessFourPiMs) {
+    // --applied H gives the table of --field H − 4piMs, in any units.
+    const args tail = {"--thickness", "10um", "--alpha", "1e-4", "-N", "20"};
+    Outcome a = run(F, args{"forward", "--applied", "2187.5Oe", "--Ms", "1750G"} + tail);
+    Outcome b = run(F, args{"forward", "--field", "437.5Oe", "--Ms", "1750G"} + tail);
+    Outcome c = run(F, args{"forward", "--applied", "218.75mT", "--Ms", "175mT"} + tail);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out.substr(a.out.find('\n')), b.out.substr(b.out.find('\n')));
+    EXPECT_EQ(a.out.substr(a.out.find('\n')), c.out.substr(c.out.find('\n')));
+    EXPECT_EQ(lines(a.out)[0].substr(0, 76),
+              "# forward volume wave; mode = 0; applied = 2187.5Oe; Ms = 1750G; thickness =");
+}
+
+TEST(FilmCommandLine, GridsBeyondMemoryAreRefusedAtOnce) {
+    // 48 bytes a row: a trillion rows cannot be had, and nothing is traced first.
+    for (const char* N : {"1000000000000", "9223372036854775807"}) {
+        Outcome r = run(F, args{"surface"} + yig + args{"-N", N});
+        EXPECT_EQ(r.status, 1) << N;
+        EXPECT_EQ(r.out, "");
+        const std::string head = fatal(std::string("-N: ") + N + " is more rows than memory holds: ");
+        EXPECT_EQ(r.err.substr(0, head.size() - 1), head.substr(0, head.size() - 1)) << r.err;
+    }
+    Outcome r = run(F, args{"surface"} + yig + args{"-N", "99999999999999999999"});
+    EXPECT_EQ(r.err, fatal("-N: 99999999999999999999 is out of range"));
+}
