@@ -837,3 +837,17 @@ TEST(FilmCommandLine, GridsBeyondMemoryAreRefusedAtOnce) {
     Outcome r = run(F, args{"surface"} + yig + args{"-N", "99999999999999999999"});
     EXPECT_EQ(r.err, fatal("-N: 99999999999999999999 is out of range"));
 }
+
+TEST(FilmOutput, ForwardWaveAtLongWavelengths) {
+    // W² ≈ h·(h + kd/2) at small kd: dW/d(kd) = 1/4 at W = h, so vg = omega_M·d/4
+    // at k = 0, the page's 76.95 km/s for 10 um of YIG; and the lifetime
+    // there is 1/(a·omega) with domega/domega_H = 1.
+    const double fM = 2 * muB_h * 1750, d = 1e-3;
+    table t = parse(run(F, {"forward", "--applied", "2187.5Oe", "--Ms", "1750G", "--thickness", "10um", "--alpha",
+                            "1e-4", "--kmax", "1rad/um", "-N", "5"})
+                        .out);
+    ASSERT_EQ(t.rows.size(), 5u);
+    EXPECT_LT(rel(t.rows[0][3] * 1e5, 2 * pi * fM * d / 4), 1e-6);
+    EXPECT_EQ(g10(t.rows[0][3]).substr(0, 5), "76.94");
+    EXPECT_LT(rel(t.rows[0][5] * 1e-9, 1 / (1e-4 * 2 * pi * 0.25 * fM)), 1e-6);
+}
