@@ -164,3 +164,28 @@ def test_the_readme_notebook_example():
         2.74, 34.4, 14.9)
     assert (round(v["f (GHz)"][-1], 3), v["k (rad/um)"][-1]) == (1.231, 6)
     assert (round(-v["vg (km/s)"][-1], 3), round(v["decay length (um)"][-1])) == (0.013, 16)
+
+
+def test_the_readme_forward_volume_example():
+    # The README's forward-volume rows, against the run and the long-wave
+    # closed forms: vg = omega_M·d/4 and tau = 1/(a·omega) at k = 0.
+    t = msw.film("forward", applied="2187.5Oe", Ms="1750G", thickness="10um", alpha=1e-4, kmax="1rad/um", N=5)
+    fM, d = 2 * 1.39962449361e6 * 1750, 10e-4  # Hz, cm
+    assert t["vg (km/s)"][0] == pytest.approx(2 * np.pi * fM * d / 4 / 1e5, rel=1e-6)
+    assert t["lifetime (ns)"][0] == pytest.approx(1e9 / (1e-4 * 2 * np.pi * 0.25 * fM), rel=1e-6)
+    printed = [  # f (GHz), k (rad/um), vg (km/s), decay length (mm), lifetime (ns), as rounded there
+        (1.2247, 0, 76.95, 100.0, 1299.6),
+        (2.3150, 0.25, 9.867, 5.608, 568.3),
+        (2.5423, 0.5, 3.183, 1.558, 489.6),
+        (2.6268, 0.75, 1.387, 0.644, 464.1),
+        (2.6668, 1, 0.719, 0.326, 452.7),
+    ]
+    for i, (f, k, vg, L, tau) in enumerate(printed):
+        assert round(t["f (GHz)"][i], 4) == f
+        assert t["k (rad/um)"][i] == k
+        assert float("%.4g" % t["vg (km/s)"][i]) == pytest.approx(vg, abs=1e-3 * vg)
+        assert float("%.4g" % (t["decay length (um)"][i] / 1000)) == pytest.approx(L, abs=1e-3 * L)
+        assert round(t["lifetime (ns)"][i], 1) == tau
+    # The bands it quotes: h·f_M, sqrt(h(h + 1))·f_M, and sqrt(h(h + cos²60))·f_M for the volume wave at 60.
+    assert [round(W * fM / 1e9, 4) for W in msw.band("forward", Oh=0.25)] == [1.2247, 2.7384]
+    assert round(msw.band("volume", Oh=0.25, phi=60)[0] * fM / 1e9, 4) == 1.7319
