@@ -289,3 +289,33 @@ def test_new_waves_are_msw_films_and_kappas(wave, kw, tmp_path):
     np.testing.assert_allclose(t["k (rad/um)"], k.real / 10, rtol=1e-7, atol=1e-12)
     np.testing.assert_allclose(t["decay length (um)"], 10 / abs(k.imag), rtol=1e-7)
     assert (t["vg (km/s)"] > 0).all() if wave == "forward" else (t["vg (km/s)"] < 0).all()
+
+
+def test_progress_on_a_terminal_only(tmp_path):
+    # A run of about 2 s: on a terminal a line of progress on standard error,
+    # rewritten in place and erased at the end; into a pipe, nothing.
+    import pty
+    import subprocess
+
+    argv = [str(FILM), "surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10um", "-N", "1000000"]
+    main, sub = pty.openpty()
+    try:
+        p = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=sub, timeout=300)
+        os.close(sub)
+        seen = b""
+        while True:
+            try:
+                chunk = os.read(main, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+    finally:
+        os.close(main)
+    assert p.returncode == 0
+    text = seen.decode()
+    assert "msw-film: " in text and " of 1000000 points (" in text, text
+    assert text.endswith("\r"), text  # erased: blanks over the line, and back to its start
+    piped = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=300)
+    assert piped.returncode == 0 and piped.stderr == b""
