@@ -233,14 +233,18 @@ TEST(Kappa, ObliqueVolumeWaveIsTheClosedForm) {
                         cplx c = oblique_kappa(W, h, a, phi, n);
                         EXPECT_LT(std::abs(ks.kappa - c), 1e-9 * std::abs(c)) << what;
                         EXPECT_EQ(ks.kappa, msw::kappa(wave::volume, W, h, a, phi, n)) << what;
-                        if (a == 0) EXPECT_EQ(ks.kappa.imag(), 0) << what;
+                        if (a == 0) {
+                            EXPECT_EQ(ks.kappa.imag(), 0) << what;
+                        }
                         EXPECT_LT(boundary_residual(ks.kappa, W, h, a, phi), 1e-9) << what;
                         // The slope against differences, away from the edges where kappa has too few digits.
                         double step = 0.01 * std::min(W - b.Wmin, b.Wmax - W);
                         if (step < 1e-6 * (b.Wmax - b.Wmin)) continue;
                         cplx d = richardson([&](double x) { return oblique_kappa(x, h, a, phi, n); }, W, step);
                         EXPECT_LT(std::abs(ks.dkappa_dW - d), 1e-7 * std::abs(d)) << what;
-                        if (a == 0) EXPECT_LT(ks.dkappa_dW.real(), 0) << what;  // a backward wave
+                        if (a == 0) {
+                            EXPECT_LT(ks.dkappa_dW.real(), 0) << what;  // a backward wave
+                        }
                     }
                 }
 }
@@ -253,7 +257,9 @@ TEST(Kappa, ObliqueVolumeWaveAlongMIsTheBackwardVolumeWave) {
             for (double W : inside(0.25, std::sqrt(0.3125))) {
                 EXPECT_EQ(msw::kappa(wave::volume, W, 0.25, a, 90, n), bvw_kappa(W, 0.25, a, n)) << W;
                 cplx near = msw::kappa(wave::volume, W, 0.25, a, 90 - 1e-6, n), at = bvw_kappa(W, 0.25, a, n);
-                if (W - 0.25 > 1e-6) EXPECT_LT(std::abs(near - at), 1e-8 * std::abs(at)) << W;
+                if (W - 0.25 > 1e-6) {
+                    EXPECT_LT(std::abs(near - at), 1e-8 * std::abs(at)) << W;
+                }
             }
 }
 
@@ -274,7 +280,9 @@ TEST(Kappa, ForwardVolumeWaveIsTheClosedForm) {
                     if (step < 1e-6 * (b.Wmax - b.Wmin)) continue;
                     cplx d = richardson([&](double x) { return fvw_kappa(x, h, a, n); }, W, step);
                     EXPECT_LT(std::abs(ks.dkappa_dW - d), 1e-7 * std::abs(d)) << what;
-                    if (a == 0) EXPECT_GT(ks.dkappa_dW.real(), 0) << what;
+                    if (a == 0) {
+                        EXPECT_GT(ks.dkappa_dW.real(), 0) << what;
+                    }
                 }
             }
     // Small kd: W² ≈ h·(h + 1 − (1 − e^(−kd))/kd), to second order in kd.

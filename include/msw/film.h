@@ -54,7 +54,8 @@ struct film_params {
 struct film_curve {
     double h;                    ///< H/4πMs
     double f_M;                  ///< magnetisation frequency g·(µB/h)·4πMs, Hz
-    double f_min, f_max;         ///< the band the curve is sought in, Hz
+    double f_min;                ///< the foot of the band the curve is sought in, Hz
+    double f_max;                ///< the top of that band, Hz
     double hi;                   ///< the grid's last value, rad/cm or Hz
     std::vector<film_row> rows;  ///< grid points on the curve; the others are left out
 };
@@ -80,20 +81,30 @@ film_curve film(const film_params& p, const film_progress& progress = {});
 /// The values of a run as the user writes them, dimensioned ones with their
 /// units (see units.h); an empty string takes the default.
 struct film_options {
-    wave w = wave::surface;
-    std::string field, Ms, thickness;  ///< required, field or (forward only) applied
-    std::string applied;               ///< forward: the applied normal field, instead of field
-    std::string g, alpha, phi, mode;   ///< plain numbers
-    std::string kmin, kmax;            ///< wave-number grid (the default)
-    std::string fmin, fmax;            ///< frequency grid, instead of kmax
-    std::string N;                     ///< points, default 200
+    wave w = wave::surface;  ///< the wave family
+    std::string field;       ///< internal field with its unit; required unless applied is given
+    std::string Ms;          ///< magnetisation with its unit; required
+    std::string thickness;   ///< thickness with its unit; required
+    std::string applied;     ///< forward only: the applied normal field, instead of field
+    std::string g;           ///< g-factor, a plain number
+    std::string alpha;       ///< damping, a plain number
+    std::string phi;         ///< angle in degrees, a plain number
+    std::string mode;        ///< mode number, a whole number
+    std::string kmin;        ///< first wave number of the grid (the default grid)
+    std::string kmax;        ///< last wave number
+    std::string fmin;        ///< first frequency of a frequency grid, instead of kmin and kmax
+    std::string fmax;        ///< last frequency
+    std::string N;           ///< grid points, a whole number, default 200
 };
 
 /// Plain values given as numbers instead of text (from Python); the texts of
 /// film_options, if any, then only name them in messages.
 struct film_numbers {
-    std::optional<double> g, alpha, phi;
-    std::optional<int64_t> mode, N;
+    std::optional<double> g;      ///< g-factor
+    std::optional<double> alpha;  ///< damping
+    std::optional<double> phi;    ///< angle, degrees
+    std::optional<int64_t> mode;  ///< mode number
+    std::optional<int64_t> N;     ///< grid points
 };
 
 /// msw-film's table: the header line and the rows.
@@ -106,7 +117,7 @@ struct film_table {
 /// no row left. what() is msw-film's message.
 class film_error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;  ///< from msw-film's message
 };
 
 /// The column names, tab-separated.
@@ -121,8 +132,9 @@ extern const char* const film_columns;
 /// @throws std::bad_alloc when the rows cannot be had.
 film_table film(const film_options& o, const film_numbers& n = {}, const film_progress& progress = {});
 
-/// A row as msw-film prints it: the six numbers with %.10g, tab-separated,
-/// and a newline.
+/// A row as msw-film prints it.
+/// @param r the row.
+/// @return the six numbers with %.10g, tab-separated, and a newline.
 std::string format_row(const film_row& r);
 
 }  // namespace msw

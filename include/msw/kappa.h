@@ -27,7 +27,8 @@ enum class wave {
 
 /// The lossless band of a wave, the frequencies at which it exists.
 struct wave_band {
-    double Wmin, Wmax;  ///< normalised frequencies; the band is empty unless Wmin < Wmax
+    double Wmin;  ///< the band's lower edge, a normalised frequency; NaN when the band is empty
+    double Wmax;  ///< its upper edge; NaN when the band is empty
 };
 
 /// The band of a wave in closed form.
@@ -72,7 +73,12 @@ struct kappa_slope {
 };
 
 /// kappa and dkappa/dW at the real frequency W.
-/// @param w, W, Oh, alpha, phi, mode as for kappa().
+/// @param w the wave.
+/// @param W frequency over the magnetisation frequency, W >= 0.
+/// @param Oh internal field over 4πMs, Oh > 0.
+/// @param alpha Gilbert damping, 0 <= alpha < 1.
+/// @param phi in-plane angle in degrees, as for kappa().
+/// @param mode the mode number, as for kappa().
 /// @return both, NaN where kappa() gives NaN.
 /// @throws msw::error as kappa().
 kappa_slope kappa_and_slope(wave w, double W, double Oh, double alpha, double phi = 0, int64_t mode = 1);
