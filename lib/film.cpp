@@ -198,6 +198,57 @@ int64_t rows_in_memory() {
     return (int64_t)((double)pages * (double)size / sizeof(film_row));
 }
 
+// The parameters in the order msw-film's page gives them, so that the text
+// layer can check each as soon as it is read: through last.
+enum class step { H, M, d, g, alpha, phi, mode, lo, hi, N };
+
+void check(const film_params& p, step last) {
+    const wave w = p.w;
+    auto upto = [last](step s) { return s <= last; };
+    if (!(p.H > 0) || !finite(p.H)) throw error("H", "is not positive: the film is not saturated along M");
+    if (!upto(step::M)) return;
+    if (!(p.M > 0) || !finite(p.M)) throw error("M", "is not positive");
+    if (!upto(step::d)) return;
+    if (!(p.d > 0) || !finite(p.d)) throw error("d", "is not positive");
+    if (!upto(step::g)) return;
+    if (!finite(p.g)) throw error("g", "is not a finite number");
+    if (!(p.g > 0)) throw error("g", "is not positive");
+    if (!upto(step::alpha)) return;
+    if (!(p.alpha >= 0 && p.alpha < 1)) throw error("alpha", "is not in [0, 1)");
+    if (!upto(step::phi)) return;
+    if (w == wave::forward) {
+        if (p.phi) throw error("phi", "is not taken: the forward volume wave is isotropic in the film plane");
+    } else {
+        const double phi = p.phi.value_or(w == wave::volume ? 90 : 0);
+        if (!finite(phi)) throw error("phi", "is not a finite number");
+        if (w == wave::volume && phi == 0)
+            throw error("phi", "is across the magnetisation, where no volume wave runs: that is the surface wave");
+        if (w == wave::volume && !(phi > 0 && phi <= 90)) throw error("phi", "is not in (0, 90]");
+    }
+    if (!upto(step::mode)) return;
+    if (w == wave::surface) {
+        if (p.mode) throw error("mode", "is not taken: only the volume waves have mode numbers");
+    } else {
+        const int64_t first = w == wave::volume ? 1 : 0;
+        if (p.mode.value_or(first) < first) throw error("mode", first == 1 ? "is below 1" : "is below 0");
+    }
+    if (!upto(step::lo)) return;
+    const char* lo_name = p.over_frequency ? "fmin" : "kmin";
+    const char* hi_name = p.over_frequency ? "fmax" : "kmax";
+    if (!(p.lo >= 0) || !finite(p.lo)) throw error(lo_name, "is negative");
+    if (!upto(step::hi)) return;
+    if (p.over_frequency && !p.hi) throw error("fmax", "is not given: a frequency grid needs its last frequency");
+    const double hi = p.hi ? *p.hi : default_kmax(w, p.d);
+    if (!(hi >= 0) || !finite(hi)) throw error(hi_name, "is negative");
+    if (!(p.lo < hi)) throw error(lo_name, std::string("is not below ") + hi_name);
+    if (!upto(step::N)) return;
+    if (p.N < 2) throw error("N", "is below 2");
+    const int64_t fit = rows_in_memory();
+    if (p.N > fit)
+        throw error("N", "is more rows than memory holds: " + g10(p.N * (double)sizeof(film_row) / 1e9) +
+                             " GB for the table, " + g10(fit * (double)sizeof(film_row) / 1e9) + " GB of memory");
+}
+
 }  // namespace
 
 double default_kmax(wave w, double d) {
@@ -214,41 +265,10 @@ film_curve film(const film_params& p, const film_progress& progress) {
     const wave w = p.w;
     const std::string name = wave_name(w);
 
-    if (!(p.H > 0) || !finite(p.H)) throw error("H", "is not positive: the film is not saturated along M");
-    if (!(p.M > 0) || !finite(p.M)) throw error("M", "is not positive");
-    if (!(p.d > 0) || !finite(p.d)) throw error("d", "is not positive");
-    if (!finite(p.g)) throw error("g", "is not a finite number");
-    if (!(p.g > 0)) throw error("g", "is not positive");
-    if (!(p.alpha >= 0 && p.alpha < 1)) throw error("alpha", "is not in [0, 1)");
-    double phi = 0;
-    if (w == wave::forward) {
-        if (p.phi) throw error("phi", "is not taken: the forward volume wave is isotropic in the film plane");
-    } else {
-        phi = p.phi.value_or(w == wave::volume ? 90 : 0);
-        if (!finite(phi)) throw error("phi", "is not a finite number");
-        if (w == wave::volume && phi == 0)
-            throw error("phi", "is across the magnetisation, where no volume wave runs: that is the surface wave");
-        if (w == wave::volume && !(phi > 0 && phi <= 90)) throw error("phi", "is not in (0, 90]");
-    }
-    int64_t mode = 1;
-    if (w == wave::surface) {
-        if (p.mode) throw error("mode", "is not taken: only the volume waves have mode numbers");
-    } else {
-        const int64_t first = w == wave::volume ? 1 : 0;
-        mode = p.mode.value_or(first);
-        if (mode < first) throw error("mode", first == 1 ? "is below 1" : "is below 0");
-    }
-    const char* lo_name = p.over_frequency ? "fmin" : "kmin";
-    const char* hi_name = p.over_frequency ? "fmax" : "kmax";
-    const double lo = p.lo, hi = p.hi ? *p.hi : p.over_frequency ? NAN : default_kmax(w, p.d);
-    if (!(lo >= 0) || !finite(lo)) throw error(lo_name, "is negative");
-    if (!(hi >= 0) || !finite(hi)) throw error(hi_name, "is negative");
-    if (!(lo < hi)) throw error(lo_name, std::string("is not below ") + hi_name);
-    if (p.N < 2) throw error("N", "is below 2");
-    const int64_t fit = rows_in_memory();
-    if (p.N > fit)
-        throw error("N", "is more rows than memory holds: " + g10(p.N * (double)sizeof(film_row) / 1e9) +
-                             " GB for the table, " + g10(fit * (double)sizeof(film_row) / 1e9) + " GB of memory");
+    check(p, step::N);
+    const double phi = w == wave::forward ? 0 : p.phi.value_or(w == wave::volume ? 90 : 0);
+    const int64_t mode = w == wave::surface ? 1 : p.mode.value_or(w == wave::volume ? 1 : 0);
+    const double lo = p.lo, hi = p.hi ? *p.hi : default_kmax(w, p.d);
 
     // h = H/(4·pi·Ms) in the same unit, and the magnetisation frequency.
     const double h = p.H / p.M, fM = (p.g * muB_h) * p.M, d = p.d, a = p.alpha;
@@ -395,39 +415,56 @@ film_table film(const film_options& o, const film_numbers& n, const film_progres
     film_params p;
     p.w = w;
     const bool applied = !o.applied.empty();
-    p.H = applied ? dimensioned("--applied", quantity::field, o.applied)
-                  : dimensioned("--field", quantity::field, o.field);
-    p.M = dimensioned("--Ms", quantity::magnetisation, o.Ms);
-    p.d = dimensioned("--thickness", quantity::length, o.thickness);
-    p.g = n.g ? *n.g : o.g.empty() ? g_def : plain("--g", o.g, "no unit");
-    p.alpha = n.alpha ? *n.alpha : o.alpha.empty() ? alpha_def : plain("--alpha", o.alpha, "no unit");
-    if (n.phi)
-        p.phi = n.phi;
-    else if (!o.phi.empty())
-        p.phi = plain("--phi", o.phi, "degrees, no unit");
-    if (n.mode)
-        p.mode = n.mode;
-    else if (!o.mode.empty())
-        p.mode = whole("--mode", o.mode);
-    p.over_frequency = fgrid;
-    if (fgrid) {
-        p.lo = dimensioned("--fmin", quantity::frequency, o.fmin);
-        p.hi = dimensioned("--fmax", quantity::frequency, o.fmax);
-    } else {
-        p.lo = o.kmin.empty() ? 0 : dimensioned("--kmin", quantity::wavenumber, o.kmin);
-        if (!o.kmax.empty()) p.hi = dimensioned("--kmax", quantity::wavenumber, o.kmax);
-    }
-    p.N = n.N ? *n.N : o.N.empty() ? N_def : whole("-N", o.N);
-    // The applied normal field less the demagnetising field 4·pi·Ms: Oe and G alike.
-    if (applied) {
-        p.H -= p.M;
-        if (!(p.H > 0))
-            fail("--applied: " + o.applied + " is not above 4piMs = " + g10(p.M) +
-                 "G: the film is not saturated along its normal");
-    }
-
     film_curve c;
+    // Each value read and checked in turn, so that the first fault in the
+    // page's order is the one reported.
     try {
+        if (applied) {
+            p.H = dimensioned("--applied", quantity::field, o.applied);
+        } else {
+            p.H = dimensioned("--field", quantity::field, o.field);
+            check(p, step::H);
+        }
+        p.M = dimensioned("--Ms", quantity::magnetisation, o.Ms);
+        // The applied normal field less the demagnetising field 4·pi·Ms: Oe and G alike.
+        if (applied) {
+            film_params saturated = p;  // H is not known before M
+            saturated.H = 1;
+            check(saturated, step::M);
+            p.H -= p.M;
+            if (!(p.H > 0))
+                fail("--applied: " + o.applied + " is not above 4piMs = " + g10(p.M) +
+                     "G: the film is not saturated along its normal");
+        }
+        check(p, step::M);
+        p.d = dimensioned("--thickness", quantity::length, o.thickness);
+        check(p, step::d);
+        p.g = n.g ? *n.g : o.g.empty() ? g_def : plain("--g", o.g, "no unit");
+        check(p, step::g);
+        p.alpha = n.alpha ? *n.alpha : o.alpha.empty() ? alpha_def : plain("--alpha", o.alpha, "no unit");
+        check(p, step::alpha);
+        if (n.phi)
+            p.phi = n.phi;
+        else if (!o.phi.empty())
+            p.phi = plain("--phi", o.phi, "degrees, no unit");
+        check(p, step::phi);
+        if (n.mode)
+            p.mode = n.mode;
+        else if (!o.mode.empty())
+            p.mode = whole("--mode", o.mode);
+        check(p, step::mode);
+        p.over_frequency = fgrid;
+        if (fgrid) {
+            p.lo = dimensioned("--fmin", quantity::frequency, o.fmin);
+            check(p, step::lo);
+            p.hi = dimensioned("--fmax", quantity::frequency, o.fmax);
+        } else {
+            p.lo = o.kmin.empty() ? 0 : dimensioned("--kmin", quantity::wavenumber, o.kmin);
+            check(p, step::lo);
+            if (!o.kmax.empty()) p.hi = dimensioned("--kmax", quantity::wavenumber, o.kmax);
+        }
+        check(p, step::hi);
+        p.N = n.N ? *n.N : o.N.empty() ? N_def : whole("-N", o.N);
         c = film(p, progress);
     } catch (const error& e) {
         const std::string& at = e.parameter();
