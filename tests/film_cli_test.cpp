@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "film_physics.h"
+#include "msw/error.h"
 #include "msw/film.h"
 #include "run.h"
 
@@ -358,6 +359,12 @@ TEST(FilmOutput, EquivalentSpellingsGiveTheSameTable) {
          args{"surface"} + yig + args{"--alpha", "1e-3", "--fmin", "2.8e9Hz", "--fmax", "3.6e9Hz", "-N", "9"}},
         {{"surface", "--field", "34.81513kA/m", "--Ms", "139.2605752kA/m", "--thickness", "10um", "--alpha", "1e-3"},
          {"surface", "--field", "34815.13A/m", "--Ms", "139260.5752A/m", "--thickness", "10um", "--alpha", "1e-3"}},
+        // The micro sign and the Greek mu spell the u of um.
+        {args{"surface"} + yig + args{"--alpha", "1e-3", "--kmax", "0.2rad/um"},
+         {"surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10\u00b5m", "--alpha", "1e-3", "--kmax",
+          "0.2rad/\u00b5m"},
+         {"surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10 \u03bcm", "--alpha", "1e-3", "--kmax",
+          "0.2rad/\u03bcm"}},
     };
     for (const auto& g : groups) {
         Outcome first = run(F, g[0]);
@@ -850,4 +857,61 @@ TEST(FilmOutput, ForwardWaveAtLongWavelengths) {
     EXPECT_LT(rel(t.rows[0][3] * 1e5, 2 * pi * fM * d / 4), 1e-6);
     EXPECT_EQ(g10(t.rows[0][3]).substr(0, 5), "76.94");
     EXPECT_LT(rel(t.rows[0][5] * 1e-9, 1 / (1e-4 * 2 * pi * 0.25 * fM)), 1e-6);
+}
+
+TEST(FilmCore, RefusalsNameTheParameter) {
+    // The numeric core says what is wrong in the library's words: the
+    // parameter of film_params and the reason.
+    auto yig_film = [] {
+        msw::film_params p;
+        p.H = 437.5, p.M = 1750, p.d = 1e-3, p.N = 5;
+        return p;
+    };
+    struct refusal {
+        void (*edit)(msw::film_params&);
+        const char *parameter, *what;
+    } cases[] = {
+        {[](msw::film_params& p) { p.H = 0; }, "H", "H is not positive: the film is not saturated along M"},
+        {[](msw::film_params& p) { p.H = NAN; }, "H", "H is not positive: the film is not saturated along M"},
+        {[](msw::film_params& p) { p.M = -1; }, "M", "M is not positive"},
+        {[](msw::film_params& p) { p.d = INFINITY; }, "d", "d is not positive"},
+        {[](msw::film_params& p) { p.g = NAN; }, "g", "g is not a finite number"},
+        {[](msw::film_params& p) { p.alpha = 1; }, "alpha", "alpha is not in [0, 1)"},
+        {[](msw::film_params& p) { p.w = msw::wave::volume, p.phi = 0; }, "phi",
+         "phi is across the magnetisation, where no volume wave runs: that is the surface wave"},
+        {[](msw::film_params& p) { p.w = msw::wave::volume, p.phi = 120; }, "phi", "phi is not in (0, 90]"},
+        {[](msw::film_params& p) { p.w = msw::wave::forward, p.phi = 10; }, "phi",
+         "phi is not taken: the forward volume wave is isotropic in the film plane"},
+        {[](msw::film_params& p) { p.mode = 1; }, "mode", "mode is not taken: only the volume waves have mode numbers"},
+        {[](msw::film_params& p) { p.w = msw::wave::forward, p.mode = -1; }, "mode", "mode is below 0"},
+        {[](msw::film_params& p) { p.lo = -1; }, "kmin", "kmin is negative"},
+        {[](msw::film_params& p) { p.lo = 1e5; }, "kmin", "kmin is not below kmax"},
+        {[](msw::film_params& p) { p.over_frequency = true; }, "fmax",
+         "fmax is not given: a frequency grid needs its last frequency"},
+        {[](msw::film_params& p) { p.over_frequency = true, p.lo = 3e9, p.hi = 2e9; }, "fmin", "fmin is not below fmax"},
+        {[](msw::film_params& p) { p.N = 1; }, "N", "N is below 2"},
+        {[](msw::film_params& p) { p.phi = 80; }, "",
+         "no surface wave at phi = 80: cos^2(phi) = 0.03015368961 is not above h/(h + 1) = 0.2"},
+    };
+    for (const refusal& c : cases) {
+        msw::film_params p = yig_film();
+        c.edit(p);
+        try {
+            msw::film(p);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const msw::error& e) {
+            EXPECT_EQ(e.parameter(), c.parameter) << c.what;
+            EXPECT_STREQ(e.what(), c.what);
+        }
+    }
+    // And the numbers it gives are msw-film's.
+    msw::film_params p = yig_film();
+    p.alpha = 1e-4;
+    msw::film_curve c = msw::film(p);
+    Outcome r = run(F, args{"surface"} + yig + args{"--alpha", "1e-4", "-N", "5"});
+    std::string rows;
+    for (const msw::film_row& x : c.rows) rows += msw::format_row(x);
+    EXPECT_EQ(r.out.substr(r.out.find('\n', r.out.find('\n') + 1) + 1), rows);
+    EXPECT_EQ(c.h, 0.25);
+    EXPECT_EQ(c.hi, 3 / 1e-3);
 }
