@@ -235,11 +235,13 @@ void check(const film_params& p, step last) {
     if (!upto(step::lo)) return;
     const char* lo_name = p.over_frequency ? "fmin" : "kmin";
     const char* hi_name = p.over_frequency ? "fmax" : "kmax";
-    if (!(p.lo >= 0) || !finite(p.lo)) throw error(lo_name, "is negative");
+    if (!finite(p.lo)) throw error(lo_name, "is not a finite number");
+    if (!(p.lo >= 0)) throw error(lo_name, "is negative");
     if (!upto(step::hi)) return;
     if (p.over_frequency && !p.hi) throw error("fmax", "is not given: a frequency grid needs its last frequency");
     const double hi = p.hi ? *p.hi : default_kmax(w, p.d);
-    if (!(hi >= 0) || !finite(hi)) throw error(hi_name, "is negative");
+    if (!finite(hi)) throw error(hi_name, "is not a finite number");
+    if (!(hi >= 0)) throw error(hi_name, "is negative");
     if (!(p.lo < hi)) throw error(lo_name, std::string("is not below ") + hi_name);
     if (!upto(step::N)) return;
     if (p.N < 2) throw error("N", "is below 2");

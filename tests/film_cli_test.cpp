@@ -885,6 +885,8 @@ TEST(FilmCore, RefusalsNameTheParameter) {
         {[](msw::film_params& p) { p.mode = 1; }, "mode", "mode is not taken: only the volume waves have mode numbers"},
         {[](msw::film_params& p) { p.w = msw::wave::forward, p.mode = -1; }, "mode", "mode is below 0"},
         {[](msw::film_params& p) { p.lo = -1; }, "kmin", "kmin is negative"},
+        {[](msw::film_params& p) { p.lo = NAN; }, "kmin", "kmin is not a finite number"},
+        {[](msw::film_params& p) { p.hi = INFINITY; }, "kmax", "kmax is not a finite number"},
         {[](msw::film_params& p) { p.lo = 1e5; }, "kmin", "kmin is not below kmax"},
         {[](msw::film_params& p) { p.over_frequency = true; }, "fmax",
          "fmax is not given: a frequency grid needs its last frequency"},

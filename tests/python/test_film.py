@@ -292,12 +292,12 @@ def test_new_waves_are_msw_films_and_kappas(wave, kw, tmp_path):
 
 
 def test_progress_on_a_terminal_only(tmp_path):
-    # A run of about 2 s: on a terminal a line of progress on standard error,
+    # A run of about 5 s: on a terminal a line of progress on standard error,
     # rewritten in place and erased at the end; into a pipe, nothing.
     import pty
     import subprocess
 
-    argv = [str(FILM), "surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10um", "-N", "1000000"]
+    argv = [str(FILM), "surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10um", "-N", "3000000"]
     main, sub = pty.openpty()
     try:
         p = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=sub, timeout=300)
@@ -315,7 +315,7 @@ def test_progress_on_a_terminal_only(tmp_path):
         os.close(main)
     assert p.returncode == 0
     text = seen.decode()
-    assert "msw-film: " in text and " of 1000000 points (" in text, text
+    assert "msw-film: " in text and " of 3000000 points (" in text, text
     assert text.endswith("\r"), text  # erased: blanks over the line, and back to its start
     piped = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=300)
     assert piped.returncode == 0 and piped.stderr == b""
