@@ -568,6 +568,11 @@ TEST(FilmCommandLine, Refusals) {
         {args{"forward"} + yig + args{"--alpha", "1e-310", "--fmin", "2GHz", "--fmax", "2.5GHz"},
          "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
          "lossless film has them infinite"},
+        // A field so large that the band's edges are one double.
+        {{"forward", "--field", "1e20Oe", "--Ms", "1G", "--thickness", "1um"},
+         "the band of the forward volume wave is empty (h = 1e+20)"},
+        {{"volume", "--field", "1e20Oe", "--Ms", "1G", "--thickness", "1um", "--phi", "45"},
+         "the band of the volume wave is empty (h = 1e+20)"},
         {args{"forward"} + yig + args{"--fmin", "3GHz", "--fmax", "4GHz"},
          "no row: no frequency of the grid is on the forward volume wave's curve; its band is " +
              g10(0.25 * fM / 1e9) + "GHz to " + g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},

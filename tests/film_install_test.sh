@@ -96,6 +96,7 @@ quoted 's/--phi: 0 /--phi: TEXT /' "${v[@]}" --phi 0
 quoted 's/--phi: 95 /--phi: TEXT /' "${v[@]}" --phi 95
 quoted 's/--phi: 30 /--phi: TEXT /' forward --field 1Oe --Ms 1G --thickness 1um --phi 30
 quoted '' "${s[@]}" --alpha 4.941e-324
+quoted 's/forward volume wave is empty (h = 1e+20)/WAVE wave is empty (h = h)/' forward --field 1e20Oe --Ms 1G --thickness 1um
 quoted 's/-N: 1000000000000 /-N: TEXT /; s/: [0-9.e+]* GB for the table, [0-9.e+]* GB of/: G GB for the table, G GB of/' \
   "${s[@]}" -N 1000000000000
 quoted 's/--Ms: 0G/OPT: TEXT/' surface --field 1Oe --Ms 0G --thickness 1um
