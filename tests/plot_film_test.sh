@@ -65,6 +65,9 @@ is_png three.png
 [ ! -s err.txt ] || fail "plot-film of the three families said: $(cat err.txt)"
 "$plot" f.txt v.txt v60.txt mixed.svg || fail "plot-film of forward and volume tables"
 [ "$(grep -c '<path' mixed.svg)" -gt 6 ] || fail "mixed.svg holds too few curves"
+for entry in "f (forward volume wave)" "v (volume wave, phi = 90)" "v60 (volume wave, phi = 60)"; do
+  grep -qF -- "$entry" mixed.svg || fail "mixed.svg has no legend entry \"$entry\""
+done
 cmp -s three.png both.png && fail "the three families drew the picture of two"
 
 # Without damping the decay length is inf: left out, with a word on it.
