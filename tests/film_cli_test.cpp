@@ -562,6 +562,9 @@ TEST(FilmCommandLine, Refusals) {
         {s + args{"--alpha", "4.941e-324"},
          "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
          "lossless film has them infinite"},
+        {s + args{"--alpha", "1e-4", "--g", "1e-310"},
+         "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
+         "lossless film has them infinite"},
         {v + args{"--alpha", "1e-320"},
          "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
          "lossless film has them infinite"},
@@ -921,4 +924,21 @@ TEST(FilmCore, RefusalsNameTheParameter) {
     EXPECT_EQ(r.out.substr(r.out.find('\n', r.out.find('\n') + 1) + 1), rows);
     EXPECT_EQ(c.h, 0.25);
     EXPECT_EQ(c.hi, 3 / 1e-3);
+}
+
+TEST(FilmOutput, TinyButFiniteValuesArePrinted) {
+    // With g = 1e-300 the frequencies and velocities are tiny and the lifetime
+    // huge, but all are doubles: printed as such, none inf.
+    // The frequency and vg scale with g, the decay length not at all.
+    table t = parse(run(F, args{"surface"} + yig + args{"--alpha", "1e-4", "--g", "1e-300", "-N", "5"}).out);
+    table two = parse(run(F, args{"surface"} + yig + args{"--alpha", "1e-4", "-N", "5"}).out);
+    ASSERT_EQ(t.rows.size(), 5u);
+    ASSERT_EQ(two.rows.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        const row &r = t.rows[i], &q = two.rows[i];
+        EXPECT_LT(rel(r[0], q[0] * 5e-301), 1e-9) << i;
+        EXPECT_LT(rel(r[3], q[3] * 5e-301), 1e-9) << i;
+        EXPECT_LT(rel(r[4], q[4]), 1e-9) << i;
+        EXPECT_TRUE(std::isfinite(r[5]) && r[5] > 1e300) << r[5];
+    }
 }
