@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "msw/error.h"
 #include "constants.h"
 #include "permeability.h"
 #include "surface.h"
+#include "wave_kappa.h"
 
 namespace msw {
 namespace {
@@ -59,6 +61,8 @@ kappa_slope surface_wave(double W, double h, double a, double phi, bool slope) {
     return {kappa, (dZ - kappa * dt) / tt};
 }
 
+// Along the magnetisation (phi = 90) the backward-volume form, as the
+// oblique form reduces to it.
 kappa_slope volume_wave(double W, double h, double a, int64_t mode, bool slope) {
     const cplx H(h, a * W);
     const cplx D = H * H - W * W;
@@ -71,14 +75,97 @@ kappa_slope volume_wave(double W, double h, double a, int64_t mode, bool slope) 
     return {s * K, (K + 2.0 * s / (1.0 + s * s)) * ds};
 }
 
+// At an angle: the potential inside varies as cos/sin of r·kd·z/d, and the
+// two faces' conditions give the two arc tangents; the principal branches
+// count the modes from n·pi.
+kappa_slope oblique_volume_wave(double W, double h, double a, double phi, int64_t mode, bool slope) {
+    const double p = detail::radians(phi), c = cos(p), s = sin(p), c2 = c * c, s2 = s * s;
+    const cplx H(h, a * W);
+    const cplx D = H * H - W * W;
+    const cplx mu = 1.0 + H / D, nu = W / D;
+    const cplx r = std::sqrt(-(c2 + s2 / mu));  // Re r >= 0
+    const cplx mr = mu * r, up = 1.0 + nu * c, down = 1.0 - nu * c;
+    const cplx A = (double)mode * pi + std::atan(up / mr) + std::atan(down / mr);
+    const cplx kd = A / r;
+    if (!slope) return {kd, {nan, nan}};
+    const permeability_slope d = slopes(mu, nu, W, h, a);
+    const cplx dr = s2 * d.dmu / (2.0 * r * mu * mu);
+    const cplx dmr = d.dmu * r + mu * dr;
+    auto datan = [&](cplx num, cplx dnum) {
+        const cplx x = num / mr;
+        return ((dnum * mr - num * dmr) / (mr * mr)) / (1.0 + x * x);
+    };
+    const cplx dA = datan(up, d.dnu * c) + datan(down, -d.dnu * c);
+    return {kd, (dA - kd * dr) / r};
+}
+
+// M along the normal: tan(s·kd/2 − n·pi/2) = 1/s inside, s = sqrt(−mu).
+kappa_slope forward_volume_wave(double W, double h, double a, int64_t mode, bool slope) {
+    const cplx H(h, a * W);
+    const cplx D = H * H - W * W;
+    const cplx mu = 1.0 + H / D;
+    const cplx s = std::sqrt(-mu);
+    const cplx K = 2.0 * std::atan(1.0 / s) + (double)mode * pi;
+    const cplx kd = K / s;
+    if (!slope) return {kd, {nan, nan}};
+    const permeability_slope d = slopes(mu, W / D, W, h, a);
+    const cplx ds = -d.dmu / (2.0 * s);
+    return {kd, (-2.0 / (s * (s * s + 1.0)) - kd / s) * ds};
+}
+
+bool finite(double x) { return std::isfinite(x); }
+
+// The checks of the public functions; then NaN outside the band.
+kappa_slope checked(wave w, double W, double Oh, double alpha, double phi, int64_t mode, bool slope) {
+    if (!(W >= 0) || !finite(W)) throw error("W", "is not a frequency >= 0");
+    if (!(alpha >= 0 && alpha < 1)) throw error("alpha", "is not in [0, 1)");
+    if (!finite(phi)) throw error("phi", "is not a number of degrees");
+    if (w == wave::volume && mode < 1) throw error("mode", "is below 1");
+    if (w == wave::forward && mode < 0) throw error("mode", "is below 0");
+    if (w == wave::surface && mode != 1) throw error("mode", "is not 1: only the volume waves have mode numbers");
+    const wave_band b = band_of(w, Oh, phi);  // checks Oh
+    if (!(b.Wmin <= W && W <= b.Wmax)) return {{nan, nan}, {nan, nan}};
+    return detail::wave_kappa(w, W, Oh, alpha, phi, mode, slope);
+}
+
 }  // namespace
 
+namespace detail {
+
+kappa_slope wave_kappa(wave w, double W, double h, double a, double phi, int64_t mode, bool slope) {
+    switch (w) {
+        case wave::surface: return surface_wave(W, h, a, phi, slope);
+        case wave::volume:
+            return phi == 90 ? volume_wave(W, h, a, mode, slope) : oblique_volume_wave(W, h, a, phi, mode, slope);
+        case wave::forward: return forward_volume_wave(W, h, a, mode, slope);
+    }
+    return {{nan, nan}, {nan, nan}};
+}
+
+}  // namespace detail
+
+wave_band band_of(wave w, double Oh, double phi) {
+    if (!(Oh > 0) || !finite(Oh)) throw error("Oh", "is not positive: the film is not saturated along M");
+    const double h = Oh, top = std::sqrt(h * (h + 1)), c = cos(detail::radians(phi)), c2 = c * c;
+    wave_band b{nan, nan};
+    switch (w) {
+        case wave::volume: b = {std::sqrt(h * (h + c2)), top}; break;
+        case wave::surface:
+            // The edge's closed form lies above the foot also where no surface wave exists.
+            if (c2 > h / (h + 1)) b = {top, (h + (h + 1) * c2) / (2 * std::fabs(c))};
+            break;
+        case wave::forward: b = {h, top}; break;
+    }
+    if (!(b.Wmin < b.Wmax)) return {nan, nan};
+    return b;
+}
+
 kappa_slope kappa_and_slope(wave w, double W, double Oh, double alpha, double phi, int64_t mode) {
-    return w == wave::surface ? surface_wave(W, Oh, alpha, phi, true) : volume_wave(W, Oh, alpha, mode, true);
+    return checked(w, W, Oh, alpha, phi, mode, true);
 }
 
 std::complex<double> kappa(wave w, double W, double Oh, double alpha, double phi, int64_t mode) {
-    return (w == wave::surface ? surface_wave(W, Oh, alpha, phi, false) : volume_wave(W, Oh, alpha, mode, false)).kappa;
+    return checked(w, W, Oh, alpha, phi, mode, false).kappa;
 }
 
 }  // namespace msw

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "constants.h"
+#include "msw/error.h"
 #include "msw/units.h"
 #include "unit_table.h"
 
@@ -70,6 +71,24 @@ const char* kind_name(quantity q) {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
+// The micro sign (U+00B5) and the Greek mu (U+03BC), in UTF-8, as the 'u'
+// of the table's names.
+std::string ascii_micro(std::string name) {
+    for (const char* mu : {"\xc2\xb5", "\xce\xbc"})
+        for (size_t at; (at = name.find(mu)) != std::string::npos;) name.replace(at, 2, "u");
+    return name;
+}
+
+// Beyond the range of a double, the decimal mantissa·10^exponent is below
+// it when its leading digit's power of ten is negative.
+bool underflows(const std::string& mantissa, long exponent) {
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    for (size_t i = 0; i < mantissa.size(); ++i)
+        if (digit(mantissa[i]) && mantissa[i] != '0')
+            return (i < point ? (long)(point - i) - 1 : -(long)(i - point)) + exponent < 0;
+    return true;
+}
+
 }  // namespace
 
 decimal scan_decimal(const std::string& s) {
@@ -123,10 +142,10 @@ const char* accepted_units(quantity q) {
 
 double parse_value(quantity q, const std::string& text) {
     const std::string accepted = std::string("; accepted: ") + accepted_units(q);
-    if (text.empty()) throw std::invalid_argument("the value is empty" + accepted);
+    if (text.empty()) throw error("", "the value is empty" + accepted);
 
     const detail::decimal number = detail::scan_decimal(text);
-    if (number.end == 0) throw std::invalid_argument(text + " is not a number with a unit" + accepted);
+    if (number.end == 0) throw error("", text + " is not a number with a unit" + accepted);
     // The exponent, saturated: beyond a million the value is out of range anyway.
     long exponent = 0;
     size_t j = number.mantissa_end + 1;  // past the 'e'
@@ -139,17 +158,21 @@ double parse_value(quantity q, const std::string& text) {
     size_t i = number.end, n = text.size();
     while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
     std::string name = text.substr(i);
-    if (name.empty()) throw std::invalid_argument(text + " has no unit" + accepted);
-    const detail::unit* u = detail::find_unit(detail::kind_of(q), name.c_str());
-    if (!u)
-        throw std::invalid_argument(text + ": " + name + " is not a unit of " + detail::kind_name(q) + accepted);
+    if (name.empty()) throw error("", text + " has no unit" + accepted);
+    const detail::unit* u = detail::find_unit(detail::kind_of(q), detail::ascii_micro(name).c_str());
+    if (!u) throw error("", text + ": " + name + " is not a unit of " + detail::kind_name(q) + accepted);
 
     // The unit's power of ten joins the number's exponent, so that the value
     // is the decimal product rounded once: 10um and 0.001cm are the same double.
     std::string shifted = mantissa + "e" + std::to_string(exponent + u->e10);
     double v = 0;
     auto r = std::from_chars(shifted.data(), shifted.data() + shifted.size(), v);
-    if (r.ec != std::errc() || std::isinf(v)) throw std::invalid_argument(text + " is out of range");
+    // Below the smallest double the value is 0 (of its sign), as a decimal
+    // number rounds; beyond the largest it is no value.
+    if (r.ec == std::errc::result_out_of_range && detail::underflows(mantissa, exponent + u->e10))
+        v = mantissa[0] == '-' ? -0.0 : 0.0;
+    else if (r.ec != std::errc() || std::isinf(v))
+        throw error("", text + " is out of range");
     return u->four_pi ? v * detail::four_pi : v;
 }
 

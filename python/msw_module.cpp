@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "msw/command_line.h"
+#include "msw/error.h"
 #include "msw/film.h"
 #include "msw/kappa.h"
 #include "msw/trace.h"
@@ -37,7 +38,8 @@ msw::solver solver_of(const std::string& name) {
 msw::wave wave_of(const std::string& name) {
     if (name == "volume") return msw::wave::volume;
     if (name == "surface") return msw::wave::surface;
-    throw py::value_error("unknown wave '" + name + "': volume or surface");
+    if (name == "forward") return msw::wave::forward;
+    throw py::value_error("unknown wave '" + name + "': volume, surface or forward");
 }
 
 msw::run_params params_of(int64_t N, int64_t mode, double a, double Oh, double phi, double xmin, double xmax) {
@@ -113,6 +115,15 @@ py::dict defaults(const std::string& solver) {
     return d;
 }
 
+// Python's signal handlers run between chunks of a long call, with the GIL
+// held for that moment only; a pending exception (KeyboardInterrupt) stops it.
+const py::ssize_t chunk = 1 << 16;
+
+bool signalled() {
+    py::gil_scoped_acquire held;
+    return PyErr_CheckSignals() != 0;
+}
+
 py::array_t<std::complex<double>> kappa(const std::string& wave,
                                         py::array_t<double, py::array::c_style | py::array::forcecast> W, double Oh,
                                         double a, double phi, int64_t mode) {
@@ -121,38 +132,65 @@ py::array_t<std::complex<double>> kappa(const std::string& wave,
     const double* in = W.data();
     std::complex<double>* out = k.mutable_data();
     const py::ssize_t n = W.size();
-    {
+    bool stopped = false;
+    try {
         py::gil_scoped_release free;
-        for (py::ssize_t i = 0; i < n; ++i) out[i] = msw::kappa(w, in[i], Oh, a, phi, mode);
+        for (py::ssize_t i = 0; i < n && !stopped; ++i) {
+            if (i % chunk == chunk - 1 && signalled()) stopped = true;
+            out[i] = msw::kappa(w, in[i], Oh, a, phi, mode);
+        }
+    } catch (const msw::error& e) {
+        throw py::value_error(e.what());
     }
+    if (stopped) throw py::error_already_set();
     return k;
 }
 
-// msw-film's table for options given as the strings a user writes; returns
+py::tuple band(const std::string& wave, double Oh, double phi) {
+    try {
+        msw::wave_band b = msw::band_of(wave_of(wave), Oh, phi);
+        return py::make_tuple(b.Wmin, b.Wmax);
+    } catch (const msw::error& e) {
+        throw py::value_error(e.what());
+    }
+}
+
+// msw-film's table for options given as the strings a user writes (texts),
+// plain values also as numbers (numbers: g, alpha, phi, mode, N); returns
 // the header line and the columns.
-py::tuple film(const std::string& wave, const std::map<std::string, std::string>& given) {
+py::tuple film(const std::string& wave, const std::map<std::string, std::string>& given, const py::dict& numbers) {
     msw::film_options o;
     o.w = wave_of(wave);
     std::map<std::string, std::string*> fields = {
-        {"field", &o.field}, {"Ms", &o.Ms},     {"thickness", &o.thickness}, {"g", &o.g},       {"alpha", &o.alpha},
-        {"phi", &o.phi},     {"mode", &o.mode}, {"kmin", &o.kmin},           {"kmax", &o.kmax}, {"fmin", &o.fmin},
-        {"fmax", &o.fmax},   {"N", &o.N}};
+        {"field", &o.field}, {"applied", &o.applied}, {"Ms", &o.Ms}, {"thickness", &o.thickness},
+        {"g", &o.g}, {"alpha", &o.alpha}, {"phi", &o.phi}, {"mode", &o.mode}, {"kmin", &o.kmin},
+        {"kmax", &o.kmax}, {"fmin", &o.fmin}, {"fmax", &o.fmax}, {"N", &o.N}};
     for (const auto& [name, value] : given) {
         auto f = fields.find(name);
         if (f == fields.end()) throw py::type_error("film() got an unexpected keyword argument '" + name + "'");
         *f->second = value;
     }
+    msw::film_numbers nums;
+    for (const auto& [key, value] : numbers) {
+        const std::string name = py::str(key);
+        if (name == "g") nums.g = value.cast<double>();
+        else if (name == "alpha") nums.alpha = value.cast<double>();
+        else if (name == "phi") nums.phi = value.cast<double>();
+        else if (name == "mode") nums.mode = value.cast<int64_t>();
+        else if (name == "N") nums.N = value.cast<int64_t>();
+        else throw py::type_error("film() takes no number for '" + name + "'");
+    }
     msw::film_table t;
+    bool stopped = false;
     {
         py::gil_scoped_release free;
         try {
-            t = msw::film(o);
+            t = msw::film(o, nums, [&stopped](int64_t, int64_t) { return !(stopped = signalled()); });
         } catch (const msw::film_error& e) {
-            throw py::value_error(e.what());
-        } catch (const std::invalid_argument& e) {
-            throw py::value_error(e.what());
+            if (!stopped) throw py::value_error(e.what());
         }
     }
+    if (stopped) throw py::error_already_set();
     const py::ssize_t n = t.rows.size();
     py::array_t<double> f(n), k(n), lambda(n), vg(n), L(n), tau(n);
     double *pf = f.mutable_data(), *pk = k.mutable_data(), *pl = lambda.mutable_data(), *pv = vg.mutable_data(),
@@ -198,6 +236,7 @@ PYBIND11_MODULE(_msw, m) {
     m.def("table_text", &table_text, "The table as the program writes it.");
     m.def("defaults", &defaults, "The program's defaults.");
     m.def("kappa", &kappa, "kappa at each real frequency of W.");
+    m.def("band", &band, "The lossless band of a wave, (Wmin, Wmax).");
     m.def("film", &film, "msw-film's header and columns.");
     m.def("film_columns", [] { return std::string(msw::film_columns); });
     m.def("command_line", &command_line, "A solver's command-line words, read as the program reads them.");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "film_physics.h"
+#include "msw/error.h"
 #include "msw/film.h"
 #include "run.h"
 
@@ -358,6 +359,12 @@ TEST(FilmOutput, EquivalentSpellingsGiveTheSameTable) {
          args{"surface"} + yig + args{"--alpha", "1e-3", "--fmin", "2.8e9Hz", "--fmax", "3.6e9Hz", "-N", "9"}},
         {{"surface", "--field", "34.81513kA/m", "--Ms", "139.2605752kA/m", "--thickness", "10um", "--alpha", "1e-3"},
          {"surface", "--field", "34815.13A/m", "--Ms", "139260.5752A/m", "--thickness", "10um", "--alpha", "1e-3"}},
+        // The micro sign and the Greek mu spell the u of um.
+        {args{"surface"} + yig + args{"--alpha", "1e-3", "--kmax", "0.2rad/um"},
+         {"surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10\u00b5m", "--alpha", "1e-3", "--kmax",
+          "0.2rad/\u00b5m"},
+         {"surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10 \u03bcm", "--alpha", "1e-3", "--kmax",
+          "0.2rad/\u03bcm"}},
     };
     for (const auto& g : groups) {
         Outcome first = run(F, g[0]);
@@ -427,11 +434,12 @@ TEST(FilmCommandLine, Refusals) {
         std::string err;
     } cases[] = {
         // The command line itself.
-        {{}, "missing the wave, volume or surface; see msw-film --help"},
-        {yig, "missing the wave, volume or surface; see msw-film --help"},
-        {{"wave"}, "wave: not a wave; give volume or surface"},
-        {{"Surface"}, "Surface: not a wave; give volume or surface"},
-        {{"surface", "volume"}, "volume: a second wave; give one of volume and surface"},
+        {{}, "missing the wave, volume, surface or forward; see msw-film --help"},
+        {yig, "missing the wave, volume, surface or forward; see msw-film --help"},
+        {{"wave"}, "wave: not a wave; give volume, surface or forward"},
+        {{"Surface"}, "Surface: not a wave; give volume, surface or forward"},
+        {{"surface", "volume"}, "volume: a second wave; give one of volume, surface and forward"},
+        {{"forward", "surface"}, "surface: a second wave; give one of volume, surface and forward"},
         {{"surface", "--bogus", "1"}, "--bogus: unknown option; see msw-film --help"},
         {{"surface", "-n", "5"}, "-n: unknown option; see msw-film --help"},
         {{"surface", "--field=437.5Oe"}, "--field=437.5Oe: unknown option; see msw-film --help"},
@@ -456,7 +464,34 @@ TEST(FilmCommandLine, Refusals) {
          "--field: 1750G: G is not a unit of field" + field},
         {{"surface", "--field", "abc", "--Ms", "1750G", "--thickness", "10um"},
          "--field: abc is not a number with a unit" + field},
-        {{"surface", "--field", "-1Oe", "--Ms", "1750G", "--thickness", "10um"}, "--field: -1Oe is negative"},
+        // Not saturated along M: a zero (of either sign, or underflowing) or negative internal field.
+        {{"surface", "--field", "-1Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: -1Oe is not positive: the film is not saturated along M"},
+        {{"surface", "--field", "0Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: 0Oe is not positive: the film is not saturated along M"},
+        {{"surface", "--field", "-0Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: -0Oe is not positive: the film is not saturated along M"},
+        {{"surface", "--field", "1e-400Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: 1e-400Oe is not positive: the film is not saturated along M"},
+        {{"volume", "--field", "0mT", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: 0mT is not positive: the film is not saturated along M"},
+        {{"forward", "--field", "-5kA/m", "--Ms", "1750G", "--thickness", "10um"},
+         "--field: -5kA/m is not positive: the film is not saturated along M"},
+        {{"forward", "--applied", "1000Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--applied: 1000Oe is not above 4piMs = 1750G: the film is not saturated along its normal"},
+        {{"forward", "--applied", "175mT", "--Ms", "175mT", "--thickness", "10um"},
+         "--applied: 175mT is not above 4piMs = 1750G: the film is not saturated along its normal"},
+        {{"surface", "--applied", "3000Oe", "--Ms", "1750G", "--thickness", "10um"},
+         "--applied: only the forward volume wave takes the applied field; give --field, the internal field"},
+        {{"volume", "--applied", "3000Oe"},
+         "--applied: only the forward volume wave takes the applied field; give --field, the internal field"},
+        {args{"forward"} + yig + args{"--applied", "3000Oe"},
+         "--applied cannot go with --field: give the applied or the internal field"},
+        {{"forward", "--Ms", "1750G"},
+         "missing --field or --applied (the internal or the applied normal field, e.g. --applied 2187.5Oe)"},
+        {{"forward", "--applied", "2187.5"}, "missing --Ms (the magnetisation, e.g. --Ms 1750G)"},
+        {{"forward", "--applied", "2187.5", "--Ms", "1750G", "--thickness", "10um"},
+         "--applied: 2187.5 has no unit" + field},
         {{"surface", "--field", "1Oe", "--Ms", "1750", "--thickness", "10um"}, "--Ms: 1750 has no unit" + magn},
         {{"surface", "--field", "1Oe", "--Ms", "1750Oe", "--thickness", "10um"},
          "--Ms: 1750Oe: Oe is not a unit of magnetisation" + magn},
@@ -477,10 +512,20 @@ TEST(FilmCommandLine, Refusals) {
         {s + args{"--alpha", "1e-4 "}, "--alpha: 1e-4  is not a number (no unit)"},
         {s + args{"--alpha", "1%"}, "--alpha: 1% is not a number (no unit)"},
         {s + args{"--phi", "30deg"}, "--phi: 30deg is not a number (degrees, no unit)"},
-        {v + args{"--phi", "45"},
-         "--phi: 45: the volume wave runs along the magnetisation, phi = 90; oblique volume waves are left to tarnel"},
-        {v + args{"--phi", "0"},
-         "--phi: 0: the volume wave runs along the magnetisation, phi = 90; oblique volume waves are left to tarnel"},
+        // The angle and the mode of each wave.
+        {v + args{"--phi", "0"}, "--phi: 0 is across the magnetisation, where no volume wave runs: that is the surface wave"},
+        {v + args{"--phi", "-0.0"},
+         "--phi: -0.0 is across the magnetisation, where no volume wave runs: that is the surface wave"},
+        {v + args{"--phi", "90.001"}, "--phi: 90.001 is not in (0, 90]"},
+        {v + args{"--phi", "-30"}, "--phi: -30 is not in (0, 90]"},
+        {args{"forward"} + yig + args{"--phi", "90"},
+         "--phi: 90 is not taken: the forward volume wave is isotropic in the film plane"},
+        {args{"forward"} + yig + args{"--phi", "0"},
+         "--phi: 0 is not taken: the forward volume wave is isotropic in the film plane"},
+        {args{"forward"} + yig + args{"--mode", "-1"}, "--mode: -1 is below 0"},
+        {args{"forward"} + yig + args{"--mode", "0.5"}, "--mode: 0.5 is not a whole number"},
+        {args{"forward"} + yig + args{"--kmin", "2rad/um"},
+         "--kmin 2rad/um is not below the default kmax, 10/thickness = 1rad/um"},
         {s + args{"--mode", "1"}, "--mode: only the volume wave has mode numbers"},
         {v + args{"--mode", "0"}, "--mode: 0 is below 1"},
         {v + args{"--mode", "-1"}, "--mode: -1 is below 1"},
@@ -513,8 +558,27 @@ TEST(FilmCommandLine, Refusals) {
          "no surface wave at phi = 60: cos^2(phi) = 0.25 is not above h/(h + 1) = 0.5"},
         {s + args{"--phi", "90"}, "no surface wave at phi = 90: cos^2(phi) = " + g10(std::pow(std::cos(pi / 2), 2)) +
                                       " is not above h/(h + 1) = 0.2"},
-        {{"volume", "--field", "0Oe", "--Ms", "1750G", "--thickness", "10um"},
-         "the band of the volume wave is empty (h = 0)"},
+        // Damped, a decay length or a lifetime beyond the largest double is no value.
+        {s + args{"--alpha", "4.941e-324"},
+         "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
+         "lossless film has them infinite"},
+        {s + args{"--alpha", "1e-4", "--g", "1e-310"},
+         "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
+         "lossless film has them infinite"},
+        {v + args{"--alpha", "1e-320"},
+         "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
+         "lossless film has them infinite"},
+        {args{"forward"} + yig + args{"--alpha", "1e-310", "--fmin", "2GHz", "--fmax", "2.5GHz"},
+         "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
+         "lossless film has them infinite"},
+        // A field so large that the band's edges are one double.
+        {{"forward", "--field", "1e20Oe", "--Ms", "1G", "--thickness", "1um"},
+         "the band of the forward volume wave is empty (h = 1e+20)"},
+        {{"volume", "--field", "1e20Oe", "--Ms", "1G", "--thickness", "1um", "--phi", "45"},
+         "the band of the volume wave is empty (h = 1e+20)"},
+        {args{"forward"} + yig + args{"--fmin", "3GHz", "--fmax", "4GHz"},
+         "no row: no frequency of the grid is on the forward volume wave's curve; its band is " +
+             g10(0.25 * fM / 1e9) + "GHz to " + g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},
         {s + args{"--fmin", "1GHz", "--fmax", "2GHz"},
          "no row: no frequency of the grid is on the surface wave's curve; its band is " +
              g10(std::sqrt(0.3125) * fM / 1e9) + "GHz to " + g10(0.75 * fM / 1e9) + "GHz"},
@@ -566,11 +630,11 @@ TEST(FilmCommandLine, NoRowOutsideTheWavesReach) {
 TEST(FilmCommandLine, TheLibraryGivesTheProgramsMessages) {
     // film() throws what msw-film prints after its "msw-film: ".
     msw::film_options o;
-    o.w = msw::wave::volume, o.field = "437.5Oe", o.Ms = "1750G", o.thickness = "10um", o.phi = "45";
-    Outcome r = run(F, args{"volume"} + yig + args{"--phi", "45"});
+    o.w = msw::wave::volume, o.field = "437.5Oe", o.Ms = "1750G", o.thickness = "10um", o.phi = "0";
+    Outcome r = run(F, args{"volume"} + yig + args{"--phi", "0"});
     try {
         msw::film(o);
-        ADD_FAILURE() << "volume at 45 degrees was accepted";
+        ADD_FAILURE() << "volume at 0 degrees was accepted";
     } catch (const msw::film_error& e) {
         EXPECT_EQ(r.err, fatal(e.what()));
     }
@@ -583,7 +647,7 @@ TEST(FilmCommandLine, TheLibraryGivesTheProgramsMessages) {
 }
 
 TEST(FilmCommandLine, Help) {
-    const std::string opts[] = {"volume|surface", "--field H", "--Ms M", "--thickness D", "--g G", "--alpha A",
+    const std::string opts[] = {"volume|surface|forward", "--field H", "--applied H", "--Ms M", "--thickness D", "--g G", "--alpha A",
                                 "--phi DEG", "--mode N", "--kmin K", "--kmax K", "--fmin F", "--fmax F",
                                 "-N POINTS", "-o FILE", "-h, --help", "Oe, mT, T, A/m, kA/m",
                                 "G, mT, T, A/m, kA/m", "nm, um, mm, cm, m", "rad/nm, rad/um, rad/mm, rad/cm, rad/m",
@@ -595,7 +659,7 @@ TEST(FilmCommandLine, Help) {
         EXPECT_EQ(r.status, 0) << words(a);
         EXPECT_EQ(r.err, "") << words(a);
         EXPECT_EQ(r.out, first.out) << words(a);
-        EXPECT_EQ(r.out.substr(0, 39), "Usage: msw-film volume|surface --field ");
+        EXPECT_EQ(r.out.substr(0, 47), "Usage: msw-film volume|surface|forward --field ");
         for (const std::string& o : opts) EXPECT_NE(r.out.find(o), std::string::npos) << o;
     }
 }
@@ -654,4 +718,227 @@ TEST(FilmOutput, TheCodataConstantAgainstDobranes) {
     EXPECT_NEAR(f / fM, 1.000268, 5e-7);
     for (const char* n : {"/t.txt", "/c.txt"}) unlink((dir + n).c_str());
     rmdir(dir.c_str());
+}
+
+namespace {
+
+// A run of a volume wave at an angle or of the forward volume wave, and its closed form.
+struct new_wave {
+    args a;
+    bool forward;
+    double h, alpha, phi;
+    int mode;
+    bool fgrid;
+    double lo, hi;  // rad/cm or Hz
+    int N;
+    size_t rows;  // as many rows as the closed form puts on the curve
+};
+
+cplx new_kappa(const new_wave& c, double W) {
+    return c.forward ? fvw_kappa(W, c.h, c.alpha, c.mode) : oblique_kappa(W, c.h, c.alpha, c.phi, c.mode);
+}
+
+}  // namespace
+
+TEST(FilmOutput, NewWavesFollowTheClosedForms) {
+    // YIG, 10 um: f_M = 2·muB_h·1750 G; h = 0.25 from 437.5 Oe inside, or
+    // from the applied normal 2187.5 Oe less 4piMs for the forward wave.
+    const double fM = 2 * muB_h * 1750, wM = 2 * pi * fM, d = 1e-3;
+    const args fw = {"forward", "--applied", "2187.5Oe", "--Ms", "1750G", "--thickness", "10um"};
+    const new_wave cases[] = {
+        // Lossless at 60 degrees kd grows as sqrt(top − W): vg = 0 at k = 0, no row there.
+        {args{"volume"} + yig + args{"--phi", "60", "--kmax", "1rad/um", "-N", "21"}, false, 0.25, 0, 60, 1, false, 0,
+         1e4, 21, 20},
+        {args{"volume"} + yig + args{"--phi", "60", "--alpha", "1e-4", "--kmin", "0.05rad/um", "--kmax", "1rad/um",
+                                     "-N", "20"},
+         false, 0.25, 1e-4, 60, 1, false, 500, 1e4, 20, 20},
+        {args{"volume"} + yig + args{"--phi", "30", "--alpha", "1e-2", "--mode", "2", "--kmin", "0.5rad/um", "--kmax",
+                                     "2rad/um", "-N", "16"},
+         false, 0.25, 1e-2, 30, 2, false, 5e3, 2e4, 16, 10},  // damped, Re kappa peaks below 1.5 rad/um
+        {args{"volume"} + yig + args{"--phi", "80", "--alpha", "1e-2", "--fmin", "1.5GHz", "--fmax", "2.7GHz", "-N",
+                                     "13"},
+         false, 0.25, 1e-2, 80, 1, true, 1.5e9, 2.7e9, 13, 13},
+        {fw + args{"--kmax", "1rad/um", "-N", "21"}, true, 0.25, 0, 0, 0, false, 0, 1e4, 21, 21},
+        {fw + args{"--alpha", "1e-4", "-N", "30"}, true, 0.25, 1e-4, 0, 0, false, 0, 1e4, 30, 30},
+        {fw + args{"--alpha", "1e-2", "--mode", "1", "--kmin", "0.1rad/um", "--kmax", "0.5rad/um", "-N", "9"}, true,
+         0.25, 1e-2, 0, 1, false, 1e3, 5e3, 9, 9},
+        {fw + args{"--alpha", "1e-4", "--fmin", "1.3GHz", "--fmax", "2.7GHz", "-N", "15"}, true, 0.25, 1e-4, 0, 0,
+         true, 1.3e9, 2.7e9, 15, 15},
+        {{"forward", "--field", "43.75mT", "--Ms", "175mT", "--thickness", "0.01mm", "--alpha", "1e-2", "--mode", "1",
+          "--fmin", "2GHz", "--fmax", "2.7GHz", "-N", "8"},
+         true, 0.25, 1e-2, 0, 1, true, 2e9, 2.7e9, 8, 8},
+    };
+    // Mode 2 at 30 degrees with a = 0.01: the peak of Re kappa/d lies between 1.4 and 1.5 rad/um.
+    double peak = 0;
+    for (int i = 1; i < 100000; ++i) {
+        const double top = std::sqrt(0.3125), foot = std::sqrt(0.25 * (0.25 + 0.75));
+        peak = std::max(peak, oblique_kappa(foot + (top - foot) * i / 100000, 0.25, 1e-2, 30, 2).real() / d);
+    }
+    EXPECT_GT(peak, 1.4e4);
+    EXPECT_LT(peak, 1.5e4);
+    for (const new_wave& c : cases) {
+        const std::string what = words(c.a);
+        Outcome r = run(F, c.a);
+        ASSERT_EQ(r.status, 0) << what << "\n" << r.err;
+        table t = parse(r.out);
+        EXPECT_EQ(t.rows.size(), c.rows) << what;
+        const double step = (c.hi - c.lo) / (c.N - 1);
+        for (const row& x : t.rows) {
+            const std::string at = what + " row " + g10(x[0]) + " GHz";
+            double W = x[0] * 1e9 / fM, k;
+            if (c.fgrid) {
+                double f = std::round((x[0] * 1e9 - c.lo) / step) * step + c.lo;
+                EXPECT_LT(rel(x[0] * 1e9, f), 1e-10) << at;
+                W = f / fM, k = new_kappa(c, W).real() / d;
+            } else {
+                k = std::round((x[1] * 1e4 - c.lo) / step) * step + c.lo;
+                for (int i = 0; i < 8; ++i)
+                    W -= (new_kappa(c, W).real() - k * d) /
+                         richardson([&](double y) { return new_kappa(c, y).real(); }, W, 1e-7);
+                EXPECT_LT(rel(x[0] * 1e9, W * fM), 1e-9) << at;
+            }
+            const cplx kappa = new_kappa(c, W);
+            const double slope = richardson([&](double y) { return new_kappa(c, y).real(); }, W, 1e-6);
+            const double vg = wM * d / slope, L = d / std::fabs(kappa.imag());
+            EXPECT_LT(rel(x[1] * 1e4, k), 1e-9) << at;
+            EXPECT_LT(rel(x[3] * 1e5, vg), 1e-6) << at;
+            EXPECT_EQ(x[3] > 0, c.forward) << at;  // forward waves run forward, the others backward
+            if (c.alpha == 0) {
+                EXPECT_EQ(x[4], INFINITY) << at;
+                EXPECT_EQ(x[5], INFINITY) << at;
+            } else {
+                EXPECT_LT(rel(x[4] * 1e-4, L), 1e-8) << at;
+                EXPECT_LT(rel(x[5] * 1e-9, L / std::fabs(vg)), 1e-6) << at;
+            }
+        }
+    }
+}
+
+TEST(FilmOutput, TheBackwardVolumeWaveIsAsBefore) {
+    // phi = 90 given or not, the volume wave's table is the backward-volume
+    // form's; the oblique one tends to it.
+    const args v = args{"volume"} + yig + args{"--alpha", "1e-3", "--kmax", "1rad/um", "-N", "11"};
+    Outcome a = run(F, v), b = run(F, v + args{"--phi", "90"}), c = run(F, v + args{"--phi", "89.9999"});
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.out.substr(a.out.find('\n')), b.out.substr(b.out.find('\n')));
+    table ta = parse(a.out), tc = parse(c.out);
+    ASSERT_EQ(ta.rows.size(), tc.rows.size());
+    for (size_t i = 1; i < ta.rows.size(); ++i)
+        for (int j : {0, 3, 4}) EXPECT_LT(rel(tc.rows[i][j], ta.rows[i][j]), 1e-5) << i << " " << j;
+}
+
+TEST(FilmOutput, AppliedFieldLessFourPiMs) {
+    // --applied H gives the table of --field H − 4piMs, in any units.
+    const args tail = {"--thickness", "10um", "--alpha", "1e-4", "-N", "20"};
+    Outcome a = run(F, args{"forward", "--applied", "2187.5Oe", "--Ms", "1750G"} + tail);
+    Outcome b = run(F, args{"forward", "--field", "437.5Oe", "--Ms", "1750G"} + tail);
+    Outcome c = run(F, args{"forward", "--applied", "218.75mT", "--Ms", "175mT"} + tail);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out.substr(a.out.find('\n')), b.out.substr(b.out.find('\n')));
+    EXPECT_EQ(a.out.substr(a.out.find('\n')), c.out.substr(c.out.find('\n')));
+    EXPECT_EQ(lines(a.out)[0].substr(0, 76),
+              "# forward volume wave; mode = 0; applied = 2187.5Oe; Ms = 1750G; thickness =");
+}
+
+TEST(FilmCommandLine, GridsBeyondMemoryAreRefusedAtOnce) {
+    // 48 bytes a row: a trillion rows cannot be had, and nothing is traced first.
+    for (const char* N : {"1000000000000", "9223372036854775807"}) {
+        Outcome r = run(F, args{"surface"} + yig + args{"-N", N});
+        EXPECT_EQ(r.status, 1) << N;
+        EXPECT_EQ(r.out, "");
+        const std::string head = fatal(std::string("-N: ") + N + " is more rows than memory holds: ");
+        EXPECT_EQ(r.err.substr(0, head.size() - 1), head.substr(0, head.size() - 1)) << r.err;
+    }
+    Outcome r = run(F, args{"surface"} + yig + args{"-N", "99999999999999999999"});
+    EXPECT_EQ(r.err, fatal("-N: 99999999999999999999 is out of range"));
+}
+
+TEST(FilmOutput, ForwardWaveAtLongWavelengths) {
+    // W² ≈ h·(h + kd/2) at small kd: dW/d(kd) = 1/4 at W = h, so vg = omega_M·d/4
+    // at k = 0, the page's 76.95 km/s for 10 um of YIG; and the lifetime
+    // there is 1/(a·omega) with domega/domega_H = 1.
+    const double fM = 2 * muB_h * 1750, d = 1e-3;
+    table t = parse(run(F, {"forward", "--applied", "2187.5Oe", "--Ms", "1750G", "--thickness", "10um", "--alpha",
+                            "1e-4", "--kmax", "1rad/um", "-N", "5"})
+                        .out);
+    ASSERT_EQ(t.rows.size(), 5u);
+    EXPECT_LT(rel(t.rows[0][3] * 1e5, 2 * pi * fM * d / 4), 1e-6);
+    EXPECT_EQ(g10(t.rows[0][3]).substr(0, 5), "76.94");
+    EXPECT_LT(rel(t.rows[0][5] * 1e-9, 1 / (1e-4 * 2 * pi * 0.25 * fM)), 1e-6);
+}
+
+TEST(FilmCore, RefusalsNameTheParameter) {
+    // The numeric core says what is wrong in the library's words: the
+    // parameter of film_params and the reason.
+    auto yig_film = [] {
+        msw::film_params p;
+        p.H = 437.5, p.M = 1750, p.d = 1e-3, p.N = 5;
+        return p;
+    };
+    struct refusal {
+        void (*edit)(msw::film_params&);
+        const char *parameter, *what;
+    } cases[] = {
+        {[](msw::film_params& p) { p.H = 0; }, "H", "H is not positive: the film is not saturated along M"},
+        {[](msw::film_params& p) { p.H = NAN; }, "H", "H is not positive: the film is not saturated along M"},
+        {[](msw::film_params& p) { p.M = -1; }, "M", "M is not positive"},
+        {[](msw::film_params& p) { p.d = INFINITY; }, "d", "d is not positive"},
+        {[](msw::film_params& p) { p.g = NAN; }, "g", "g is not a finite number"},
+        {[](msw::film_params& p) { p.alpha = 1; }, "alpha", "alpha is not in [0, 1)"},
+        {[](msw::film_params& p) { p.w = msw::wave::volume, p.phi = 0; }, "phi",
+         "phi is across the magnetisation, where no volume wave runs: that is the surface wave"},
+        {[](msw::film_params& p) { p.w = msw::wave::volume, p.phi = 120; }, "phi", "phi is not in (0, 90]"},
+        {[](msw::film_params& p) { p.w = msw::wave::forward, p.phi = 10; }, "phi",
+         "phi is not taken: the forward volume wave is isotropic in the film plane"},
+        {[](msw::film_params& p) { p.mode = 1; }, "mode", "mode is not taken: only the volume waves have mode numbers"},
+        {[](msw::film_params& p) { p.w = msw::wave::forward, p.mode = -1; }, "mode", "mode is below 0"},
+        {[](msw::film_params& p) { p.lo = -1; }, "kmin", "kmin is negative"},
+        {[](msw::film_params& p) { p.lo = NAN; }, "kmin", "kmin is not a finite number"},
+        {[](msw::film_params& p) { p.hi = INFINITY; }, "kmax", "kmax is not a finite number"},
+        {[](msw::film_params& p) { p.lo = 1e5; }, "kmin", "kmin is not below kmax"},
+        {[](msw::film_params& p) { p.over_frequency = true; }, "fmax",
+         "fmax is not given: a frequency grid needs its last frequency"},
+        {[](msw::film_params& p) { p.over_frequency = true, p.lo = 3e9, p.hi = 2e9; }, "fmin", "fmin is not below fmax"},
+        {[](msw::film_params& p) { p.N = 1; }, "N", "N is below 2"},
+        {[](msw::film_params& p) { p.phi = 80; }, "",
+         "no surface wave at phi = 80: cos^2(phi) = 0.03015368961 is not above h/(h + 1) = 0.2"},
+    };
+    for (const refusal& c : cases) {
+        msw::film_params p = yig_film();
+        c.edit(p);
+        try {
+            msw::film(p);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const msw::error& e) {
+            EXPECT_EQ(e.parameter(), c.parameter) << c.what;
+            EXPECT_STREQ(e.what(), c.what);
+        }
+    }
+    // And the numbers it gives are msw-film's.
+    msw::film_params p = yig_film();
+    p.alpha = 1e-4;
+    msw::film_curve c = msw::film(p);
+    Outcome r = run(F, args{"surface"} + yig + args{"--alpha", "1e-4", "-N", "5"});
+    std::string rows;
+    for (const msw::film_row& x : c.rows) rows += msw::format_row(x);
+    EXPECT_EQ(r.out.substr(r.out.find('\n', r.out.find('\n') + 1) + 1), rows);
+    EXPECT_EQ(c.h, 0.25);
+    EXPECT_EQ(c.hi, 3 / 1e-3);
+}
+
+TEST(FilmOutput, TinyButFiniteValuesArePrinted) {
+    // With g = 1e-300 the frequencies and velocities are tiny and the lifetime
+    // huge, but all are doubles: printed as such, none inf.
+    // The frequency and vg scale with g, the decay length not at all.
+    table t = parse(run(F, args{"surface"} + yig + args{"--alpha", "1e-4", "--g", "1e-300", "-N", "5"}).out);
+    table two = parse(run(F, args{"surface"} + yig + args{"--alpha", "1e-4", "-N", "5"}).out);
+    ASSERT_EQ(t.rows.size(), 5u);
+    ASSERT_EQ(two.rows.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        const row &r = t.rows[i], &q = two.rows[i];
+        EXPECT_LT(rel(r[0], q[0] * 5e-301), 1e-9) << i;
+        EXPECT_LT(rel(r[3], q[3] * 5e-301), 1e-9) << i;
+        EXPECT_LT(rel(r[4], q[4]), 1e-9) << i;
+        EXPECT_TRUE(std::isfinite(r[5]) && r[5] > 1e300) << r[5];
+    }
 }

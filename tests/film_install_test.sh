@@ -87,18 +87,28 @@ quoted 's/--g: 2x/OPT: TEXT/' "${s[@]}" --g 2x
 quoted 's/--phi: 30deg/--phi: TEXT/' "${s[@]}" --phi 30deg
 quoted 's/-N: 2e2/OPT: TEXT/' "${s[@]}" -N 2e2
 quoted 's/--field: -1Oe/--field: TEXT/' surface --field -1Oe --Ms 1G --thickness 1um
+quoted 's/--field: 0Oe/--field: TEXT/' volume --field 0Oe --Ms 1G --thickness 1um
+quoted 's/--applied: 1Oe/--applied: TEXT/; s/= 1750G/= MG/' forward --applied 1Oe --Ms 1750G --thickness 1um
+quoted '' forward --Ms 1G
+quoted '' surface --applied 1Oe
+quoted '' forward --applied 1Oe --field 1Oe
+quoted 's/--phi: 0 /--phi: TEXT /' "${v[@]}" --phi 0
+quoted 's/--phi: 95 /--phi: TEXT /' "${v[@]}" --phi 95
+quoted 's/--phi: 30 /--phi: TEXT /' forward --field 1Oe --Ms 1G --thickness 1um --phi 30
+quoted '' "${s[@]}" --alpha 4.941e-324
+quoted 's/forward volume wave is empty (h = 1e+20)/WAVE wave is empty (h = h)/' forward --field 1e20Oe --Ms 1G --thickness 1um
+quoted 's/-N: 1000000000000 /-N: TEXT /; s/: [0-9.e+]* GB for the table, [0-9.e+]* GB of/: G GB for the table, G GB of/' \
+  "${s[@]}" -N 1000000000000
 quoted 's/--Ms: 0G/OPT: TEXT/' surface --field 1Oe --Ms 0G --thickness 1um
 quoted 's/--alpha: 1 /--alpha: TEXT /' "${s[@]}" --alpha 1
 quoted 's/--mode: 0/OPT: TEXT/' "${v[@]}" --mode 0
 quoted 's/-N: 1 /-N: TEXT /' "${s[@]}" -N 1
 quoted 's/--kmin: -1rad\/um/OPT: TEXT/' "${s[@]}" --kmin -1rad/um
-quoted 's/--phi: 45:/--phi: TEXT:/' "${v[@]}" --phi 45
 quoted 's/--kmin 3rad\/um/--kmin K/; s/--kmax 2rad\/um/--kmax K/' "${s[@]}" --kmin 3rad/um --kmax 2rad/um
 quoted 's/--kmin 1rad\/um/--kmin K/; s/kmax, 3\/thickness = 0.3rad/kmax, KD\/thickness = Krad/' "${s[@]}" --kmin 1rad/um
 quoted 's/--fmin 4GHz/--fmin F/; s/--fmax 3GHz/--fmax F/' "${s[@]}" --fmin 4GHz --fmax 3GHz
 quoted 's/phi = 90: cos^2(phi) = [^ ]* is not above h\/(h + 1) = .*/phi = DEG: cos^2(phi) = C is not above h\/(h + 1) = R/' \
   "${s[@]}" --phi 90
-quoted 's/volume wave is empty (h = 0)/WAVE wave is empty (h = h)/' volume --field 0Oe --Ms 1G --thickness 1um
 quoted 's/surface wave.s k runs from .* to .*, outside/WAVE wave'"'"'s k runs from K to K, outside/' \
   "${s[@]}" --alpha 0.01 --kmin 0.2rad/um --kmax 0.3rad/um
 quoted 's/surface wave.s k stays/WAVE wave'"'"'s k stays/' surface --field 17500Oe --Ms 1750G --thickness 10um --alpha 0.01
@@ -115,6 +125,16 @@ grep -qF -- "$first" "$tmp/page.text" || fail "msw-film.1 does not quote \"$firs
 while read -r row; do
   grep -qF -- "$row" "$tmp/page.text" || fail "msw-film.1 does not show the example's row \"$row\""
 done <"$tmp/example.txt"
+# The worked rows of the volume wave at an angle and of the forward wave.
+for run in "volume --field 437.5Oe --Ms 1750G --thickness 10um --phi 60 --alpha 0.01 --fmin 2.204408578GHz --fmax 2.694277150GHz -N 2" \
+  "forward --applied 2187.5Oe --Ms 1750G --thickness 10um --alpha 0.01 --fmin 1.469605718GHz --fmax 1.959474291GHz -N 2"; do
+  # shellcheck disable=SC2086
+  "$film" $run | tail -n +3 | tr '\t' ' ' >"$tmp/worked.txt"
+  [ "$(wc -l <"$tmp/worked.txt")" -eq 2 ] || fail "msw-film $run gives $(wc -l <"$tmp/worked.txt") rows, not 2"
+  while read -r row; do
+    grep -qF -- "$row" "$tmp/page.text" || fail "msw-film.1 does not show the row \"$row\" of msw-film $run"
+  done <"$tmp/worked.txt"
+done
 # The header of the default run, as the page shows it.
 header=$("$film" "${s[@]}" | head -n 1)
 grep -qF -- "$header" "$tmp/page.text" || fail "msw-film.1 does not show the header \"$header\""

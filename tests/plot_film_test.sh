@@ -55,6 +55,20 @@ is_png s.png
 "$plot" s.txt v.txt both.png || fail "plot-film of two tables"
 is_png both.png
 cmp -s s.png both.png && fail "a second table did not change the picture"
+# Any mix of the three families: the surface wave, the volume wave at an
+# angle (vg < 0) and the forward volume wave (vg > 0) in one picture.
+"$film" volume "${yig[@]}" --phi 60 --alpha 1e-4 --kmax 1rad/um -o v60.txt || fail "msw-film volume --phi 60"
+"$film" forward --applied 2187.5Oe --Ms 1750G --thickness 10um --alpha 1e-4 --kmax 1rad/um -o f.txt ||
+  fail "msw-film forward"
+"$plot" s.txt v60.txt f.txt three.png 2>err.txt || fail "plot-film of the three families: $(cat err.txt)"
+is_png three.png
+[ ! -s err.txt ] || fail "plot-film of the three families said: $(cat err.txt)"
+"$plot" f.txt v.txt v60.txt mixed.svg || fail "plot-film of forward and volume tables"
+[ "$(grep -c '<path' mixed.svg)" -gt 6 ] || fail "mixed.svg holds too few curves"
+for entry in "f (forward volume wave)" "v (volume wave, phi = 90)" "v60 (volume wave, phi = 60)"; do
+  grep -qF -- "$entry" mixed.svg || fail "mixed.svg has no legend entry \"$entry\""
+done
+cmp -s three.png both.png && fail "the three families drew the picture of two"
 
 # Without damping the decay length is inf: left out, with a word on it.
 "$plot" undamped.txt undamped.png 2>err.txt || fail "plot-film of an undamped table"

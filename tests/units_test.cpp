@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "msw/error.h"
 #include "msw/units.h"
 
 namespace {
@@ -88,13 +89,13 @@ TEST(Units, Refusals) {
         {quantity::field, "10Oe ", "10Oe : Oe  is not a unit of field; accepted: Oe, mT, T, A/m, kA/m"},
         {quantity::magnetisation, "1750Oe", "1750Oe: Oe is not a unit of magnetisation; accepted: G, mT, T, A/m, kA/m"},
         {quantity::length, "10", "10 has no unit; accepted: nm, um, mm, cm, m"},
-        {quantity::length, "10µm", "10µm: µm is not a unit of length; accepted: nm, um, mm, cm, m"},
+        {quantity::length, "10µx", "10µx: µx is not a unit of length; accepted: nm, um, mm, cm, m"},
         {quantity::length, "1e-3", "1e-3 has no unit; accepted: nm, um, mm, cm, m"},
         {quantity::length, "1e-3e", "1e-3e: e is not a unit of length; accepted: nm, um, mm, cm, m"},
         {quantity::length, "infcm", "infcm is not a number with a unit; accepted: nm, um, mm, cm, m"},
         {quantity::length, "0x1p3cm", "0x1p3cm: x1p3cm is not a unit of length; accepted: nm, um, mm, cm, m"},
         {quantity::length, "1e999cm", "1e999cm is out of range"},
-        {quantity::length, "1e-400m", "1e-400m is out of range"},
+        {quantity::length, "-1e400m", "-1e400m is out of range"},
         {quantity::wavenumber, "3um", "3um: um is not a unit of wave number; accepted: rad/nm, rad/um, rad/mm, "
                                       "rad/cm, rad/m"},
         {quantity::wavenumber, "3/um", "3/um: /um is not a unit of wave number; accepted: rad/nm, rad/um, rad/mm, "
@@ -107,8 +108,43 @@ TEST(Units, Refusals) {
         try {
             parse_value(c.q, c.text);
             ADD_FAILURE() << c.text << " was accepted";
-        } catch (const std::invalid_argument& e) {
+        } catch (const msw::error& e) {
             EXPECT_STREQ(e.what(), c.what) << c.text;
         }
     }
+}
+
+TEST(Units, TheMicroSignAndTheGreekMuAreU) {
+    // µ (U+00B5) and μ (U+03BC) spell the u of um and rad/um: the same double.
+    struct spelling {
+        quantity q;
+        const char *u, *micro, *mu;
+    } cases[] = {
+        {quantity::length, "10um", "10\u00b5m", "10\u03bcm"},
+        {quantity::length, "0.5 um", "0.5 \u00b5m", "0.5 \u03bcm"},
+        {quantity::wavenumber, "2rad/um", "2rad/\u00b5m", "2rad/\u03bcm"},
+    };
+    for (const spelling& c : cases) {
+        EXPECT_EQ(parse_value(c.q, c.micro), parse_value(c.q, c.u)) << c.micro;
+        EXPECT_EQ(parse_value(c.q, c.mu), parse_value(c.q, c.u)) << c.mu;
+    }
+}
+
+TEST(Units, BelowTheSmallestDoubleIsZero) {
+    // A decimal value underflows to 0 of its sign; only overflow is out of range.
+    struct tiny {
+        quantity q;
+        const char* text;
+        double v;
+    } cases[] = {
+        {quantity::field, "1e-400Oe", 0.0},        {quantity::field, "-1e-400Oe", -0.0},
+        {quantity::length, "1e-400m", 0.0},        {quantity::length, "0.0001e-320nm", 0.0},
+        {quantity::frequency, "1e-340GHz", 0.0},   {quantity::field, "4.9e-324Oe", 4.9e-324},
+    };
+    for (const tiny& c : cases) {
+        const double v = parse_value(c.q, c.text);
+        EXPECT_EQ(v, c.v) << c.text;
+        EXPECT_EQ(std::signbit(v), std::signbit(c.v)) << c.text;
+    }
+    for (const char* big : {"1e400Oe", "100000e305Oe", "-1e309T"}) EXPECT_THROW(parse_value(quantity::field, big), msw::error) << big;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,22 +23,27 @@ using msw::quantity;
 }
 
 void help() {
-    printf("Usage: msw-film volume|surface --field H --Ms M --thickness D [--g G] [--alpha A]\n");
+    printf("Usage: msw-film volume|surface|forward --field H --Ms M --thickness D [--g G] [--alpha A]\n");
     printf("         [--phi DEG] [--mode N] [--kmin K] [--kmax K | --fmin F --fmax F] [-N POINTS] [-o FILE]\n");
+    printf("       msw-film forward --applied H ...\n");
     printf("Frequency, wave number, wavelength, group velocity, decay length and lifetime\n");
-    printf("of a spin wave in a damped ferrite film magnetised in its plane.\n\n");
-    printf("  volume          the backward volume wave, along the magnetisation (phi = 90)\n");
+    printf("of a spin wave in a damped ferrite film.\n\n");
+    printf("  volume          a volume wave of a film magnetised in its plane, at the angle phi\n");
+    printf("                  (default 90: the backward volume wave, along the magnetisation)\n");
     printf("  surface         the surface wave at the angle phi\n");
+    printf("  forward         the forward volume wave of a film magnetised along its normal\n");
     printf("  --field H       internal field: %s\n", msw::accepted_units(quantity::field));
+    printf("  --applied H     forward: the applied normal field, less 4*pi*Ms\n");
     printf("  --Ms M          magnetisation: %s\n", msw::accepted_units(quantity::magnetisation));
     printf("  --thickness D   film thickness: %s\n", msw::accepted_units(quantity::length));
     printf("  --g G           g-factor, no unit (default 2)\n");
     printf("  --alpha A       damping, no unit, 0 <= A < 1 (default 0)\n");
-    printf("  --phi DEG       surface: angle from the normal to the magnetisation, degrees (default 0)\n");
-    printf("  --mode N        volume: mode number (default 1)\n");
+    printf("  --phi DEG       angle from the normal to the magnetisation, degrees: surface (default 0),\n");
+    printf("                  volume 0 < DEG <= 90 (default 90); not for forward\n");
+    printf("  --mode N        mode number: volume from 1 (default 1), forward from 0 (default 0)\n");
     printf("  --kmin K        first wave number of the grid: %s (default 0)\n",
            msw::accepted_units(quantity::wavenumber));
-    printf("  --kmax K        last wave number (default 3/D for surface, 60/D for volume)\n");
+    printf("  --kmax K        last wave number (default 3/D for surface, 60/D for volume, 10/D for forward)\n");
     printf("  --fmin F        a frequency grid instead, from F: %s\n", msw::accepted_units(quantity::frequency));
     printf("  --fmax F        to F\n");
     printf("  -N POINTS       grid points (default 200)\n");
@@ -54,7 +60,8 @@ struct option {
 };
 
 const option options[] = {
-    {"--field", &msw::film_options::field}, {"--Ms", &msw::film_options::Ms},
+    {"--field", &msw::film_options::field}, {"--applied", &msw::film_options::applied},
+    {"--Ms", &msw::film_options::Ms},
     {"--thickness", &msw::film_options::thickness}, {"--g", &msw::film_options::g},
     {"--alpha", &msw::film_options::alpha}, {"--phi", &msw::film_options::phi},
     {"--mode", &msw::film_options::mode}, {"--kmin", &msw::film_options::kmin},
@@ -96,22 +103,48 @@ command init_data(int argc, char** argv) {
             c.o.*(opt->value) = value;
             continue;
         }
-        if (wave) fatal(word + ": a second wave; give one of volume and surface");
+        if (wave) fatal(word + ": a second wave; give one of volume, surface and forward");
         if (word == "volume")
             c.o.w = msw::wave::volume;
         else if (word == "surface")
             c.o.w = msw::wave::surface;
+        else if (word == "forward")
+            c.o.w = msw::wave::forward;
         else
-            fatal(word + ": not a wave; give volume or surface");
+            fatal(word + ": not a wave; give volume, surface or forward");
         wave = true;
     }
-    if (!wave) fatal("missing the wave, volume or surface; see msw-film --help");
+    if (!wave) fatal("missing the wave, volume, surface or forward; see msw-film --help");
     return c;
 }
 
+// How far a long run has come, on a terminal only: a line on standard
+// error rewritten in place after the first second, erased at the end.
+class progress {
+public:
+    bool operator()(int64_t done, int64_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (done == total) {
+            if (shown_) fprintf(stderr, "\r%*s\r", (int)shown_, "");
+            shown_ = 0;
+        } else if (now - start_ >= std::chrono::seconds(1) && now - last_ >= std::chrono::milliseconds(250)) {
+            last_ = now;
+            shown_ = fprintf(stderr, "\rmsw-film: %lld of %lld points (%d%%)", (long long)done, (long long)total,
+                             (int)(100.0 * (double)done / (double)total));
+        }
+        return true;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_;
+    int shown_ = 0;
+};
+
 msw::film_table calc(const command& c) {
     try {
-        return msw::film(c.o);
+        msw::film_progress shown;
+        if (isatty(STDERR_FILENO)) shown = progress();
+        return msw::film(c.o, {}, shown);
     } catch (const msw::film_error& e) {
         fatal(e.what());
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@ trace     one dispersion curve of a solver, as the programs tarnel, sivrak and
           quessel trace it (normalised units)
 sweep     many traces, on local threads or on a Dask cluster
 kappa     the complex wave number kd at real frequencies
+band      the band of a wave
 film      msw-film's table in physical units, as a dict of numpy arrays
 parse_command_line
           a solver's command-line words, read as the program reads them
@@ -31,7 +32,8 @@ import numpy as np
 
 from . import _msw
 
-__all__ = ["Trace", "trace", "sweep", "kappa", "film", "parse_command_line", "SOLVERS", "FILM_COLUMNS"]
+__all__ = ["Trace", "trace", "sweep", "kappa", "band", "film", "parse_command_line", "SOLVERS", "WAVES",
+           "FILM_COLUMNS"]
 
 SOLVERS = ("tarnel", "sivrak", "quessel")
 FILM_COLUMNS = ("f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)", "decay length (um)", "lifetime (ns)")
@@ -264,88 +266,149 @@ def _on_dask(client, checked, batch, timeout):
     return [result for part in results for result in part]
 
 
+WAVES = ("volume", "surface", "forward")
+
+
 def _wave(wave):
-    if wave not in ("volume", "surface"):
-        raise ValueError(f"{wave}: not a wave; give volume or surface")
+    if not isinstance(wave, str):
+        raise TypeError(f"wave must be a string, volume, surface or forward, not {type(wave).__name__}")
+    if wave not in WAVES:
+        raise ValueError(f"{wave}: not a wave; give volume, surface or forward")
     return wave
+
+
+def _number(name, value):
+    """A real number for the film and the wave number; a bool is none."""
+    if isinstance(value, (bool, np.bool_, str, bytes)) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
+    return float(value)
+
+
+def _angle(wave, phi):
+    if wave == "forward":
+        if phi is not None:
+            raise ValueError("phi: the forward volume wave is isotropic in the film plane; it takes no phi")
+        return 0.0
+    return (90.0 if wave == "volume" else 0.0) if phi is None else _number("phi", phi)
 
 
 def kappa(wave, W, *, Oh, a=0.0, phi=None, mode=None):
     """The complex wave number kappa = Re kappa + i*Im kappa (the wave number
     times the film thickness) that the damped relation gives at each real
-    normalised frequency of W, for wave "volume" (backward volume wave of
-    mode number `mode`, default 1, propagating along the magnetisation) or
-    "surface" (the surface wave below h + 1/2, quessel's branch, at the angle
-    phi in degrees, default 0), for the internal field Oh and damping a.
+    normalised frequency of W, for the internal field Oh > 0 and damping a:
 
-    Re kappa is the wave number, |Im kappa| the decay rate of the amplitude;
-    NaN where the relation gives no value. Returns a complex numpy array of
-    W's shape (a complex number for a scalar W). This is the function that
-    msw-film uses.
+    "volume"   volume waves of a film magnetised in its plane, mode number
+               `mode` (from 1, default 1), at the in-plane angle phi in
+               degrees from the normal to the magnetisation, 0 < phi <= 90
+               (default 90, the backward volume wave along it);
+    "surface"  the surface wave below the top of its band (quessel's branch)
+               at the angle phi (default 0); no mode;
+    "forward"  forward volume waves of a film magnetised along its normal,
+               mode from 0 (default 0); no phi (isotropic in the plane).
+
+    Re kappa is the wave number, |Im kappa| the decay rate of the amplitude.
+    NaN outside the wave's lossless band (see band), so also for a volume
+    wave at phi = 0 and a surface wave at an angle where none exists.
+    Returns a complex numpy array of W's shape (a complex number for a scalar
+    W). This is the function that msw-film uses. Raises ValueError for a
+    negative W, Oh <= 0, a outside [0, 1) or a mode below the first, and
+    TypeError for arguments that are not numbers (bool included).
+    Interruptible with Ctrl-C.
     """
     _wave(wave)
     if wave == "surface" and mode is not None:
         raise ValueError("mode: only the volume wave has mode numbers")
-    mode = 1 if mode is None else _integer("mode", mode)
-    if mode < 1:
-        raise ValueError(f"mode: {mode} is below 1")
-    Oh, a = _real("Oh", Oh), _real("a", a)
+    first = 1 if wave == "volume" else 0
+    if isinstance(mode, (bool, np.bool_)):
+        raise TypeError("mode must be an integer, not bool")
+    mode = first if mode is None else _integer("mode", mode)
+    if mode < first:
+        raise ValueError(f"mode: {mode} is below {first}")
+    Oh, a = _number("Oh", Oh), _number("a", a)
     if Oh < 0:
         raise ValueError(f"Oh: {Oh!r} is negative")
     if not 0 <= a < 1:
         raise ValueError(f"a: {a!r} is not in [0, 1)")
-    phi = (90.0 if wave == "volume" else 0.0) if phi is None else _real("phi", phi)
-    if wave == "volume" and phi != 90:
-        raise ValueError(f"phi: {phi!r}: the volume wave runs along the magnetisation, phi = 90")
+    phi = _angle(wave, phi)
     if isinstance(W, (str, bytes)):
         raise TypeError("W must be real numbers, not str")
     w = np.asarray(W)
-    if w.dtype.kind not in "biuf":
+    if w.dtype.kind not in "iuf":
         raise TypeError(f"W must be real numbers, not {w.dtype}")
-    k = _msw.kappa(wave, w.astype(np.float64), Oh, a, phi, mode)
+    k = _msw.kappa(wave, w.astype(np.float64), Oh, a, phi, 1 if wave == "surface" else mode)
     return k[()] if k.ndim == 0 else k
 
 
-def _text(name, value, integer=False):
-    """A value as msw-film reads it: strings as written (with their units),
-    numbers exactly (repr of a float round-trips)."""
-    if isinstance(value, str):
-        if not value:
-            raise ValueError(f"{'-' if name == 'N' else '--'}{name}: empty value")
-        return value
-    if integer:
-        return str(_integer(name, value))
-    if isinstance(value, bool) or not isinstance(value, numbers.Real):
-        raise TypeError(f"{name} must be a number or a string, not {type(value).__name__}")
-    if isinstance(value, numbers.Integral):
-        return str(int(value))
-    return repr(float(value))
+def band(wave, *, Oh, phi=None):
+    """The lossless band (Wmin, Wmax) of a wave, in frequencies normalised to
+    the magnetisation frequency, for the internal field Oh > 0 and the angle
+    phi (degrees; default 90 for "volume", 0 for "surface"; none for
+    "forward"): volume sqrt(Oh(Oh + cos²phi)) to sqrt(Oh(Oh + 1)); surface
+    sqrt(Oh(Oh + 1)) to (Oh + (Oh + 1)cos²phi)/(2 cos phi); forward Oh to
+    sqrt(Oh(Oh + 1)). (nan, nan) where the band is empty (a volume wave at
+    phi = 0, a surface wave where cos²phi <= Oh/(Oh + 1)).
+    """
+    _wave(wave)
+    return _msw.band(wave, _number("Oh", Oh), _angle(wave, phi))
 
 
-def film(wave, *, field, Ms, thickness, g=2.0, alpha=0.0, phi=None, mode=None,
+_DIMENSIONED = ("field", "applied", "Ms", "thickness", "kmin", "kmax", "fmin", "fmax")
+
+
+def film(wave, *, field=None, Ms, thickness, applied=None, g=2.0, alpha=0.0, phi=None, mode=None,
          kmin=None, kmax=None, fmin=None, fmax=None, N=200):
     """msw-film's table: the spin waves of a film in physical units, along
-    the dispersion curve of wave "volume" or "surface".
+    the dispersion curve of wave "volume", "surface" or "forward".
 
     Dimensioned values are strings with their unit, read by the library's one
     unit parser ("437.5 Oe" and "437.5Oe" alike): field (the internal field,
-    e.g. Oe, mT), Ms (the magnetisation, e.g. "1750 G", "139.26 kA/m"),
-    thickness (e.g. "10 um"), and the grid: kmin and kmax in wave number, or
-    fmin and fmax in frequency. g, alpha, phi (degrees; default 0 for surface,
-    90 for volume waves), mode (volume waves, default 1) and N (points,
-    default 200) are numbers or strings as msw-film takes them.
+    e.g. Oe, mT), or for the forward wave applied (the applied normal field,
+    less 4πMs), Ms (the magnetisation, e.g. "1750 G", "139.26 kA/m"),
+    thickness (e.g. "10 um" or "10 µm"), and the grid: kmin and kmax in wave
+    number, or fmin and fmax in frequency. g, alpha, phi (degrees; surface:
+    default 0; volume: 0 < phi <= 90, default 90; forward: none), mode
+    (volume from 1, default 1; forward from 0, default 0) and N (points,
+    default 200) are numbers (bool is none) or strings as msw-film takes them.
 
     Returns a dict of numpy arrays keyed "f (GHz)", "k (rad/um)",
     "wavelength (um)", "vg (km/s)", "decay length (um)" and "lifetime (ns)"
     (pandas.DataFrame(msw.film(...)) makes a table of it); rows without a
     root are left out, as msw-film leaves them out. Raises ValueError with
-    msw-film's message.
+    msw-film's message (also for an N whose table cannot fit in memory),
+    TypeError for arguments of the wrong type. Interruptible with Ctrl-C.
     """
     _wave(wave)
-    given = {"field": field, "Ms": Ms, "thickness": thickness, "g": g, "alpha": alpha, "phi": phi,
-             "mode": mode, "kmin": kmin, "kmax": kmax, "fmin": fmin, "fmax": fmax, "N": N}
-    text = {name: _text(name, v, integer=name in ("mode", "N")) for name, v in given.items() if v is not None}
-    header, columns = _msw.film(wave, text)
+    given = {"field": field, "applied": applied, "Ms": Ms, "thickness": thickness, "g": g, "alpha": alpha,
+             "phi": phi, "mode": mode, "kmin": kmin, "kmax": kmax, "fmin": fmin, "fmax": fmax, "N": N}
+    text, values = {}, {}
+    for name, v in given.items():
+        if v is None:
+            continue
+        if isinstance(v, str):
+            if not v:
+                raise ValueError(f"{'-' if name == 'N' else '--'}{name}: empty value")
+            text[name] = v
+        elif name in _DIMENSIONED:
+            # A number without its unit: msw-film's message says so.
+            if isinstance(v, bool) or not isinstance(v, numbers.Real):
+                raise TypeError(f"{name} must be a string with its unit, not {type(v).__name__}")
+            text[name] = repr(v)
+        elif name in ("mode", "N"):
+            if isinstance(v, bool):
+                raise TypeError(f"{name} must be an integer, not bool")
+            try:
+                n = operator.index(v)
+            except TypeError:
+                raise TypeError(f"{name} must be an integer, not {type(v).__name__}") from None
+            text[name] = str(n)  # names it in messages; beyond 64 bits it is refused there
+            if _INT64_MIN <= n <= _INT64_MAX:
+                values[name] = n
+        else:
+            if isinstance(v, (bool, np.bool_)) or not isinstance(v, numbers.Real):
+                raise TypeError(f"{name} must be a number or a string, not {type(v).__name__}")
+            text[name] = repr(float(v)) if not isinstance(v, numbers.Integral) else str(int(v))
+            values[name] = float(v)
+    header, columns = _msw.film(wave, text, values)
     return {name: columns[name] for name in FILM_COLUMNS}
 
 

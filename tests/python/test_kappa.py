@@ -77,9 +77,21 @@ def test_shapes():
 
 
 @pytest.mark.parametrize("args,kw,error,text", [
-    (("bulk", 0.5), dict(Oh=0.25), ValueError, "bulk: not a wave; give volume or surface"),
+    (("bulk", 0.5), dict(Oh=0.25), ValueError, "bulk: not a wave; give volume, surface or forward"),
+    ((None, 0.5), dict(Oh=0.25), TypeError, "wave must be a string"),
+    ((3, 0.5), dict(Oh=0.25), TypeError, "wave must be a string"),
+    (("volume", -0.5), dict(Oh=0.25), ValueError, "W is not a frequency >= 0"),
+    (("surface", [0.6, -1e-300]), dict(Oh=0.25), ValueError, "W is not a frequency >= 0"),
+    (("forward", float("nan")), dict(Oh=0.25), ValueError, "W is not a frequency >= 0"),
+    (("surface", 0.6), dict(Oh=0), ValueError, "Oh is not positive: the film is not saturated along M"),
+    (("forward", 0.3), dict(Oh=0.25, phi=30), ValueError, "the forward volume wave is isotropic"),
+    (("forward", 0.3), dict(Oh=0.25, mode=-1), ValueError, "mode: -1 is below 0"),
+    (("surface", 0.6), dict(Oh=True), TypeError, "Oh must be a real number, not bool"),
+    (("surface", 0.6), dict(Oh=0.25, a=False), TypeError, "a must be a real number, not bool"),
+    (("volume", 0.5), dict(Oh=0.25, phi=True), TypeError, "phi must be a real number, not bool"),
+    (("volume", 0.5), dict(Oh=0.25, mode=True), TypeError, "mode must be an integer, not bool"),
+    (("surface", [True]), dict(Oh=0.25), TypeError, "W must be real numbers"),
     (("surface", 0.5), dict(Oh=0.25, mode=2), ValueError, "mode: only the volume wave has mode numbers"),
-    (("volume", 0.5), dict(Oh=0.25, phi=0), ValueError, "the volume wave runs along the magnetisation, phi = 90"),
     (("volume", 0.5), dict(Oh=0.25, mode=0), ValueError, r"mode: 0 is below 1"),
     (("volume", 0.5), dict(Oh=0.25, mode=1.0), TypeError, "mode must be an integer"),
     (("surface", 0.5), dict(Oh=-1), ValueError, r"Oh: -1.0 is negative"),
@@ -93,3 +105,101 @@ def test_shapes():
 def test_bad_input(args, kw, error, text):
     with pytest.raises(error, match=text):
         msw.kappa(*args, **kw)
+
+
+def oblique_closed_form(W, h, a, phi, n):
+    # Volume wave at phi from the in-plane normal to M: r = sqrt(−(cos² + sin²/mu)),
+    # kd = [n·pi + atan((1 + nu·c)/(mu·r)) + atan((1 − nu·c)/(mu·r))]/r.
+    c, s = np.cos(np.radians(phi)), np.sin(np.radians(phi))
+    H = h + 1j * a * W
+    D = H**2 - W**2
+    mu, nu = 1 + H / D, W / D
+    r = np.sqrt(-(c**2 + s**2 / mu))
+    return (n * np.pi + np.arctan((1 + nu * c) / (mu * r)) + np.arctan((1 - nu * c) / (mu * r))) / r
+
+
+def forward_closed_form(W, h, a, n):
+    H = h + 1j * a * W
+    s = np.sqrt(-(1 + H / (H**2 - W**2)))
+    return (2 * np.arctan(1 / s) + n * np.pi) / s
+
+
+@pytest.mark.parametrize("phi", [20, 45, 60, 80])
+@pytest.mark.parametrize("a", [0.0, 1e-4, 0.01])
+@pytest.mark.parametrize("mode", [1, 2])
+def test_volume_wave_at_an_angle_follows_the_closed_form(phi, a, mode):
+    lo, hi = msw.band("volume", Oh=0.25, phi=phi)
+    W = np.linspace(lo, hi, 50)[1:-1]
+    np.testing.assert_allclose(msw.kappa("volume", W, Oh=0.25, a=a, phi=phi, mode=mode),
+                               oblique_closed_form(W, 0.25, a, phi, mode), rtol=1e-10)
+
+
+@pytest.mark.parametrize("a", [0.0, 1e-4, 0.01])
+@pytest.mark.parametrize("mode", [0, 1])
+def test_forward_volume_wave_follows_the_closed_form(a, mode):
+    W = np.linspace(0.25, np.sqrt(0.3125), 50)[1:-1]
+    np.testing.assert_allclose(msw.kappa("forward", W, Oh=0.25, a=a, mode=mode),
+                               forward_closed_form(W, 0.25, a, mode), rtol=1e-10)
+
+
+@pytest.mark.parametrize("wave,W,a,phi,mode,expected", [
+    # h = 0.25, to nine digits
+    ("volume", 0.45, 0.0, 80, 1, 1.46045921),
+    ("volume", 0.45, 0.01, 80, 1, 1.4595755 + 0.0917521143j),
+    ("volume", 0.45, 0.01, 60, 1, 3.04838776 + 0.17462116j),
+    ("volume", 0.55, 0.01, 60, 1, 0.586661906 + 0.192442458j),
+    ("volume", 0.45, 0.0, 60, 2, 6.79583528),
+    ("forward", 0.3, 0.01, None, 0, 0.237485806 - 0.0171077929j),
+    ("forward", 0.4, 0.01, None, 0, 1.07710167 - 0.0555785629j),
+    ("forward", 0.4, 0.0, None, 1, 3.59061874),
+])
+def test_new_waves_worked_values(wave, W, a, phi, mode, expected):
+    k = msw.kappa(wave, W, Oh=0.25, a=a, phi=phi, mode=mode)
+    assert k.real == pytest.approx(expected.real, rel=5e-9)
+    assert k.imag == pytest.approx(expected.imag, rel=5e-9, abs=1e-300)
+
+
+@pytest.mark.parametrize("wave,W,kw", [
+    # Outside the band, and where the wave does not exist: NaN.
+    ("volume", [0.2, 0.6], dict(Oh=0.25)),
+    ("volume", [0.3], dict(Oh=0.25, phi=60)),  # below sqrt(h(h + cos²60)) = 0.354
+    ("volume", [0.4], dict(Oh=0.25, phi=0)),  # no volume wave across M
+    ("surface", [0.6], dict(Oh=0.25, phi=70)),  # cos²70 < h/(h + 1): no surface wave
+    ("surface", [0.5, 0.76], dict(Oh=0.25, a=0.01)),
+    ("forward", [0.2, 0.56], dict(Oh=0.25)),
+])
+def test_nan_outside_the_band(wave, W, kw):
+    k = msw.kappa(wave, W, **kw)
+    assert np.isnan(k.real).all() and np.isnan(k.imag).all()
+
+
+def test_inside_the_band_a_value():
+    k = msw.kappa("volume", [0.2, 0.4, 0.6], Oh=0.25)
+    assert np.isnan(k[0]) and np.isnan(k[2]) and k[1].real > 0 and k[1].imag == 0
+
+
+@pytest.mark.parametrize("wave,kw,expected", [
+    ("volume", dict(Oh=0.25), (0.25, np.sqrt(0.3125))),
+    ("volume", dict(Oh=0.25, phi=60), (np.sqrt(0.25 * 0.5), np.sqrt(0.3125))),
+    ("surface", dict(Oh=0.25), (np.sqrt(0.3125), 0.75)),
+    ("surface", dict(Oh=4 / 7, phi=30), (np.sqrt(4 / 7 * 11 / 7), (4 / 7 + 11 / 7 * 0.75) / (2 * np.sqrt(0.75)))),
+    ("forward", dict(Oh=0.25), (0.25, np.sqrt(0.3125))),
+])
+def test_band(wave, kw, expected):
+    assert msw.band(wave, **kw) == pytest.approx(expected, rel=1e-15)
+
+
+@pytest.mark.parametrize("wave,kw", [("volume", dict(Oh=0.25, phi=0)), ("surface", dict(Oh=0.25, phi=70))])
+def test_empty_band(wave, kw):
+    assert all(np.isnan(msw.band(wave, **kw)))
+
+
+@pytest.mark.parametrize("args,kw,error,text", [
+    (("forward",), dict(Oh=0.25, phi=0), ValueError, "isotropic"),
+    (("surface",), dict(Oh=0), ValueError, "Oh is not positive: the film is not saturated along M"),
+    (("surface",), dict(Oh=True), TypeError, "Oh must be a real number, not bool"),
+    ((None,), dict(Oh=0.25), TypeError, "wave must be a string"),
+])
+def test_band_refusals(args, kw, error, text):
+    with pytest.raises(error, match=text):
+        msw.band(*args, **kw)

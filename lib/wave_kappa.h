@@ -1,0 +1,12 @@
+// kappa without the checks of the public kappa(), for the film's scans,
+// which evaluate it on and next to the edges of the band.
+#pragma once
+#include "msw/kappa.h"
+
+namespace msw::detail {
+
+// kappa and, when slope is set, dkappa/dW (NaN otherwise) of wave w at W;
+// the arguments are not checked and the band is not looked at.
+kappa_slope wave_kappa(wave w, double W, double h, double a, double phi, int64_t mode, bool slope);
+
+}  // namespace msw::detail
