@@ -225,7 +225,8 @@ svg_texts z.svg | grep -qxF "no branch in the table: every row is zero" || fail 
 "$tools/plot-film" undamped.txt u.svg 2>/dev/null
 svg_texts u.svg | grep -qxF "no damping: the decay length is infinite" || fail "plot-film undamped: no note"
 "$tools/plot-film" s.txt undamped.txt two.svg 2>/dev/null
-[ "$(svg_texts two.svg | grep -cxE 's|undamped')" -ge 2 ] || fail "plot-film's legend does not name s and undamped"
+[ "$(svg_texts two.svg | grep -cxE '(s|undamped) \((surface|volume|forward) wave.*\)')" -ge 2 ] ||
+  fail "plot-film's legend does not name s and undamped with their waves"
 # sweep takes the option with its dash too.
 "$tools/sweep" -d dash "$Q" -phi 0 30 -- -N 5 >/dev/null 2>err.txt && [ -f dash/quessel-phi30.txt ] ||
   fail "sweep quessel -phi: $(cat err.txt)"
@@ -267,7 +268,7 @@ plot-dispersion | Without arguments, or with one, the usage goes to standard err
 plot-film       | (in any case)
 plot-film       | With one table, its parameter line up to the grid is the title
 plot-film       | a table without any finite decay length leaves the lower panel with a note
-plot-film       | with several, each gets a colour and a legend entry named after its file without its suffix
+plot-film       | with several, each gets a colour and a legend entry named after its file without its suffix and its wave
 plot-dispersion | The picture then holds empty axes with a note
 sweep           | with or without its dash
 sweep           | must not be empty, hold a slash or white space
