@@ -1,8 +1,7 @@
-// The surface-wave residual core and band edge shared by both surface solvers.
+// The surface wave: the residual core both surface solvers share, each
+// solver's phase term and residuals, and the band edge.
 #pragma once
 #include <cstdint>
-
-#include "tracer.h"
 
 namespace msw::surface {
 
@@ -32,10 +31,15 @@ using phase = double (*)(const surface_terms&);
 // Re kappa (re) or −Im kappa through k, for c = cos p; 1 on a refusal.
 int surface_kd(phase Z2, bool re, double o, double h, double a, double c, double* k);
 
+// Each solver's residual pair is Disp(Z2, re, ...) with its own phase term:
+// Re kappa − kd (re) or −Im kappa − kd through ans, 1 on a refusal; p in radians.
+int kd(phase Z2, bool re, double o, double h, double a, double p, double* k);
+int Disp(phase Z2, bool re, double kd, double o, double h, double a, double p, double* ans);
+
 // A residual as the tracer's cache sees it: the residual function itself and
 // its kd-independent value, with the run's parameters bound and cos p
 // worked out once.
-struct surface_residual {
+struct residual {
     int (*Disp)(double kd, double o, double h, double a, double p, double* ans);
     phase Z2;
     bool re;
@@ -45,7 +49,7 @@ struct surface_residual {
 };
 
 // Band edge: the frequency in [sqrt(h² + h), h + 1/2] where the lossless
-// z reaches 1 and the wave number grows without bound.
+// z reaches 1 and the wave number grows without bound; phi in degrees.
 double MU(double h, double o);
 double NU(double h, double o);
 double A(double m, double n);
@@ -54,17 +58,6 @@ double C(double m);
 double F(double h, double o, double p);
 double omax(double Oh, double phi);
 
-// Narrowed range of the imaginary-part branch: the last strictly rising
-// stretch of the curve, from its second point to its last.
-detail::kd_range rising_stretch(const double* x, const double* y, int64_t N, detail::kd_range r);
-
-}  // namespace msw::surface
-
-// Each solver's residual pair is Disp(re, Z2, ...) with its own phase term:
-// Re kappa − kd (re) or −Im kappa − kd through ans, 1 on a refusal.
-namespace msw::surface {
-int kd(phase Z2, bool re, double o, double h, double a, double p, double* k);
-int Disp(phase Z2, bool re, double kd, double o, double h, double a, double p, double* ans);
 }  // namespace msw::surface
 
 namespace msw::sivrak {

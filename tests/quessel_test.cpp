@@ -6,13 +6,15 @@
 #include <string>
 
 #include "differential.h"
-#include "record.h"
 #include "surface_traced.h"
 #include "surface.h"
 
+using namespace msw::quessel;
+using msw::surface::omax;
+
 TEST(QuesselResidual, PhaseTermAgainstTheComplexArtanh) {
     // Where |z| < 1 and z2 < 0 both solvers agree; below h + 1/2 that is quessel's own branch.
-    expect_damped_residuals([](double h) { return std::sqrt(h * h + h); }, [](double h) { return h + 0.5; });
+    expect_damped_residuals(DispRe, DispIm, [](double h) { return std::sqrt(h * h + h); }, [](double h) { return h + 0.5; });
 }
 
 TEST(QuesselResidual, LosslessImaginaryPartIsMinusKd) {
@@ -41,10 +43,10 @@ TEST(QuesselTracer, WorkedValues) {
     params p;
     p.N = 2, p.alpha = 0.001, p.KDmin = 0.27, p.KDmax = 0.28;
     traced t(p);
-    EXPECT_NEAR(t.d.y1[0], 0.645613, 1e-6);
+    EXPECT_NEAR(t.w_re[0], 0.645613, 1e-6);
     p.KDmin = 1.08, p.KDmax = 1.09;
     traced u(p);
-    EXPECT_NEAR(u.d.y1[0], 0.73054, 1e-5);
+    EXPECT_NEAR(u.w_re[0], 0.73054, 1e-5);
 }
 
 TEST(QuesselTracer, LosslessAtAnAngle) {
@@ -54,7 +56,7 @@ TEST(QuesselTracer, LosslessAtAnAngle) {
         params p;
         p.N = 2, p.alpha = 1e-9, p.Oh = 4.0 / 7, p.phi = 30, p.KDmin = r[0], p.KDmax = r[0] + 1;
         traced t(p);
-        EXPECT_NEAR(t.d.y1[0], r[1], 2e-6) << r[0];
+        EXPECT_NEAR(t.w_re[0], r[1], 2e-6) << r[0];
     }
 }
 
@@ -62,10 +64,10 @@ TEST(QuesselTracer, EmptyBandPastTheCriticalAngle) {
     params p;
     p.N = 5, p.alpha = 0.1, p.phi = 70;
     traced t(p);
-    EXPECT_EQ(t.d.status, 2);
+    EXPECT_EQ(t.status, 2);
     EXPECT_EQ(t.questions, "");
     for (int64_t i = 0; i < p.N; ++i)
-        EXPECT_TRUE(t.d.x1[i] == 0 && t.d.y1[i] == 0 && t.d.x2[i] == 0 && t.d.y2[i] == 0);
+        EXPECT_TRUE(t.kd_re[i] == 0 && t.w_re[i] == 0 && t.kd_im[i] == 0 && t.w_im[i] == 0);
 }
 
 TEST(QuesselTracer, CachedRunsAgreeWithLiteralOnesToTheBit) {
@@ -77,8 +79,7 @@ TEST(QuesselTracer, CachedRunsAgreeWithLiteralOnesToTheBit) {
     };
     for (const surface_case& c : rows) {
         traced cached(to_params(c)), literal(to_params(c), evaluation::literal);
-        expect_same_tables(cached.d, literal.d, describe(c));
-        EXPECT_EQ(cached.questions, literal.questions) << describe(c);
+        expect_same_tables(cached, literal, describe(c));
     }
 }
 

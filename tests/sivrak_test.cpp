@@ -6,9 +6,11 @@
 #include <string>
 
 #include "differential.h"
-#include "record.h"
 #include "surface_traced.h"
 #include "surface.h"
+
+using namespace msw::sivrak;
+using msw::surface::omax;
 
 TEST(SurfaceEdge, FallsWithTheAngleUpToTheCriticalOne) {
     const double h = 0.25, lower = std::sqrt(h * h + h);
@@ -81,7 +83,7 @@ TEST(SurfaceResidual, RefusalLeavesTheResultAlone) {
 }
 
 TEST(SurfaceResidual, DampedRelationAtZeroDegrees) {
-    expect_damped_residuals([](double h) { return h + 0.5; }, [](double h) { return std::sqrt(h * h + h + 0.5); });
+    expect_damped_residuals(DispRe, DispIm, [](double h) { return h + 0.5; }, [](double h) { return std::sqrt(h * h + h + 0.5); });
 }
 
 TEST(SurfaceTracer, LosslessCompanionRootAtZeroDegrees) {
@@ -97,8 +99,8 @@ TEST(SurfaceTracer, WorkedValue) {
     params p;
     p.N = 2, p.alpha = 0.001, p.KDmin = 0.3, p.KDmax = 1;
     traced t(p);
-    EXPECT_NEAR(t.d.y1[0], 0.836479, 1e-6);
-    EXPECT_EQ(t.d.x1[0], 0.3);
+    EXPECT_NEAR(t.w_re[0], 0.836479, 1e-6);
+    EXPECT_EQ(t.kd_re[0], 0.3);
 }
 
 TEST(SurfaceTracer, RefusedPointsAreReportedInThePassesThatReport) {
@@ -122,8 +124,7 @@ TEST(SurfaceTracer, CachedRunsAgreeWithLiteralOnesToTheBit) {
     };
     for (const surface_case& c : rows) {
         traced cached(to_params(c)), literal(to_params(c), evaluation::literal);
-        expect_same_tables(cached.d, literal.d, describe(c));
-        EXPECT_EQ(cached.questions, literal.questions) << describe(c);
+        expect_same_tables(cached, literal, describe(c));
     }
 }
 

@@ -1,15 +1,16 @@
 // Numerics of the volume-wave solver against the closed forms of the theory.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "differential.h"
 #include "permeability.h"
-#include "record.h"
+#include "traced.h"
+#include "volume.h"
+
+using namespace msw::volume;
 
 namespace {
 
@@ -30,12 +31,6 @@ double bvw_W(double kd, double h, int n) {
     return (lo + hi) / 2;
 }
 
-struct traced {
-    data_struct d;
-    explicit traced(const params& p) : d(calc(make_record(p))) {}
-    ~traced() { del(d); }
-};
-
 }  // namespace
 
 TEST(Permeability, ResonanceOfTheDampedTensorInBothGroupings) {
@@ -46,8 +41,8 @@ TEST(Permeability, ResonanceOfTheDampedTensorInBothGroupings) {
             permeability r = residual_permeability(h, a, h);
             EXPECT_NEAR(r.m1, m1, 1e-12 * std::fabs(m1));
             EXPECT_NEAR(r.m2, m2, 1e-12 * std::fabs(m2));
-            EXPECT_NEAR(M1(h, a, h), m1, 1e-12 * std::fabs(m1));
-            EXPECT_NEAR(M2(h, a, h), m2, 1e-12 * std::fabs(m2));
+            EXPECT_NEAR(band_M1(h, a, h), m1, 1e-12 * std::fabs(m1));
+            EXPECT_NEAR(band_M2(h, a, h), m2, 1e-12 * std::fabs(m2));
         }
 }
 
@@ -57,10 +52,10 @@ TEST(Permeability, LosslessAndStaticLimits) {
             permeability r = residual_permeability(o, 0, h);
             EXPECT_EQ(r.m2, 0);
             EXPECT_EQ(r.n2, 0);
-            EXPECT_EQ(M2(o, 0, h), 0);
+            EXPECT_EQ(band_M2(o, 0, h), 0);
             EXPECT_NEAR(r.m1, 1 + h / (h * h - o * o), 1e-12 * std::fabs(r.m1));
             EXPECT_NEAR(r.n1, o / (h * h - o * o), 1e-12 * std::fabs(r.n1));
-            EXPECT_NEAR(M1(o, 0, h), r.m1, 1e-12 * std::fabs(r.m1));
+            EXPECT_NEAR(band_M1(o, 0, h), r.m1, 1e-12 * std::fabs(r.m1));
         }
     permeability s = residual_permeability(0, 0.1, 0.5);
     EXPECT_EQ(s.m1, 3);
@@ -73,7 +68,7 @@ TEST(Permeability, LosslessAndStaticLimits) {
 TEST(Permeability, LosslessResonanceIsNotANumber) {
     permeability r = residual_permeability(0.5, 0, 0.5);
     EXPECT_TRUE(std::isnan(r.m1) && std::isnan(r.m2) && std::isnan(r.n1) && std::isnan(r.n2));
-    EXPECT_TRUE(std::isnan(M1(0.5, 0, 0.5)) && std::isnan(M2(0.5, 0, 0.5)));
+    EXPECT_TRUE(std::isnan(band_M1(0.5, 0, 0.5)) && std::isnan(band_M2(0.5, 0, 0.5)));
 }
 
 TEST(VolumeResidual, FollowsTheLosslessRelationAtNinetyDegrees) {
@@ -110,12 +105,7 @@ TEST(VolumeResidual, IsLinearInKd) {
 
 TEST(VolumeBand, EdgesOfTheLosslessBand) {
     auto band = [](double h, double a, double phi) {
-        params p;
-        p.Oh = h, p.alpha = a, p.phi = phi;
-        data_struct d = make_record(p);
-        spectrum s = spectr(d);
-        del(d);
-        return s;
+        return spectr(h, a, phi);
     };
     spectrum s0 = band(0, 0.01, 90);
     EXPECT_EQ(s0.omin, 0);
@@ -146,13 +136,9 @@ TEST(VolumeBand, EdgesOfTheLosslessBand) {
 TEST(VolumeBand, LargeFieldsFinish) {
     // The final steps no longer move the frequency there.
     for (double h : {5000.0, 1e7}) {
-        params p;
-        p.Oh = h;
-        data_struct d = make_record(p);
-        spectrum s = spectr(d);
+        spectrum s = spectr(h, 0, 90);
         EXPECT_LE(s.omin, s.omax);
         EXPECT_LE(s.omax, std::sqrt(h * h + h));
-        del(d);
     }
 }
 
@@ -172,17 +158,17 @@ TEST(VolumeTracer, RealBranchFollowsTheLosslessRelation) {
         params p;
         p.N = 40, p.mode = c.mode, p.alpha = 1e-9, p.Oh = c.h, p.KDmin = c.KDmin, p.KDmax = c.KDmax;
         traced t(p);
-        EXPECT_EQ(t.d.status, 0);
+        EXPECT_EQ(t.status, 0);
         for (int64_t i = 0; i < p.N; ++i) {
-            double kd = t.d.x1[i], W = t.d.y1[i];
+            double kd = t.kd_re[i], W = t.w_re[i];
             EXPECT_NEAR(W, bvw_W(kd, c.h, (int)c.mode), 1e-6 * W) << "h=" << c.h << " i=" << i << " kd=" << kd;
         }
         // The narrowed range is the record's range less its last grid step
         // (kd = 0 has its root at the very top, outside the band).
         if (c.KDmin > 0) {
-            EXPECT_EQ(t.d.x1[0], c.KDmin);
+            EXPECT_EQ(t.kd_re[0], c.KDmin);
         }
-        EXPECT_NEAR(t.d.x1[p.N - 1], c.KDmax - (c.KDmax - c.KDmin) / (p.N - 1), 1e-12 * c.KDmax);
+        EXPECT_NEAR(t.kd_re[p.N - 1], c.KDmax - (c.KDmax - c.KDmin) / (p.N - 1), 1e-12 * c.KDmax);
     }
 }
 
@@ -191,17 +177,17 @@ TEST(VolumeTracer, ZeroFillAndStatus) {
     p.N = 7, p.Oh = 0, p.alpha = 0.1;
     {
         traced t(p);  // empty band
-        EXPECT_EQ(t.d.status, 2);
+        EXPECT_EQ(t.status, 2);
         for (int64_t i = 0; i < p.N; ++i)
-            EXPECT_TRUE(t.d.x1[i] == 0 && t.d.y1[i] == 0 && t.d.x2[i] == 0 && t.d.y2[i] == 0);
+            EXPECT_TRUE(t.kd_re[i] == 0 && t.w_re[i] == 0 && t.kd_im[i] == 0 && t.w_im[i] == 0);
     }
     p.Oh = 0.25, p.alpha = 0;
     {
         traced t(p);  // no damping: no imaginary-part branch
-        EXPECT_EQ(t.d.status, 2);
+        EXPECT_EQ(t.status, 2);
         for (int64_t i = 0; i < p.N; ++i) {
-            EXPECT_GT(t.d.y1[i], 0.25);
-            EXPECT_TRUE(t.d.x2[i] == 0 && t.d.y2[i] == 0);
+            EXPECT_GT(t.w_re[i], 0.25);
+            EXPECT_TRUE(t.kd_im[i] == 0 && t.w_im[i] == 0);
         }
     }
 }
@@ -210,15 +196,12 @@ TEST(VolumeTracer, TwoPointsCollapseOntoTheFirstKd) {
     params p;
     p.N = 2, p.alpha = 0.01, p.KDmin = 3, p.KDmax = 9;
     traced t(p);
-    EXPECT_EQ(t.d.status, 0);
-    EXPECT_EQ(t.d.x1[0], 3);
-    EXPECT_EQ(t.d.x1[1], 3);
-    EXPECT_EQ(t.d.y1[0], t.d.y1[1]);
-    EXPECT_EQ(t.d.x2[0], 3);
-    EXPECT_EQ(t.d.x2[1], 3);
-    // The record's range leaves the tracer as it came.
-    EXPECT_EQ(t.d.KDmin, 3);
-    EXPECT_EQ(t.d.KDmax, 9);
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(t.kd_re[0], 3);
+    EXPECT_EQ(t.kd_re[1], 3);
+    EXPECT_EQ(t.w_re[0], t.w_re[1]);
+    EXPECT_EQ(t.kd_im[0], 3);
+    EXPECT_EQ(t.kd_im[1], 3);
 }
 
 TEST(VolumeTracer, LargeFieldsFinish) {
@@ -227,8 +210,8 @@ TEST(VolumeTracer, LargeFieldsFinish) {
         params p;
         p.N = 3, p.Oh = h, p.alpha = 0.01, p.KDmax = 5;
         traced t(p);
-        EXPECT_EQ(t.d.status, 0);
-        for (int64_t i = 0; i < p.N; ++i) EXPECT_GE(t.d.y1[i], h * (1 - 1e-9));
+        EXPECT_EQ(t.status, 0);
+        for (int64_t i = 0; i < p.N; ++i) EXPECT_GE(t.w_re[i], h * (1 - 1e-9));
     }
 }
 
@@ -247,14 +230,11 @@ TEST(VolumeTracer, CachedRunsAgreeWithLiteralOnesToTheBit) {
         p.N = c.N, p.mode = c.mode, p.alpha = c.alpha, p.Oh = c.Oh, p.phi = c.phi, p.KDmin = c.KDmin,
         p.KDmax = c.KDmax;
         eval_stats cs, ls;
-        data_struct cached = calc(make_record(p), evaluation::cached, &cs);
-        data_struct literal = calc(make_record(p), evaluation::literal, &ls);
+        traced cached(p, evaluation::cached, &cs), literal(p, evaluation::literal, &ls);
         std::string what = "N=" + std::to_string(c.N) + " mode=" + std::to_string(c.mode) + " a=" +
                            std::to_string(c.alpha) + " Oh=" + std::to_string(c.Oh) + " phi=" + std::to_string(c.phi);
         expect_same_tables(cached, literal, what);
         EXPECT_LE(cs.evaluations, ls.evaluations) << what;
-        del(cached);
-        del(literal);
     }
 }
 
@@ -262,31 +242,22 @@ TEST(VolumeTracer, CacheEvaluatesEachFrequencyAboutOnce) {
     for (double a : {0.01, 0.0}) {
         params p;
         p.N = 200, p.alpha = a;
-        auto trace = [&](evaluation how, eval_stats* stats) { del(calc(make_record(p), how, stats)); };
-        expect_each_pair_evaluated_about_once(trace, "a=" + std::to_string(a));
+        expect_each_pair_evaluated_about_once(p, "a=" + std::to_string(a));
     }
 }
 
 TEST(Table, HeaderAndRowFormat) {
+    // The programs' header and row, for values the format prints in full.
     params p;
     p.N = 2, p.alpha = 0.01;
-    data_struct d = make_record(p);
-    const double row0[] = {0.06, 0.25, 0, 1e-7}, row1[] = {2e6, 1e-4, -INFINITY, NAN};
-    d.x1[0] = row0[0], d.y1[0] = row0[1], d.x2[0] = row0[2], d.y2[0] = row0[3];
-    d.x1[1] = row1[0], d.y1[1] = row1[1], d.x2[1] = row1[2], d.y2[1] = row1[3];
-    std::string path = "/tmp/msw-table-" + std::to_string(getpid());
-    free(d.file);
-    d.file = strdup(path.c_str());
-    save(d);
-    del(d);
-    FILE* f = fopen(path.c_str(), "r");
-    ASSERT_TRUE(f);
-    char buf[512];
-    size_t n = fread(buf, 1, sizeof buf, f);
-    fclose(f);
-    unlink(path.c_str());
-    EXPECT_EQ(std::string(buf, n),
+    char row[2][128];
+    snprintf(row[0], sizeof row[0], msw::table_row_format, 0.06, 0.25, 0.0, 1e-7);
+    snprintf(row[1], sizeof row[1], msw::table_row_format, 2e6, 1e-4, -INFINITY, NAN);
+    EXPECT_EQ(msw::table_header(p) + row[0] + row[1],
               "#N = 2; mode = 1; a = 0.01; phi = 90; Oh = 0.25\n"
               "        0.06\t        0.25\t           0\t       1e-07\n"
               "       2e+06\t      0.0001\t        -inf\t         nan\n");
+    msw::run_params s(msw::solver::quessel);
+    s.N = 20, s.alpha = 0.01;
+    EXPECT_EQ(msw::table_header(s), "#N = 20; a = 0.01; phi = 0; Oh = 0.25\n");
 }

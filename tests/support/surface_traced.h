@@ -1,32 +1,15 @@
-// Runs a surface-wave tracer on a record and collects its "?" lines.
+// What the tests of both surface-wave solvers share: the band edge, a table
+// of runs, and checks of the traced branches against the closed forms.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "differential.h"
-#include "record.h"
 #include "surface.h"
+#include "traced.h"
 #include "surface_physics.h"
-
-struct traced {
-    data_struct d;
-    std::string questions;
-    explicit traced(const params& p, evaluation how = evaluation::cached, eval_stats* stats = nullptr) {
-        char* buf = nullptr;
-        size_t len = 0;
-        FILE* q = open_memstream(&buf, &len);
-        d = calc(make_record(p), q, how, stats);
-        fclose(q);
-        questions.assign(buf, len);
-        free(buf);
-    }
-    ~traced() { del(d); }
-    traced(const traced&) = delete;
-    traced& operator=(const traced&) = delete;
-};
 
 // The angle-dependent band edge of the surface waves for field h and angle phi.
 inline double edge(double h, double phi) {
@@ -61,19 +44,19 @@ inline void expect_damped_relation(double a, double Omin, double Omax) {
     params p;
     p.N = 50, p.alpha = a, p.KDmin = 0.1;
     traced t(p);
-    ASSERT_EQ(t.d.status, 0);
+    ASSERT_EQ(t.status, 0);
     auto re = [&](double W) { return damped_kd(W, 0.25, a).real(); };
     auto im = [&](double W) { return -damped_kd(W, 0.25, a).imag(); };
     double far = 2 * (Omax - Omin) / 1000;
     int rooted = 0;
     for (int64_t i = 0; i < p.N; ++i) {
-        if (t.d.y1[i] > Omin + far) {
+        if (t.w_re[i] > Omin + far) {
             ++rooted;
-            EXPECT_LT(frequency_error(re, t.d.y1[i], t.d.x1[i]), 1e-9) << "a=" << a << " i=" << i;
+            EXPECT_LT(frequency_error(re, t.w_re[i], t.kd_re[i]), 1e-9) << "a=" << a << " i=" << i;
         }
-        if (t.d.y2[i] < Omax - far) {
+        if (t.w_im[i] < Omax - far) {
             ++rooted;
-            EXPECT_LT(frequency_error(im, t.d.y2[i], t.d.x2[i]), 1e-9) << "a=" << a << " i=" << i;
+            EXPECT_LT(frequency_error(im, t.w_im[i], t.kd_im[i]), 1e-9) << "a=" << a << " i=" << i;
         }
     }
     EXPECT_GT(rooted, p.N);
@@ -81,7 +64,8 @@ inline void expect_damped_relation(double a, double Omin, double Omax) {
 
 // At p = 0 the residuals are Re kappa − kd and −Im kappa − kd of the exact
 // damped relation, checked across the band [lo(h), hi(h)] of the solver.
-inline void expect_damped_residuals(double (*lo)(double h), double (*hi)(double h)) {
+using disp = int (*)(double kd, double o, double h, double a, double p, double* ans);
+inline void expect_damped_residuals(disp DispRe, disp DispIm, double (*lo)(double h), double (*hi)(double h)) {
     for (double h : {0.25, 1.0})
         for (double f : {0.2, 0.5, 0.8}) {
             double a = 0.01, W = lo(h) + f * (hi(h) - lo(h)), re, im;
@@ -99,9 +83,9 @@ inline void expect_lossless_branch(int sign, double lo, double hi) {
     params p;
     p.N = 60, p.alpha = 1e-9, p.KDmin = 0.05;
     traced t(p);
-    EXPECT_EQ(t.d.status, 0);
+    EXPECT_EQ(t.status, 0);
     for (int64_t i = 0; i < p.N; ++i) {
-        double kd = t.d.x1[i], W = t.d.y1[i];
+        double kd = t.kd_re[i], W = t.w_re[i];
         EXPECT_NEAR(W, de_W(kd, 0.25, sign), 1e-6) << "kd=" << kd;
         EXPECT_GT(W, lo);
         EXPECT_LT(W, hi);
@@ -114,7 +98,6 @@ inline void expect_each_pair_evaluated_about_once_damped_and_not() {
     for (double a : {0.01, 0.0}) {
         params p;
         p.N = 200, p.alpha = a;
-        auto trace = [&](evaluation how, eval_stats* stats) { traced t(p, how, stats); };
-        expect_each_pair_evaluated_about_once(trace, "a=" + std::to_string(a));
+        expect_each_pair_evaluated_about_once(p, "a=" + std::to_string(a));
     }
 }
