@@ -60,18 +60,30 @@ double omax(double Oh, double phi);
 
 }  // namespace msw::surface
 
+namespace msw::surface {
+// A solver's residual pair and their kd-independent values, for its phase term.
+template <phase Z2, bool re>
+int kd_of(double o, double h, double a, double p, double* k) {
+    return kd(Z2, re, o, h, a, p, k);
+}
+template <phase Z2, bool re>
+int disp_of(double kd, double o, double h, double a, double p, double* ans) {
+    return Disp(Z2, re, kd, o, h, a, p, ans);
+}
+}  // namespace msw::surface
+
 namespace msw::sivrak {
 double Z2(const surface::surface_terms& t);  // on the branch between −pi and 0
-int kdRe(double o, double h, double a, double p, double* k);
-int kdIm(double o, double h, double a, double p, double* k);
-int DispRe(double kd, double o, double h, double a, double p, double* ans);
-int DispIm(double kd, double o, double h, double a, double p, double* ans);
+inline constexpr auto kdRe = surface::kd_of<Z2, true>;
+inline constexpr auto kdIm = surface::kd_of<Z2, false>;
+inline constexpr auto DispRe = surface::disp_of<Z2, true>;
+inline constexpr auto DispIm = surface::disp_of<Z2, false>;
 }  // namespace msw::sivrak
 
 namespace msw::quessel {
 double Z2(const surface::surface_terms& t);  // between −pi/4 and pi/4
-int kdRe(double o, double h, double a, double p, double* k);
-int kdIm(double o, double h, double a, double p, double* k);
-int DispRe(double kd, double o, double h, double a, double p, double* ans);
-int DispIm(double kd, double o, double h, double a, double p, double* ans);
+inline constexpr auto kdRe = surface::kd_of<Z2, true>;
+inline constexpr auto kdIm = surface::kd_of<Z2, false>;
+inline constexpr auto DispRe = surface::disp_of<Z2, true>;
+inline constexpr auto DispIm = surface::disp_of<Z2, false>;
 }  // namespace msw::quessel

@@ -57,16 +57,6 @@ double Z2(const surface::surface_terms& t) {
     return (atan((1 - t.z1) / t.z2) + (atan((1 + t.z1) / t.z2) + detail::pi)) * (-0.5);
 }
 
-int kdRe(double o, double h, double a, double p, double* k) { return surface::kd(Z2, true, o, h, a, p, k); }
-int kdIm(double o, double h, double a, double p, double* k) { return surface::kd(Z2, false, o, h, a, p, k); }
-
-int DispRe(double kd, double o, double h, double a, double p, double* ans) {
-    return surface::Disp(Z2, true, kd, o, h, a, p, ans);
-}
-int DispIm(double kd, double o, double h, double a, double p, double* ans) {
-    return surface::Disp(Z2, false, kd, o, h, a, p, ans);
-}
-
 }  // namespace msw::sivrak
 
 namespace msw::quessel {
@@ -75,16 +65,6 @@ namespace msw::quessel {
 // pi/4: Im artanh z when |z| < 1, moved by pi/2 into that range when |z| > 1.
 double Z2(const surface::surface_terms& t) {
     return atan((t.z2 + t.z2) / ((1 - t.z1 * t.z1) - t.z2 * t.z2)) * 0.5;
-}
-
-int kdRe(double o, double h, double a, double p, double* k) { return surface::kd(Z2, true, o, h, a, p, k); }
-int kdIm(double o, double h, double a, double p, double* k) { return surface::kd(Z2, false, o, h, a, p, k); }
-
-int DispRe(double kd, double o, double h, double a, double p, double* ans) {
-    return surface::Disp(Z2, true, kd, o, h, a, p, ans);
-}
-int DispIm(double kd, double o, double h, double a, double p, double* ans) {
-    return surface::Disp(Z2, false, kd, o, h, a, p, ans);
 }
 
 }  // namespace msw::quessel
