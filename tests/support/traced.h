@@ -10,10 +10,9 @@
 
 using namespace msw::detail;
 
-// The library's parameters of the solver under test with the tests' smaller
-// default grid.
+// A solver's run with the tests' smaller default grid.
 struct params : msw::run_params {
-    explicit params(msw::solver s = MSW_TEST_SOLVER) : msw::run_params(s) { N = 100; }
+    explicit params(msw::solver s) : msw::run_params(s) { N = 100; }
 };
 
 struct traced {

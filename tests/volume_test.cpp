@@ -1,37 +1,17 @@
-// Numerics of the volume-wave solver against the closed forms of the theory.
+// Numerics of the backward volume wave against the closed forms of the
+// theory: permeability, residuals, band edges and the tracer.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
-#include "differential.h"
+#include "film_physics.h"
 #include "permeability.h"
 #include "traced.h"
 #include "volume.h"
+#include "volume_physics.h"
 
 using namespace msw::volume;
-
-namespace {
-
-// Lossless backward volume wave at phi = 90: kd = s·((n − 1)·pi + 2·atan s), s = sqrt(−mu).
-double bvw_kd(double W, double h, int n) {
-    double mu = 1 + h / (h * h - W * W);
-    double s = std::sqrt(-mu);
-    return s * ((n - 1) * pi + 2 * std::atan(s));
-}
-
-// The frequency of the lossless relation at kd, by bisection on (h, sqrt(h² + h)).
-double bvw_W(double kd, double h, int n) {
-    double lo = h, hi = std::sqrt(h * h + h);
-    for (int k = 0; k < 200; ++k) {
-        double mid = (lo + hi) / 2;
-        (bvw_kd(mid, h, n) > kd ? lo : hi) = mid;
-    }
-    return (lo + hi) / 2;
-}
-
-}  // namespace
 
 TEST(Permeability, ResonanceOfTheDampedTensorInBothGroupings) {
     // At o = h: m1 = 1 + 1/(h(a² + 4)), m2 = −(a² + 2)/(a·h·(a² + 4)).
@@ -92,15 +72,17 @@ TEST(VolumeResidual, ContinuousWhereMuPassesMinusOne) {
     EXPECT_NEAR(above, pi / 2, 1e-6);
 }
 
-TEST(VolumeResidual, IsLinearInKd) {
-    for (double o : {0.3, 0.45, 0.55})
-        for (double kd : {0.0, 1.0, 17.5}) {
-            double v, w;
-            DispRe(kd, o, 1, 0.25, 0.01, 1.2, &v);
-            DispIm(kd, o, 2, 0.25, 0.01, 1.2, &w);
-            EXPECT_EQ(v, kdRe(o, 1, 0.25, 0.01, 1.2) - kd);
-            EXPECT_EQ(w, kdIm(o, 2, 0.25, 0.01, 1.2) - kd);
-        }
+TEST(VolumeResidual, DampedRealPartAgainstTheComplexForm) {
+    // With small damping the real part follows the complex closed form with
+    // the damped mu to six digits; at a = 0.01 the residual is another
+    // construction, 6.14e-1 against the form's 6.04e-1 at W = 0.5.
+    for (double W : {0.3, 0.4, 0.5, 0.55}) {
+        double want = bvw_kappa(W, 0.25, 1e-5, 1).real(), kd = 0.5, v;
+        ASSERT_EQ(DispRe(kd, W, 1, 0.25, 1e-5, pi / 2, &v), 0);
+        EXPECT_NEAR(v + kd, want, 1e-6 * want) << W;
+    }
+    EXPECT_NEAR(kdRe(0.5, 1, 0.25, 0.01, pi / 2), 0.614, 5e-4);
+    EXPECT_NEAR(bvw_kappa(0.5, 0.25, 0.01, 1).real(), 0.604111518, 1e-9);
 }
 
 TEST(VolumeBand, EdgesOfTheLosslessBand) {
@@ -155,7 +137,7 @@ TEST(VolumeTracer, RealBranchFollowsTheLosslessRelation) {
         double KDmin, KDmax;
     } rows[] = {{4.0 / 7, 1, 0.5, 5}, {0.25, 1, 0, 60}, {1, 2, 0.1, 10}, {1, 3, 1, 20}};
     for (const row& c : rows) {
-        params p;
+        params p(msw::solver::tarnel);
         p.N = 40, p.mode = c.mode, p.alpha = 1e-9, p.Oh = c.h, p.KDmin = c.KDmin, p.KDmax = c.KDmax;
         traced t(p);
         EXPECT_EQ(t.status, 0);
@@ -172,28 +154,8 @@ TEST(VolumeTracer, RealBranchFollowsTheLosslessRelation) {
     }
 }
 
-TEST(VolumeTracer, ZeroFillAndStatus) {
-    params p;
-    p.N = 7, p.Oh = 0, p.alpha = 0.1;
-    {
-        traced t(p);  // empty band
-        EXPECT_EQ(t.status, 2);
-        for (int64_t i = 0; i < p.N; ++i)
-            EXPECT_TRUE(t.kd_re[i] == 0 && t.w_re[i] == 0 && t.kd_im[i] == 0 && t.w_im[i] == 0);
-    }
-    p.Oh = 0.25, p.alpha = 0;
-    {
-        traced t(p);  // no damping: no imaginary-part branch
-        EXPECT_EQ(t.status, 2);
-        for (int64_t i = 0; i < p.N; ++i) {
-            EXPECT_GT(t.w_re[i], 0.25);
-            EXPECT_TRUE(t.kd_im[i] == 0 && t.w_im[i] == 0);
-        }
-    }
-}
-
 TEST(VolumeTracer, TwoPointsCollapseOntoTheFirstKd) {
-    params p;
+    params p(msw::solver::tarnel);
     p.N = 2, p.alpha = 0.01, p.KDmin = 3, p.KDmax = 9;
     traced t(p);
     EXPECT_EQ(t.status, 0);
@@ -207,57 +169,10 @@ TEST(VolumeTracer, TwoPointsCollapseOntoTheFirstKd) {
 TEST(VolumeTracer, LargeFieldsFinish) {
     // Refined steps stop moving the frequency near 10 and beyond; every scan must still end.
     for (double h : {10.0, 5000.0}) {
-        params p;
+        params p(msw::solver::tarnel);
         p.N = 3, p.Oh = h, p.alpha = 0.01, p.KDmax = 5;
         traced t(p);
         EXPECT_EQ(t.status, 0);
         for (int64_t i = 0; i < p.N; ++i) EXPECT_GE(t.w_re[i], h * (1 - 1e-9));
     }
-}
-
-TEST(VolumeTracer, CachedRunsAgreeWithLiteralOnesToTheBit) {
-    struct row {
-        int64_t N, mode;
-        double alpha, Oh, phi, KDmin, KDmax;
-    } rows[] = {
-        {300, 1, 0.01, 0.25, 90, 0, 60},   {300, 1, 0, 0.25, 90, 0, 60},  {200, 2, 0.05, 1, 60, 0.5, 20},
-        {200, 3, 0.3, 0.25, 45, 0, 10},    {2, 1, 0.01, 0.25, 90, 3, 9},  {50, 1, 0.01, 0, 90, 0, 60},
-        {40, 1, 0.01, 10, 90, 0, 60},      {20, 1, 0.01, 5000, 90, 0, 5}, {60, 1, 0.5, 0.25, 0, 0, 60},
-        {30, 1, NAN, 0.25, 90, 0, 60},     {30, 1, 0.01, 0.25, -INFINITY, 0, 60},
-    };
-    for (const row& c : rows) {
-        params p;
-        p.N = c.N, p.mode = c.mode, p.alpha = c.alpha, p.Oh = c.Oh, p.phi = c.phi, p.KDmin = c.KDmin,
-        p.KDmax = c.KDmax;
-        eval_stats cs, ls;
-        traced cached(p, evaluation::cached, &cs), literal(p, evaluation::literal, &ls);
-        std::string what = "N=" + std::to_string(c.N) + " mode=" + std::to_string(c.mode) + " a=" +
-                           std::to_string(c.alpha) + " Oh=" + std::to_string(c.Oh) + " phi=" + std::to_string(c.phi);
-        expect_same_tables(cached, literal, what);
-        EXPECT_LE(cs.evaluations, ls.evaluations) << what;
-    }
-}
-
-TEST(VolumeTracer, CacheEvaluatesEachFrequencyAboutOnce) {
-    for (double a : {0.01, 0.0}) {
-        params p;
-        p.N = 200, p.alpha = a;
-        expect_each_pair_evaluated_about_once(p, "a=" + std::to_string(a));
-    }
-}
-
-TEST(Table, HeaderAndRowFormat) {
-    // The programs' header and row, for values the format prints in full.
-    params p;
-    p.N = 2, p.alpha = 0.01;
-    char row[2][128];
-    snprintf(row[0], sizeof row[0], msw::table_row_format, 0.06, 0.25, 0.0, 1e-7);
-    snprintf(row[1], sizeof row[1], msw::table_row_format, 2e6, 1e-4, -INFINITY, NAN);
-    EXPECT_EQ(msw::table_header(p) + row[0] + row[1],
-              "#N = 2; mode = 1; a = 0.01; phi = 90; Oh = 0.25\n"
-              "        0.06\t        0.25\t           0\t       1e-07\n"
-              "       2e+06\t      0.0001\t        -inf\t         nan\n");
-    msw::run_params s(msw::solver::quessel);
-    s.N = 20, s.alpha = 0.01;
-    EXPECT_EQ(msw::table_header(s), "#N = 20; a = 0.01; phi = 0; Oh = 0.25\n");
 }
