@@ -9,6 +9,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -63,8 +64,14 @@ py::object refusal(const std::string& solver, int64_t N, int64_t mode, double a,
 // Thrown from a trace's chunk hook when Python has an exception to raise.
 struct interrupted {};
 
+// Set to stop the traces that were given it, on any thread, at their next
+// chunk: a sweep interrupted in its main thread stops its workers so.
+struct stop_flag {
+    std::atomic<bool> set{false};
+};
+
 py::tuple trace(const std::string& solver, int64_t N, int64_t mode, double a, double Oh, double phi, double xmin,
-                double xmax) {
+                double xmax, const stop_flag* stop) {
     msw::run_params p = params_of(solver_of(solver), N, mode, a, Oh, phi, xmin, xmax);
     try {
         msw::check(p);
@@ -83,13 +90,18 @@ py::tuple trace(const std::string& solver, int64_t N, int64_t mode, double a, do
         msw::status status = msw::status::traced;
         int64_t refused = 0;
         bool stopped = false;
-        auto between_chunks = [&stopped] {
+        auto between_chunks = [&stopped, stop] {
+            if (stop && stop->set) {
+                stopped = true;
+                throw interrupted{};
+            }
             py::gil_scoped_acquire hold;
             if (PyErr_CheckSignals() != 0) {
                 stopped = true;
                 throw interrupted{};
             }
         };
+        if (stop && stop->set) throw interrupted{};
         {
             py::gil_scoped_release free;
             try {
@@ -100,8 +112,12 @@ py::tuple trace(const std::string& solver, int64_t N, int64_t mode, double a, do
                 throw std::bad_alloc();
             }
         }
-        if (stopped) throw py::error_already_set();
+        if (stopped && PyErr_Occurred()) throw py::error_already_set();
+        if (stopped) throw interrupted{};
         return py::make_tuple(x1, y1, x2, y2, msw::status_code(status), refused);
+    } catch (const interrupted&) {
+        PyErr_SetNone(PyExc_KeyboardInterrupt);
+        throw py::error_already_set();
     } catch (const std::bad_alloc&) {
         // The program's report, strerror(ENOMEM).
         PyErr_Format(PyExc_MemoryError, "Cannot allocate memory for N = %lld points", (long long)N);
@@ -230,7 +246,12 @@ PYBIND11_MODULE(_msw, m) {
     }
     m.doc() = "The msw library's tracers, complex wave number and film table; use the package msw.";
     m.def("refusal", &refusal, "The program's message for the first refused value, or None.");
-    m.def("trace", &trace, "kd and frequency of both branches, status and the count of refused trial points.");
+    py::class_<stop_flag>(m, "StopFlag", "Stops the traces given it at their next chunk of grid points.")
+        .def(py::init<>())
+        .def("set", [](stop_flag& f) { f.set = true; });
+    m.def("trace", &trace, "kd and frequency of both branches, status and the count of refused trial points.",
+          py::arg("solver"), py::arg("N"), py::arg("mode"), py::arg("a"), py::arg("Oh"), py::arg("phi"),
+          py::arg("xmin"), py::arg("xmax"), py::arg("stop") = nullptr);
     m.def("table_text", &table_text, "The table as the program writes it.");
     m.def("defaults", &defaults, "The program's defaults.");
     m.def("kappa", &kappa, "kappa at each real frequency of W.");

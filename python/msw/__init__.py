@@ -207,8 +207,16 @@ def sweep(solver, runs, *, client=None, threads=None, batch=None, timeout=None):
         threads = _integer("threads", threads)
         if threads < 1:
             raise ValueError(f"threads must be at least 1, not {threads}")
+        # Ctrl-C in the main thread stops the runs under way at their next
+        # chunk and those not begun at once.
+        stop = _msw.StopFlag()
         with ThreadPoolExecutor(threads) as pool:
-            return [Trace(run, result) for run, result in zip(checked, pool.map(lambda r: _msw.trace(*r), checked))]
+            try:
+                results = list(pool.map(lambda r: _msw.trace(*r, stop=stop), checked))
+            except BaseException:
+                stop.set()
+                raise
+        return [Trace(run, result) for run, result in zip(checked, results)]
     return [Trace(run, result) for run, result in zip(checked, _on_dask(client, checked, batch, timeout))]
 
 

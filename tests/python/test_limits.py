@@ -91,3 +91,25 @@ except KeyboardInterrupt:
     assert out == "interrupted\n", (out, err)
     assert p.returncode == 0
     print(f"{solver}: KeyboardInterrupt {waited:.3f} s after SIGINT", file=sys.stderr)
+
+
+def test_ctrl_c_ends_a_sweep_on_threads():
+    # The interrupt reaches the main thread; the runs under way on the
+    # workers stop at their next chunk instead of running to their end.
+    code = """
+import msw
+print("sweeping", flush=True)
+try:
+    msw.sweep("quessel", [dict(a=0.01, N=10**7)] * 4, threads=2)
+    print("finished")
+except KeyboardInterrupt:
+    print("interrupted")
+"""
+    p = child(code)
+    assert p.stdout.readline() == "sweeping\n"
+    time.sleep(1.5)
+    sent = time.monotonic()
+    p.send_signal(signal.SIGINT)
+    out, err = p.communicate(timeout=60)
+    assert out == "interrupted\n", (out, err)
+    print(f"sweep: KeyboardInterrupt {time.monotonic() - sent:.3f} s after SIGINT", file=sys.stderr)
