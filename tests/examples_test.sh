@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix, builds every example and the
-# README's library example against the installed package with
-# find_package(msw), and runs them: trace_run must write what quessel
-# writes, the README's example the columns it says.
-# Usage: examples_test.sh BUILD_DIR SOURCE_DIR [COMPILER_FLAGS]
+# Builds every example and the README's library example against the
+# installed package with find_package(msw), and runs them: trace_run must
+# write what quessel writes, the README's example the columns it says.
+# Usage: examples_test.sh BUILD_DIR SOURCE_DIR [COMPILER_FLAGS [PREFIX]]
+# (PREFIX, an installation of the build made before, else one of its own)
 set -uo pipefail
 
 build=${1:?usage: examples_test.sh BUILD_DIR SOURCE_DIR}
@@ -16,7 +16,11 @@ fail() {
   exit 1
 }
 
-cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install"; }
+prefix=${4:-}
+if [ -z "$prefix" ]; then
+  prefix=$tmp/prefix
+  cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install"; }
+fi
 
 # The README's example: the C++ block of its section "The library".
 mkdir -p "$tmp/readme"
@@ -25,7 +29,7 @@ awk '/^## The library/ {in_section = 1; next} /^## / {in_section = 0}
   "$src/README.md" >"$tmp/readme/readme_library.cpp"
 [ -s "$tmp/readme/readme_library.cpp" ] || fail "README.md: no C++ example in its section The library"
 
-cmake -S "$src/examples" -B "$tmp/b" -DCMAKE_PREFIX_PATH="$tmp/prefix" -DCMAKE_CXX_FLAGS="$flags" \
+cmake -S "$src/examples" -B "$tmp/b" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" \
   -DMSW_MORE_EXAMPLES="$tmp/readme" >"$tmp/cm.log" 2>&1 &&
   cmake --build "$tmp/b" -j 2 >>"$tmp/cm.log" 2>&1 || { cat "$tmp/cm.log"; fail "building the examples"; }
 
