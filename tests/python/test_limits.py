@@ -68,48 +68,36 @@ except MemoryError as e:
     assert out.startswith("MemoryError"), (out, err)
 
 
-@pytest.mark.parametrize("solver,kw", [("quessel", dict(a=0.01, N=10**7)), ("tarnel", dict(a=0.01, N=10**7))])
-def test_ctrl_c_ends_a_long_trace(solver, kw):
-    # A real SIGINT to a child interpreter in the middle of a trace of
-    # minutes: KeyboardInterrupt, not a finished run.
+def interrupted(call, what):
+    """Runs call (Python source) in a child interpreter, sends it a real
+    SIGINT in the middle of its work (minutes long), and checks that it ends
+    with KeyboardInterrupt, not a finished run."""
     code = f"""
-import sys, msw
-print("tracing", flush=True)
+import msw
+print("started", flush=True)
 try:
-    msw.trace({solver!r}, **{kw!r})
+    {call}
     print("finished")
 except KeyboardInterrupt:
     print("interrupted")
 """
     p = child(code)
-    assert p.stdout.readline() == "tracing\n"
+    assert p.stdout.readline() == "started\n"
     time.sleep(1.5)
     sent = time.monotonic()
     p.send_signal(signal.SIGINT)
     out, err = p.communicate(timeout=60)
-    waited = time.monotonic() - sent
     assert out == "interrupted\n", (out, err)
     assert p.returncode == 0
-    print(f"{solver}: KeyboardInterrupt {waited:.3f} s after SIGINT", file=sys.stderr)
+    print(f"{what}: KeyboardInterrupt {time.monotonic() - sent:.3f} s after SIGINT", file=sys.stderr)
+
+
+@pytest.mark.parametrize("solver", ["quessel", "tarnel"])
+def test_ctrl_c_ends_a_long_trace(solver):
+    interrupted(f"msw.trace({solver!r}, a=0.01, N=10**7)", solver)
 
 
 def test_ctrl_c_ends_a_sweep_on_threads():
     # The interrupt reaches the main thread; the runs under way on the
     # workers stop at their next chunk instead of running to their end.
-    code = """
-import msw
-print("sweeping", flush=True)
-try:
-    msw.sweep("quessel", [dict(a=0.01, N=10**7)] * 4, threads=2)
-    print("finished")
-except KeyboardInterrupt:
-    print("interrupted")
-"""
-    p = child(code)
-    assert p.stdout.readline() == "sweeping\n"
-    time.sleep(1.5)
-    sent = time.monotonic()
-    p.send_signal(signal.SIGINT)
-    out, err = p.communicate(timeout=60)
-    assert out == "interrupted\n", (out, err)
-    print(f"sweep: KeyboardInterrupt {time.monotonic() - sent:.3f} s after SIGINT", file=sys.stderr)
+    interrupted('msw.sweep("quessel", [dict(a=0.01, N=10**7)] * 4, threads=2)', "sweep")
