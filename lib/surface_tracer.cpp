@@ -114,13 +114,13 @@ status trace_quessel(const run_params& p, columns out, const hooks& h, const Eva
     return trace_branches<surface_rules<quessel_solver>>(p, out, h, how);
 }
 
-#define MSW_SURFACE_TRACERS(E)                                                      \
-    template status trace_sivrak(const run_params&, columns, const hooks&, const E&); \
-    template status trace_quessel(const run_params&, columns, const hooks&, const E&);
-MSW_SURFACE_TRACERS(cached_evaluation)
-MSW_SURFACE_TRACERS(literal_evaluation)
-MSW_SURFACE_TRACERS(counting_evaluation<cached_evaluation>)
-MSW_SURFACE_TRACERS(counting_evaluation<literal_evaluation>)
-#undef MSW_SURFACE_TRACERS
+template status trace_sivrak(const run_params&, columns, const hooks&, const cached_evaluation&);
+template status trace_sivrak(const run_params&, columns, const hooks&, const literal_evaluation&);
+template status trace_sivrak(const run_params&, columns, const hooks&, const counting_evaluation<cached_evaluation>&);
+template status trace_sivrak(const run_params&, columns, const hooks&, const counting_evaluation<literal_evaluation>&);
+template status trace_quessel(const run_params&, columns, const hooks&, const cached_evaluation&);
+template status trace_quessel(const run_params&, columns, const hooks&, const literal_evaluation&);
+template status trace_quessel(const run_params&, columns, const hooks&, const counting_evaluation<cached_evaluation>&);
+template status trace_quessel(const run_params&, columns, const hooks&, const counting_evaluation<literal_evaluation>&);
 
 }  // namespace msw::detail
