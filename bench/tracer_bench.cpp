@@ -13,15 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
-#include "solvers.h"
-#include "types.h"
-
-// The program whose run is measured, for the front end's table writer.
-const msw::solver program_solver = MSW_BENCH_SOLVER;
+#include "counting.h"
+#include "msw/trace.h"
 
 namespace {
 
@@ -30,41 +27,41 @@ using namespace msw::detail;
 double alpha = 0.01;
 
 // The solver's default run at the given damping.
-data_struct record() {
-    msw::run_params p = msw::defaults(program_solver);
+msw::run_params run() {
+    msw::run_params p(MSW_BENCH_SOLVER);
     p.alpha = alpha;
-    data_struct d = record_of(p);
-    d.file = static_cast<char*>(calloc(1, 1));
-    for (double** a : {&d.x1, &d.x2, &d.y1, &d.y2}) *a = static_cast<double*>(calloc(d.N, sizeof(double)));
-    return d;
+    return p;
 }
 
-data_struct trace(data_struct d, evaluation how, eval_stats* stats) {
-    d.status = msw::detail::trace(program_solver, run_params_of(d), {d.x1, d.y1, d.x2, d.y2}, [] {}, how, stats);
-    return d;
+struct table {
+    std::vector<double> kd_re, w_re, kd_im, w_im;
+    explicit table(int64_t N) : kd_re(N), w_re(N), kd_im(N), w_im(N) {}
+};
+
+void trace(table& t, evaluation how, eval_stats* stats) {
+    trace_counted(run(), {t.kd_re, t.w_re, t.kd_im, t.w_im}, [] {}, how, stats);
 }
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 double seconds(evaluation how, eval_stats* stats) {
-    data_struct d = record();
+    table t(run().N);
     double t0 = now();
-    d = trace(d, how, stats);
-    double t = now() - t0;
-    del(d);
-    return t;
+    trace(t, how, stats);
+    return now() - t0;
 }
 
 // Writing the traced table, as the program does at its end.
 double save_seconds() {
-    data_struct d = trace(record(), evaluation::cached, nullptr);
-    free(d.file);
-    d.file = strdup("/dev/null");
+    const msw::run_params p = run();
+    table t(p.N);
+    trace(t, evaluation::cached, nullptr);
+    FILE* out = fopen("/dev/null", "w");
     double t0 = now();
-    save(d);
-    double t = now() - t0;
-    del(d);
-    return t;
+    fputs(msw::table_header(p).c_str(), out);
+    for (int64_t i = 0; i < p.N; ++i) fprintf(out, msw::table_row_format, t.kd_re[i], t.w_re[i], t.kd_im[i], t.w_im[i]);
+    fclose(out);
+    return now() - t0;
 }
 
 }  // namespace
@@ -77,8 +74,11 @@ int main(int argc, char** argv) {
     std::unordered_map<const void*, std::unordered_set<uint64_t>> seen;
     eval_stats lit, cac;
     lit.distinct = &seen;
-    del(trace(record(), evaluation::literal, &lit));
-    del(trace(record(), evaluation::cached, &cac));
+    {
+        table t(run().N);
+        trace(t, evaluation::literal, &lit);
+        trace(t, evaluation::cached, &cac);
+    }
     size_t distinct = 0;
     for (const auto& [cache, frequencies] : seen) distinct += frequencies.size();
 

@@ -31,13 +31,21 @@ int64_t read_long(const char* word, const char* option) {
     return v;
 }
 
+// The option that sets each run parameter.
+struct option_of {
+    const char* parameter;
+    const char* option;
+};
+const option_of options[] = {{"alpha", "-a"},  {"Oh", "-Oh"},      {"N", "-N"},
+                             {"mode", "-mode"}, {"KDmin", "-xmin"}, {"KDmax", "-xmax"}};
+
 command_line parse(solver s, int argc, const char* const* argv) {
     const bool volume = s == solver::tarnel;
     // One of each option with its value, and the program name.
     if (argc > (volume ? 17 : 15)) refuse("wrong number of arguments.");
-    command_line c;
+    command_line c(s);
     if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
-        c.what = command_line::help;
+        c.what = command_line::action::help;
         return c;
     }
     const char* const all[] = {"-a", "-phi", "-Oh", "-o", "-N", "-mode", "-xmin", "-xmax"};
@@ -47,7 +55,6 @@ command_line parse(solver s, int argc, const char* const* argv) {
         return false;
     };
     run_params& p = c.params;
-    p = defaults(s);
     const char* file = "";
 
     // After a match the word now at i (the value) is compared with the
@@ -61,16 +68,14 @@ command_line parse(solver s, int argc, const char* const* argv) {
             ++i;
             if (i == argc) refuse(std::string("missing ") + name + " argument.");
             const char* word = argv[i];
-            bool wrong = false;
-            if (strcmp(name, "-a") == 0) wrong = detail::refuses_alpha(p.alpha = read_double(word, name));
+            if (strcmp(name, "-a") == 0) detail::admit_alpha(p.alpha = read_double(word, name));
             if (strcmp(name, "-phi") == 0) p.phi = read_double(word, name);
-            if (strcmp(name, "-Oh") == 0) wrong = detail::refuses_Oh(p.Oh = read_double(word, name));
+            if (strcmp(name, "-Oh") == 0) detail::admit_Oh(p.Oh = read_double(word, name));
             if (strcmp(name, "-o") == 0) file = word;
-            if (strcmp(name, "-N") == 0) wrong = detail::refuses_N(p.N = read_long(word, name));
-            if (strcmp(name, "-mode") == 0) wrong = detail::refuses_mode(p.mode = read_long(word, name));
-            if (strcmp(name, "-xmin") == 0) wrong = detail::refuses_kd(p.KDmin = read_double(word, name));
-            if (strcmp(name, "-xmax") == 0) wrong = detail::refuses_kd(p.KDmax = read_double(word, name));
-            if (wrong) refuse(std::string("wrong ") + name + " argument.");
+            if (strcmp(name, "-N") == 0) detail::admit_N(p.N = read_long(word, name));
+            if (strcmp(name, "-mode") == 0) detail::admit_mode(p.mode = read_long(word, name));
+            if (strcmp(name, "-xmin") == 0) detail::admit_KDmin(p.KDmin = read_double(word, name));
+            if (strcmp(name, "-xmax") == 0) detail::admit_KDmax(p.KDmax = read_double(word, name));
         }
     }
 
@@ -80,22 +85,31 @@ command_line parse(solver s, int argc, const char* const* argv) {
         for (int j = argc - 1; j > i; --j)
             if (strcmp(argv[i], argv[j]) == 0) refuse(std::string("duplicate ") + argv[i] + " option.");
 
-    if (detail::refuses_range(p.KDmin, p.KDmax)) refuse("xmin >= xmax.");
+    detail::admit_range(p.KDmin, p.KDmax);
     c.file = file;
     return c;
 }
 
 }  // namespace
 
+std::string refusal_message(const error& e) {
+    if (e.parameter() == "[KDmin, KDmax]") return "xmin >= xmax.";
+    for (const option_of& o : options)
+        if (e.parameter() == o.parameter) return std::string("wrong ") + o.option + " argument.";
+    return e.what();
+}
+
 command_line parse_command_line(solver s, int argc, const char* const* argv) {
+    command_line c(s);
     try {
         return parse(s, argc, argv);
     } catch (const refusal& r) {
-        command_line c;
-        c.what = command_line::refused;
         c.message = r.message;
-        return c;
+    } catch (const error& e) {
+        c.message = refusal_message(e);
     }
+    c.what = command_line::action::refused;
+    return c;
 }
 
 }  // namespace msw

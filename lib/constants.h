@@ -1,4 +1,4 @@
-// The constants the formulas share, and the angle they all convert alike.
+// The constants the formulas and scans share, and the angle they all convert alike.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -6,6 +6,15 @@
 namespace msw::detail {
 
 inline constexpr double pi = 3.141592653589793;
+
+// Every scan of a band starts with this many coarse steps across it.
+inline constexpr int coarse_cells = 1000;
+
+// A root scan ends once its bracket is at most this wide.
+inline constexpr double root_tolerance = 1e-15;
+
+// A band-edge scan ends once its bracket is at most this wide.
+inline constexpr double edge_tolerance = 1e-12;
 
 // An angle in degrees in radians: the product first, then the division.
 inline double radians(double phi) { return (pi * phi) / 180; }

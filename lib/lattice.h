@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tracer.h"
+#include "scan.h"
 
 namespace msw::detail {
 
@@ -63,6 +63,11 @@ inline step_hull merge(step_hull a, step_hull b) {
 // a point on that a scan must take itself is found with O(log) tests.
 class step_blocks {
 public:
+    // Room for the hulls of a lattice of that many steps, taken before a run.
+    void reserve(size_t steps) {
+        for (size_t l = 0; (size_t(1) << l) <= steps; ++l) levels_.emplace_back().reserve(steps >> l);
+    }
+
     size_t size() const { return levels_.empty() ? 0 : levels_[0].size(); }
 
     void append(step_hull h) {

@@ -1,8 +1,7 @@
-// The surface-wave residual core and band edge shared by both surface solvers.
+// The surface wave: the residual core both surface solvers share, each
+// solver's phase term and residuals, and the band edge.
 #pragma once
 #include <cstdint>
-
-#include "tracer.h"
 
 namespace msw::surface {
 
@@ -32,10 +31,15 @@ using phase = double (*)(const surface_terms&);
 // Re kappa (re) or −Im kappa through k, for c = cos p; 1 on a refusal.
 int surface_kd(phase Z2, bool re, double o, double h, double a, double c, double* k);
 
+// Each solver's residual pair is Disp(Z2, re, ...) with its own phase term:
+// Re kappa − kd (re) or −Im kappa − kd through ans, 1 on a refusal; p in radians.
+int kd(phase Z2, bool re, double o, double h, double a, double p, double* k);
+int Disp(phase Z2, bool re, double kd, double o, double h, double a, double p, double* ans);
+
 // A residual as the tracer's cache sees it: the residual function itself and
 // its kd-independent value, with the run's parameters bound and cos p
 // worked out once.
-struct surface_residual {
+struct residual {
     int (*Disp)(double kd, double o, double h, double a, double p, double* ans);
     phase Z2;
     bool re;
@@ -45,7 +49,7 @@ struct surface_residual {
 };
 
 // Band edge: the frequency in [sqrt(h² + h), h + 1/2] where the lossless
-// z reaches 1 and the wave number grows without bound.
+// z reaches 1 and the wave number grows without bound; phi in degrees.
 double MU(double h, double o);
 double NU(double h, double o);
 double A(double m, double n);
@@ -54,31 +58,32 @@ double C(double m);
 double F(double h, double o, double p);
 double omax(double Oh, double phi);
 
-// Narrowed range of the imaginary-part branch: the last strictly rising
-// stretch of the curve, from its second point to its last.
-detail::kd_range rising_stretch(const double* x, const double* y, int64_t N, detail::kd_range r);
-
 }  // namespace msw::surface
 
-// Each solver's residual pair is Disp(re, Z2, ...) with its own phase term:
-// Re kappa − kd (re) or −Im kappa − kd through ans, 1 on a refusal.
 namespace msw::surface {
-int kd(phase Z2, bool re, double o, double h, double a, double p, double* k);
-int Disp(phase Z2, bool re, double kd, double o, double h, double a, double p, double* ans);
+// A solver's residual pair and their kd-independent values, for its phase term.
+template <phase Z2, bool re>
+int kd_of(double o, double h, double a, double p, double* k) {
+    return kd(Z2, re, o, h, a, p, k);
+}
+template <phase Z2, bool re>
+int disp_of(double kd, double o, double h, double a, double p, double* ans) {
+    return Disp(Z2, re, kd, o, h, a, p, ans);
+}
 }  // namespace msw::surface
 
 namespace msw::sivrak {
 double Z2(const surface::surface_terms& t);  // on the branch between −pi and 0
-int kdRe(double o, double h, double a, double p, double* k);
-int kdIm(double o, double h, double a, double p, double* k);
-int DispRe(double kd, double o, double h, double a, double p, double* ans);
-int DispIm(double kd, double o, double h, double a, double p, double* ans);
+inline constexpr auto kdRe = surface::kd_of<Z2, true>;
+inline constexpr auto kdIm = surface::kd_of<Z2, false>;
+inline constexpr auto DispRe = surface::disp_of<Z2, true>;
+inline constexpr auto DispIm = surface::disp_of<Z2, false>;
 }  // namespace msw::sivrak
 
 namespace msw::quessel {
 double Z2(const surface::surface_terms& t);  // between −pi/4 and pi/4
-int kdRe(double o, double h, double a, double p, double* k);
-int kdIm(double o, double h, double a, double p, double* k);
-int DispRe(double kd, double o, double h, double a, double p, double* ans);
-int DispIm(double kd, double o, double h, double a, double p, double* ans);
+inline constexpr auto kdRe = surface::kd_of<Z2, true>;
+inline constexpr auto kdIm = surface::kd_of<Z2, false>;
+inline constexpr auto DispRe = surface::disp_of<Z2, true>;
+inline constexpr auto DispIm = surface::disp_of<Z2, false>;
 }  // namespace msw::quessel

@@ -3,64 +3,50 @@
 #include <cstdio>
 
 #include "admitted.h"
+#include "branch.h"
 #include "msw/trace.h"
-#include "solvers.h"
 #include "surface.h"
-#include "tarnel.h"
+#include "tracer.h"
+#include "volume.h"
 
 namespace msw {
 
-run_params defaults(solver s) {
-    run_params p;
-    if (s == solver::tarnel) p.phi = 90, p.KDmax = 60;
-    return p;
-}
+run_params::run_params(solver s)
+    : N(1000), mode(1), alpha(0), Oh(0.25), phi(s == solver::tarnel ? 90 : 0), KDmin(0),
+      KDmax(s == solver::tarnel ? 60 : 3), s_(s) {}
 
-const char* refused_value(solver s, const run_params& p) {
+void check(const run_params& p) {
     // The programs' order: the options as their parser reads them, then the range.
-    if (detail::refuses_alpha(p.alpha)) return "wrong -a argument.";
-    if (detail::refuses_Oh(p.Oh)) return "wrong -Oh argument.";
-    if (detail::refuses_N(p.N)) return "wrong -N argument.";
-    if (s == solver::tarnel && detail::refuses_mode(p.mode)) return "wrong -mode argument.";
-    if (detail::refuses_kd(p.KDmin)) return "wrong -xmin argument.";
-    if (detail::refuses_kd(p.KDmax)) return "wrong -xmax argument.";
-    if (detail::refuses_range(p.KDmin, p.KDmax)) return "xmin >= xmax.";
-    return nullptr;
+    detail::admit_alpha(p.alpha);
+    detail::admit_Oh(p.Oh);
+    detail::admit_N(p.N);
+    if (p.which() == solver::tarnel) detail::admit_mode(p.mode);
+    detail::admit_KDmin(p.KDmin);
+    detail::admit_KDmax(p.KDmax);
+    detail::admit_range(p.KDmin, p.KDmax);
 }
 
-namespace detail {
-
-int trace(solver s, const run_params& p, table_view out, const std::function<void()>& on_refused, evaluation how,
-          eval_stats* stats) {
+status trace(const run_params& p, columns out, const std::function<void()>& on_refused,
+             const std::function<void()>& between_chunks) {
+    check(p);
+    for (auto c : {out.kd_re, out.w_re, out.kd_im, out.w_im})
+        if ((int64_t)c.size() != p.N) throw error("out", "does not hold N values in each column");
     const std::function<void()> ignore = [] {};
-    const auto& refused = on_refused ? on_refused : ignore;
-    switch (s) {
-        case solver::tarnel:
-            return trace_tarnel(p, out, how, stats);
-        case solver::sivrak:
-            return trace_sivrak(p, out, refused, how, stats);
-        case solver::quessel:
-            return trace_quessel(p, out, refused, how, stats);
-    }
-    return 2;
+    detail::hooks h{on_refused ? on_refused : ignore, between_chunks ? between_chunks : ignore};
+    return detail::trace_solver(p, out, h, detail::program_evaluation{});
 }
 
-}  // namespace detail
-
-int trace(solver s, const run_params& p, table_view out, const std::function<void()>& on_refused) {
-    return detail::trace(s, p, out, on_refused, detail::program_evaluation);
-}
-
-table trace(solver s, const run_params& p) {
+table trace(const run_params& p) {
+    check(p);
     table t;
-    for (auto* v : {&t.x1, &t.y1, &t.x2, &t.y2}) v->resize(p.N);
-    t.status = trace(s, p, {t.x1.data(), t.y1.data(), t.x2.data(), t.y2.data()}, [&t] { ++t.refused; });
+    for (auto* v : {&t.kd_re, &t.w_re, &t.kd_im, &t.w_im}) v->resize(p.N);
+    t.how = trace(p, {t.kd_re, t.w_re, t.kd_im, t.w_im}, [&t] { ++t.refused; });
     return t;
 }
 
-std::string table_header(solver s, const run_params& p) {
+std::string table_header(const run_params& p) {
     char line[256];
-    if (s == solver::tarnel)
+    if (p.which() == solver::tarnel)
         snprintf(line, sizeof line, "#N = %ld; mode = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, (long)p.mode,
                  p.alpha, p.phi, p.Oh);
     else
@@ -68,11 +54,11 @@ std::string table_header(solver s, const run_params& p) {
     return line;
 }
 
-band band_edges(solver s, const run_params& p) {
+band band_edges(const run_params& p) {
     const double H = p.Oh;
-    switch (s) {
+    switch (p.which()) {
         case solver::tarnel: {
-            tarnel::spectrum b = tarnel::spectr(p.Oh, p.alpha, p.phi);
+            volume::spectrum b = volume::spectr(p.Oh, p.alpha, p.phi);
             return {b.omin, b.omax};
         }
         case solver::sivrak:
@@ -81,6 +67,11 @@ band band_edges(solver s, const run_params& p) {
             return {std::sqrt(H * H + H), surface::omax(p.Oh, p.phi)};
     }
     return {0, 0};
+}
+
+band band_edges(solver s, const run_params& p) {
+    if (s != p.which()) throw error("solver", "is not the one the run was made for");
+    return band_edges(p);
 }
 
 }  // namespace msw

@@ -1,119 +1,45 @@
-// Root bracketing on a kd grid, shared by the three branch tracers.
-//
-// A point scan walks the band from one edge in coarse steps, and on a sign
-// change of the residual steps back and divides the step by 10, until the
-// bracket is at most E wide or the residual is exactly zero.
+// The flow every solver's tracer follows: four passes over a kd grid, each
+// a root scan per grid point, the second and fourth on the stretch of the
+// grid the first and third found.
 #pragma once
-#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <new>
 #include <vector>
 
+#include "branch.h"
 #include "constants.h"
 #include "msw/trace.h"
+#include "scan.h"
+#include "skip.h"
 
 namespace msw::detail {
 
-struct kd_range {
-    double KDmin, KDmax, dK;
+// The passes: the real-part branch over the whole grid, then over its
+// narrowed stretch; the same for the imaginary-part branch.
+enum class pass { re_whole = 1, re_narrowed = 2, im_whole = 3, im_narrowed = 4 };
+
+inline bool real_part(pass k) { return k == pass::re_whole || k == pass::re_narrowed; }
+
+// What a tracer reports as it goes: the "?" lines, and a chance to stop
+// between chunks of grid points.
+struct hooks {
+    const std::function<void()>& refused;
+    const std::function<void()>& between_chunks;
 };
 
-inline kd_range make_range(double KDmin, double KDmax, int64_t N) {
-    return {KDmin, KDmax, (KDmax - KDmin) / (double)(N - 1)};
-}
+// Grid points scanned between two calls of between_chunks.
+inline constexpr int64_t chunk_points = 1024;
 
-// A residual call's outcome: refused (z non-zero), or its value v.
-struct residual_at {
-    int z;
-    double v;
-};
-
-struct scan_end {
-    double y;   // the frequency where the scan stopped
-    double dO;  // the step in force then
-};
-
-// One step of a scan, downward or upward. The lattice of coarse frequencies
-// is made with this same expression, so that it holds the scan's frequencies.
-template <bool down>
-double scan_step(double y, double dO) {
-    return down ? y - dO : y + dO;
-}
-
-// Until its first refinement a scan stands on the lattice of coarse
-// frequencies of its branch: at y, n coarse steps from the start.
-struct lattice_point {
-    int64_t n;
-    double y;
-};
-
-// A scan that takes every coarse step itself.
-struct no_skip {
-    lattice_point operator()(lattice_point p) const { return p; }
-};
-
-// R(o) gives the residual at o, or a refusal. The scan walks downward from
-// start when down is true, upward otherwise. go_on(y) is the loop test of the
-// pass; refused() is called for each refused call that moved the frequency.
-// skip(p) may move a scan that has not refined yet on along the lattice, over
-// coarse steps that are known to step on.
-template <bool down, class Residual, class LoopTest, class Refused, class Skip = no_skip>
-scan_end point_scan(Residual&& R, double start, double dO_def, double E, LoopTest&& go_on, Refused&& refused,
-                    Skip&& skip = {}) {
-    double y = start, dO = dO_def, v = 0, w = 0;
-    // Where the sign change of the last refinement was seen: the root lies
-    // between it and the restored frequency, so a scan that passes it has
-    // lost its bracket (a residual that is not a number hid the change).
-    double seen = down ? -INFINITY : INFINITY;
-    bool coarse = true;
-    int64_t n = 0;
-    // Once dO is below half the spacing of doubles at y a step no longer
-    // moves y; the scan then ends as if the tolerance had been reached.
-    auto step = [&] {
-        double next = scan_step<down>(y, dO);
-        bool moved = next != y;
-        y = next;
-        ++n;
-        return moved;
-    };
-    for (;;) {
-        if (coarse) {
-            lattice_point p = skip(lattice_point{n, y});
-            n = p.n, y = p.y;
-        }
-        residual_at r = R(y);
-        if (r.z == 0) {
-            v = r.v;
-            if (v == 0) break;
-            if (!step()) break;
-            r = R(y);
-            if (r.z == 0) {
-                w = r.v;
-                if (w == 0) break;
-                if (w * v < 0) {
-                    if (dO <= E) break;
-                    seen = y;
-                    y = down ? y + dO : y - dO;
-                    dO = dO / 10;
-                    coarse = false;
-                }
-            }
-        }
-        if (r.z != 0) {
-            if (!step()) break;
-            refused();
-        }
-        if (!go_on(y) || (down ? y < seen : y > seen)) break;
-    }
-    return {y, dO};
-}
-
-// One pass over the grid of r, visiting the points in ascending or
-// descending index order: x[i] = i·dK + KDmin and y[i] = scan(x[i]).
+// One pass over the grid r, visiting the points in ascending or descending
+// index order: x[i] = i·dK + KDmin and y[i] = scan(i, x[i]).
 template <class Scan>
-void run_pass(int64_t N, bool descending, kd_range r, double* x, double* y, Scan&& scan) {
+void run_pass(int64_t N, bool descending, kd_range r, double* x, double* y, Scan&& scan, const hooks& h) {
+    int64_t done = 0;
     auto point = [&](int64_t i) {
-        x[i] = (double)i * r.dK + r.KDmin;
-        y[i] = scan(x[i]);
+        x[i] = r.kd(i);
+        y[i] = scan(i, x[i]);
+        if (++done % chunk_points == 0) h.between_chunks();
     };
     if (descending)
         for (int64_t i = N - 1; i >= 0; --i) point(i);
@@ -121,36 +47,77 @@ void run_pass(int64_t N, bool descending, kd_range r, double* x, double* y, Scan
         for (int64_t i = 0; i < N; ++i) point(i);
 }
 
-// The whole flow of a tracer. pass(k, range, x, y) runs pass k (1 to 4) over
-// the grid of the range; search_re and search_im map the points of passes 1
-// and 3 to the narrowed range of passes 2 and 4. Returns the status.
-template <class Pass, class SearchRe, class SearchIm>
-int trace(const run_params& p, table_view out, double Omin, double Omax, Pass&& pass, SearchRe&& search_re,
-          SearchIm&& search_im) {
+// The whole flow of a solver's tracer. Rules (static members):
+//   bool im_down: the imaginary-part branch is scanned downward from Omax
+//     (else upward from Omin); the real-part branch always downward from Omax;
+//   residual(p, re): the branch's residual, as the cache takes it;
+//   loop_test go_on(pass, Omin, Omax); bool descending(pass);
+//   double end(pass, scan_end, Omin, Omax): the frequency written;
+//   bool reports(pass): whether the pass writes "?" for a refused call;
+//   kd_range search_re(x, y, N, range), search_im(...): the narrowed stretch.
+// Everything a run needs is taken before its first scan.
+template <class Rules, class Evaluation>
+status trace_branches(const run_params& p, columns out, const hooks& h, const Evaluation& how) {
     const int64_t N = p.N;
-    auto fill = [N](double* to, const double* from) {
+    const band b = band_edges(p);
+    const double Omin = b.Omin, Omax = b.Omax, E = root_tolerance;
+    const double dO_def = (Omax - Omin) / coarse_cells;
+    auto fill = [N](std::span<double> to, const double* from) {
         for (int64_t i = 0; i < N; ++i) to[i] = from ? from[i] : 0;
     };
     // Scratch: kd and frequency of every grid point of the current pass.
     std::vector<double> xs(N), ys(N);
+    scan_memo memo(Evaluation::remembers ? N : 0);
     double *x = xs.data(), *y = ys.data();
     // An edge that is not a number fails this test and tracing goes on.
     if (Omin >= Omax) {
-        fill(out.x1, nullptr), fill(out.y1, nullptr), fill(out.x2, nullptr), fill(out.y2, nullptr);
-        return 2;
+        fill(out.kd_re, nullptr), fill(out.w_re, nullptr), fill(out.kd_im, nullptr), fill(out.w_im, nullptr);
+        return status::empty_band;
     }
+    auto re = how.template branch<true>(Rules::residual(p, true), Omax, dO_def, memo);
+    auto im = how.template branch<Rules::im_down>(Rules::residual(p, false), Rules::im_down ? Omax : Omin, dO_def,
+                                                  memo);
+    auto run = [&](pass k, kd_range r, auto& branch) {
+        const double start = real_part(k) || Rules::im_down ? Omax : Omin;
+        const bool reports = Rules::reports(k);
+        auto refused = [&] {
+            if (reports) h.refused();
+        };
+        branch.start_pass(r, E, Rules::go_on(k, Omin, Omax), k == pass::re_whole || k == pass::im_whole);
+        run_pass(N, Rules::descending(k), r, x, y, [&](int64_t i, double kd) {
+            return Rules::end(k, branch.scan(i, kd, start, dO_def, refused), Omin, Omax);
+        }, h);
+    };
     kd_range r = make_range(p.KDmin, p.KDmax, N);
-    pass(1, r, x, y);
-    pass(2, search_re(x, y, N, r), x, y);
-    fill(out.x1, x), fill(out.y1, y);
+    run(pass::re_whole, r, re);
+    run(pass::re_narrowed, Rules::search_re(x, y, N, r), re);
+    fill(out.kd_re, x), fill(out.w_re, y);
     if (p.alpha == 0) {
-        fill(out.x2, nullptr), fill(out.y2, nullptr);
-        return 2;
+        fill(out.kd_im, nullptr), fill(out.w_im, nullptr);
+        return status::undamped;
     }
-    pass(3, r, x, y);
-    pass(4, search_im(x, y, N, r), x, y);
-    fill(out.x2, x), fill(out.y2, y);
-    return 0;
+    run(pass::im_whole, r, im);
+    run(pass::im_narrowed, Rules::search_im(x, y, N, r), im);
+    fill(out.kd_im, x), fill(out.w_im, y);
+    return status::traced;
+}
+
+// The tracers of the three solvers, for each evaluation.
+template <class Evaluation>
+status trace_tarnel(const run_params& p, columns out, const hooks& h, const Evaluation& how);
+template <class Evaluation>
+status trace_sivrak(const run_params& p, columns out, const hooks& h, const Evaluation& how);
+template <class Evaluation>
+status trace_quessel(const run_params& p, columns out, const hooks& h, const Evaluation& how);
+
+template <class Evaluation>
+status trace_solver(const run_params& p, columns out, const hooks& h, const Evaluation& how) {
+    switch (p.which()) {
+        case solver::tarnel: return trace_tarnel(p, out, h, how);
+        case solver::sivrak: return trace_sivrak(p, out, h, how);
+        case solver::quessel: return trace_quessel(p, out, h, how);
+    }
+    return status::empty_band;
 }
 
 }  // namespace msw::detail

@@ -2,11 +2,14 @@
 // table over numpy arrays. The package msw (msw/__init__.py) wraps it.
 //
 // Every call into the library runs with the GIL released: the library keeps
-// no state, so Python threads trace in parallel.
+// no state, so Python threads trace in parallel. A trace takes the GIL back
+// between chunks of grid points to let Python handle its signals: Ctrl-C
+// ends it with KeyboardInterrupt.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -42,8 +45,9 @@ msw::wave wave_of(const std::string& name) {
     throw py::value_error("unknown wave '" + name + "': volume, surface or forward");
 }
 
-msw::run_params params_of(int64_t N, int64_t mode, double a, double Oh, double phi, double xmin, double xmax) {
-    msw::run_params p;
+msw::run_params params_of(msw::solver s, int64_t N, int64_t mode, double a, double Oh, double phi, double xmin,
+                          double xmax) {
+    msw::run_params p(s);
     p.N = N, p.mode = mode, p.alpha = a, p.Oh = Oh, p.phi = phi, p.KDmin = xmin, p.KDmax = xmax;
     return p;
 }
@@ -51,35 +55,71 @@ msw::run_params params_of(int64_t N, int64_t mode, double a, double Oh, double p
 // The program's first message line without "fatal error: ", or None.
 py::object refusal(const std::string& solver, int64_t N, int64_t mode, double a, double Oh, double phi, double xmin,
                    double xmax) {
-    const char* why = msw::refused_value(solver_of(solver), params_of(N, mode, a, Oh, phi, xmin, xmax));
-    if (!why) return py::none();
-    return py::str(why);
+    try {
+        msw::check(params_of(solver_of(solver), N, mode, a, Oh, phi, xmin, xmax));
+    } catch (const msw::error& e) {
+        return py::str(msw::refusal_message(e));
+    }
+    return py::none();
 }
 
+// Thrown from a trace's chunk hook when Python has an exception to raise.
+struct interrupted {};
+
+// Set to stop the traces that were given it, on any thread, at their next
+// chunk: a sweep interrupted in its main thread stops its workers so.
+struct stop_flag {
+    std::atomic<bool> set{false};
+};
+
 py::tuple trace(const std::string& solver, int64_t N, int64_t mode, double a, double Oh, double phi, double xmin,
-                double xmax) {
-    msw::solver s = solver_of(solver);
-    msw::run_params p = params_of(N, mode, a, Oh, phi, xmin, xmax);
-    if (const char* why = msw::refused_value(s, p)) throw py::value_error(why);
+                double xmax, const stop_flag* stop) {
+    msw::run_params p = params_of(solver_of(solver), N, mode, a, Oh, phi, xmin, xmax);
+    try {
+        msw::check(p);
+    } catch (const msw::error& e) {
+        throw py::value_error(msw::refusal_message(e));
+    }
     try {
         // The program's calloc of four arrays fails for such an N; numpy
         // would call the size a ValueError instead.
         if ((uint64_t)N > (uint64_t)std::numeric_limits<py::ssize_t>::max() / (4 * sizeof(double)))
             throw std::bad_alloc();
         py::array_t<double> x1(N), y1(N), x2(N), y2(N);
-        msw::table_view out{x1.mutable_data(), y1.mutable_data(), x2.mutable_data(), y2.mutable_data()};
-        int status;
+        const size_t n = N;
+        msw::columns out{{x1.mutable_data(), n}, {y1.mutable_data(), n}, {x2.mutable_data(), n},
+                         {y2.mutable_data(), n}};
+        msw::status status = msw::status::traced;
         int64_t refused = 0;
+        bool stopped = false;
+        auto between_chunks = [&stopped, stop] {
+            if (stop && stop->set) {
+                stopped = true;
+                throw interrupted{};
+            }
+            py::gil_scoped_acquire hold;
+            if (PyErr_CheckSignals() != 0) {
+                stopped = true;
+                throw interrupted{};
+            }
+        };
+        if (stop && stop->set) throw interrupted{};
         {
             py::gil_scoped_release free;
             try {
-                status = msw::trace(s, p, out, [&refused] { ++refused; });
+                status = msw::trace(p, out, [&refused] { ++refused; }, between_chunks);
+            } catch (const interrupted&) {
             } catch (const std::length_error&) {
                 // A scratch vector beyond what the allocator can give.
                 throw std::bad_alloc();
             }
         }
-        return py::make_tuple(x1, y1, x2, y2, status, refused);
+        if (stopped && PyErr_Occurred()) throw py::error_already_set();
+        if (stopped) throw interrupted{};
+        return py::make_tuple(x1, y1, x2, y2, msw::status_code(status), refused);
+    } catch (const interrupted&) {
+        PyErr_SetNone(PyExc_KeyboardInterrupt);
+        throw py::error_already_set();
     } catch (const std::bad_alloc&) {
         // The program's report, strerror(ENOMEM).
         PyErr_Format(PyExc_MemoryError, "Cannot allocate memory for N = %lld points", (long long)N);
@@ -96,7 +136,7 @@ std::string table_text(const std::string& solver, int64_t N, int64_t mode, doubl
                        py::array_t<double, py::array::c_style | py::array::forcecast> y2) {
     for (const auto* v : {&x1, &y1, &x2, &y2})
         if (v->ndim() != 1 || v->shape(0) != N) throw py::value_error("the four columns must hold N values each");
-    std::string text = msw::table_header(solver_of(solver), params_of(N, mode, a, Oh, phi, 0, 0));
+    std::string text = msw::table_header(params_of(solver_of(solver), N, mode, a, Oh, phi, 0, 0));
     char line[256];
     const double *c1 = x1.data(), *c2 = y1.data(), *c3 = x2.data(), *c4 = y2.data();
     text.reserve(text.size() + N * 52);
@@ -218,8 +258,8 @@ py::tuple command_line(const std::string& solver, const std::vector<std::string>
     std::vector<const char*> argv{solver.c_str()};
     for (const std::string& w : words) argv.push_back(w.c_str());
     msw::command_line c = msw::parse_command_line(s, (int)argv.size(), argv.data());
-    if (c.what == msw::command_line::help) return py::make_tuple("help");
-    if (c.what == msw::command_line::refused) return py::make_tuple("refused", c.message);
+    if (c.what == msw::command_line::action::help) return py::make_tuple("help");
+    if (c.what == msw::command_line::action::refused) return py::make_tuple("refused", c.message);
     const msw::run_params& p = c.params;
     py::dict kw;
     kw["a"] = p.alpha, kw["phi"] = p.phi, kw["Oh"] = p.Oh, kw["N"] = p.N, kw["xmin"] = p.KDmin, kw["xmax"] = p.KDmax;
@@ -230,9 +270,26 @@ py::tuple command_line(const std::string& solver, const std::vector<std::string>
 }  // namespace
 
 PYBIND11_MODULE(_msw, m) {
+    // The C++ runtime's thread-local data (what a throw needs) is taken now,
+    // while memory is free: taken first under a memory limit, by the throw
+    // of a failed allocation, its failure aborts the interpreter.
+    try {
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+    {
+        msw::run_params p(msw::solver::quessel);
+        p.N = 2;
+        msw::trace(p);
+    }
     m.doc() = "The msw library's tracers, complex wave number and film table; use the package msw.";
     m.def("refusal", &refusal, "The program's message for the first refused value, or None.");
-    m.def("trace", &trace, "kd and frequency of both branches, status and the count of refused trial points.");
+    py::class_<stop_flag>(m, "StopFlag", "Stops the traces given it at their next chunk of grid points.")
+        .def(py::init<>())
+        .def("set", [](stop_flag& f) { f.set = true; });
+    m.def("trace", &trace, "kd and frequency of both branches, status and the count of refused trial points.",
+          py::arg("solver"), py::arg("N"), py::arg("mode"), py::arg("a"), py::arg("Oh"), py::arg("phi"),
+          py::arg("xmin"), py::arg("xmax"), py::arg("stop") = nullptr);
     m.def("table_text", &table_text, "The table as the program writes it.");
     m.def("defaults", &defaults, "The program's defaults.");
     m.def("kappa", &kappa, "kappa at each real frequency of W.");

@@ -2,8 +2,9 @@
 # Installs the build into a scratch prefix and builds a small program against
 # the installed library twice, with find_package and with pkg-config; each
 # must print what the program quessel prints for the same run.
-# Usage: consumer_test.sh BUILD_DIR SOURCE_DIR [COMPILER_FLAGS]
-# (the flags of a sanitized build, which its consumers need as well)
+# Usage: consumer_test.sh BUILD_DIR SOURCE_DIR [COMPILER_FLAGS [PREFIX]]
+# (the flags of a sanitized build, which its consumers need as well; PREFIX,
+# an installation of the build made before, else one of its own)
 set -uo pipefail
 
 build=${1:?usage: consumer_test.sh BUILD_DIR SOURCE_DIR}
@@ -15,8 +16,11 @@ done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-prefix=$tmp/prefix
-cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; echo "FAIL: cmake --install" >&2; exit 1; }
+prefix=${4:-}
+if [ -z "$prefix" ]; then
+  prefix=$tmp/prefix
+  cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; echo "FAIL: cmake --install" >&2; exit 1; }
+fi
 
 for f in include/msw/trace.h lib/libmsw.a lib/cmake/msw/msw-config.cmake lib/pkgconfig/msw.pc; do
   [ -e "$prefix/$f" ] || { echo "FAIL: $f is not installed" >&2; exit 1; }

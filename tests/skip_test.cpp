@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cache.h"
+#include "counting.h"
 #include "lattice.h"
 #include "skip.h"
-#include "tracer.h"
+#include "scan.h"
 
 using namespace msw::detail;
 
@@ -140,28 +142,48 @@ void fuzz_case(rng& g, fuzz_counts& counts) {
     loop_test first = test(), second = g.below(3) ? first : test();
     const double E2 = g.below(4) ? E1 : tolerances[g.below(4)];
 
-    std::vector<double> grid;
-    for (int k = 0; k < 12; ++k) grid.push_back(g.below(3) ? kds[g.below(6)] : 6 * g.uniform() - 3);
-    grid.push_back(NAN), grid.push_back(INFINITY), grid.push_back(-INFINITY);
+    // A pass's grid: a range (whose points the memo keys by index, and
+    // whose end at infinity gives kd values that are not a number or
+    // infinite), or a list of values a residual may hit exactly.
+    auto grid = [&]() {
+        std::vector<double> kd;
+        kd_range r{0, 0, 0};
+        if (g.below(2)) {
+            double lo = g.below(2) ? kds[g.below(6)] : 6 * g.uniform() - 3;
+            double hi = g.below(5) ? lo + 3 * g.uniform() : INFINITY;
+            r = make_range(lo, hi, 15);
+            for (int64_t i = 0; i < 15; ++i) kd.push_back(r.kd(i));
+        } else {
+            for (int k = 0; k < 12; ++k) kd.push_back(g.below(3) ? kds[g.below(6)] : 6 * g.uniform() - 3);
+            kd.push_back(NAN), kd.push_back(INFINITY), kd.push_back(-INFINITY);
+        }
+        return std::make_pair(r, kd);
+    };
+    auto first_grid = grid();
+    auto second_grid = g.below(3) ? first_grid : grid();
 
     eval_stats stats;
-    residual_cache<synthetic> cache(f, start, step, down, evaluation::cached, &stats, capacity);
-    branch_scanner<down, residual_cache<synthetic>> scans(cache, g.below(2) ? grid.size() : 4);  // room for all, or a few
-    for (int pass = 1; pass <= 2; ++pass)
-        for (size_t i = 0; i < grid.size(); ++i) {
-            loop_test go_on = pass == 1 ? first : second;
-            double E = pass == 1 ? E1 : E2;
-            // Shuffled, with repeats: the memo answers those of the second pass.
-            double kd = grid[(i * 7) % grid.size()];
+    using cache_t = residual_cache<counted<synthetic>>;
+    cache_t cache(counted<synthetic>{f, &stats}, start, step, down, capacity);
+    scan_memo memo(15);
+    branch_scanner<down, cache_t> scans(cache, memo);
+    for (int pass = 1; pass <= 2; ++pass) {
+        loop_test go_on = pass == 1 ? first : second;
+        double E = pass == 1 ? E1 : E2;
+        const auto& [r, kd_of] = pass == 1 ? first_grid : second_grid;
+        scans.start_pass(r, E, go_on, pass == 1);
+        for (size_t i = 0; i < kd_of.size(); ++i) {
+            double kd = kd_of[i];
             outcome lit = literal_scan<down>(f, kd, start, step, E, go_on, counts.calls);
             outcome skip{{}, 0};
-            skip.end = scans.scan(kd, start, step, E, go_on, [&] { ++skip.refused; });
+            skip.end = scans.scan((int64_t)i, kd, start, step, [&] { ++skip.refused; });
             char what[200];
             snprintf(what, sizeof what, "down=%d start=%a step=%a E=%g edge=%a kind=%d kd=%a defects=%d", down, start,
                      step, E, go_on.edge, (int)go_on.kind, kd, f.defects);
             expect_same(lit, skip, what);
             ++counts.scans;
         }
+    }
     counts.lookups += stats.lookups;
 }
 
@@ -240,13 +262,15 @@ TEST(Skip, NeverJumpsPastWhereTheLoopTestStops) {
         {while_above(L[250] - 3), capacity - 1, "a loop test that runs past the lattice"},
     };
     for (const row& c : rows) {
-        residual_cache<flat> cache(flat{}, 1, step, true, evaluation::cached, nullptr, capacity);
-        branch_scanner<true, residual_cache<flat>> scans(cache, 2);
-        scan_end first = scans.scan(0, 1, step, 1e-15, c.go_on, [] {});
-        scan_end again = scans.scan(1, 1, step, 1e-15, c.go_on, [] {});
+        residual_cache<flat> cache(flat{}, 1, step, true, capacity);
+        scan_memo memo(2);
+        branch_scanner<true, residual_cache<flat>> scans(cache, memo);
+        scans.start_pass(make_range(0, 1, 2), 1e-15, c.go_on, true);
+        scan_end first = scans.scan(0, 0, 1, step, [] {});
+        scan_end again = scans.scan(1, 1, 1, step, [] {});
         auto R = [](double) { return residual_at{0, 5}; };
         scan_end literal = point_scan<true>(R, 1, step, 1e-15, c.go_on, [] {});
-        EXPECT_EQ(scans.reach(0, 1e-15, c.go_on, 1), c.reach) << c.what;
+        EXPECT_EQ(scans.reach(0, c.go_on, 1), c.reach) << c.what;
         EXPECT_EQ(bits(first.y), bits(literal.y)) << c.what;
         EXPECT_EQ(bits(again.y), bits(literal.y)) << c.what;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_case.h"
 #include "run.h"
 #include "surface_physics.h"
 
@@ -97,27 +98,13 @@ TEST(SolverCommandLine, Refusals) {
         {solvers, {"-N", "3", "-o", "/nonexistent-dir/table"}, fatal("No such file or directory")},
     };
     for (const refusal& c : cases)
-        for (const std::string& prog : c.progs) {
-            std::string dir = temp_dir();
-            Outcome r = run(prog, c.args, dir);
-            std::string what = prog + " with " + std::to_string(c.args.size()) + " words";
-            for (const auto& a : c.args) what += " [" + a + "]";
-            EXPECT_EQ(r.status, 1) << what;
-            EXPECT_EQ(r.err, c.err) << what;
-            EXPECT_EQ(r.out, "") << what;
-            EXPECT_FALSE(file_exists(dir + "/f")) << what;
-            rmdir(dir.c_str());
-        }
+        for (const std::string& prog : c.progs) expect_case(prog, {c.args, "", c.err, 1, {{"f", std::nullopt}}});
 }
 
 TEST(SolverCommandLine, Help) {
     for (const std::string& prog : solvers)
-        for (const char* word : {"-h", "--help"}) {
-            Outcome r = run(prog, {word});
-            EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(r.err, "");
-            EXPECT_EQ(r.out, "Program usage: " + prog + " OMEGA_H EPS PHI\nFor help type: " + prog + " -h\n");
-        }
+        for (const char* word : {"-h", "--help"})
+            expect_case(prog, {{word}, "Program usage: " + prog + " OMEGA_H EPS PHI\nFor help type: " + prog + " -h\n"});
 }
 
 TEST(SolverCommandLine, AcceptedValuesShowInTheHeader) {
@@ -140,11 +127,8 @@ TEST(SolverCommandLine, AcceptedValuesShowInTheHeader) {
     };
     for (const accepted& c : cases)
         for (const std::string& prog : c.progs) {
-            std::string what = prog;
-            for (const auto& a : c.args) what += " [" + a + "]";
-            Outcome r = run(prog, c.args);
-            EXPECT_EQ(r.status, 0) << what;
-            EXPECT_EQ(r.err, "") << what;
+            std::string what = describe(prog, c.args);
+            Outcome r = expect_case(prog, {c.args});
             std::vector<std::string> ls = lines(r.out);
             ASSERT_FALSE(ls.empty()) << what;
             size_t h = 0;

@@ -19,7 +19,8 @@ public:
         : std::runtime_error(parameter.empty() ? reason : parameter + " " + reason),
           parameter_(std::move(parameter)) {}
 
-    /// The parameter at fault; empty when the run as a whole fails.
+    /// The parameter at fault.
+    /// @return its name; empty when the run as a whole fails.
     const std::string& parameter() const noexcept { return parameter_; }
 
 private:

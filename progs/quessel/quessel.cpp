@@ -1,4 +1,4 @@
 // quessel: the surface wave below h + 1/2.
-#include "types.h"
+#include "front.h"
 
-const msw::solver program_solver = msw::solver::quessel;
+int main(int argc, char** argv) { return solver_main<msw::solver::quessel>(argc, argv); }

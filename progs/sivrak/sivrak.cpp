@@ -1,4 +1,4 @@
 // sivrak: the surface-wave branch above h + 1/2.
-#include "types.h"
+#include "front.h"
 
-const msw::solver program_solver = msw::solver::sivrak;
+int main(int argc, char** argv) { return solver_main<msw::solver::sivrak>(argc, argv); }

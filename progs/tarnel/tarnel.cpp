@@ -1,4 +1,4 @@
 // tarnel: backward volume waves of a mode number.
-#include "types.h"
+#include "front.h"
 
-const msw::solver program_solver = msw::solver::tarnel;
+int main(int argc, char** argv) { return solver_main<msw::solver::tarnel>(argc, argv); }

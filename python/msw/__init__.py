@@ -42,21 +42,27 @@ _INT64_MIN, _INT64_MAX = -(2**63), 2**63 - 1
 
 
 def _real(name, value):
-    if isinstance(value, (str, bytes)) or not isinstance(value, numbers.Real):
+    # A bool is no number here, as nowhere in the package.
+    if isinstance(value, (str, bytes, bool, np.bool_)) or not isinstance(value, numbers.Real):
         raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
     return float(value)
 
 
 def _integer(name, value):
+    if isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be an integer, not {type(value).__name__}")
     try:
         n = operator.index(value)
     except TypeError:
         raise TypeError(f"{name} must be an integer, not {type(value).__name__}") from None
-    # As strtol reads a number beyond the 64-bit range.
-    return min(max(n, _INT64_MIN), _INT64_MAX)
+    if not _INT64_MIN <= n <= _INT64_MAX:
+        raise OverflowError(f"{name} = {n} is outside the 64-bit integers the library takes")
+    return n
 
 
 def _solver(solver):
+    if not isinstance(solver, str):
+        raise TypeError(f"solver must be a str (tarnel, sivrak or quessel), not {type(solver).__name__}")
     if solver not in SOLVERS:
         raise ValueError(f"unknown solver {solver!r}: tarnel, sivrak or quessel")
     return solver
@@ -145,8 +151,12 @@ def trace(solver, *, a=0.0, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N
     Raises ValueError with the program's message for a value it refuses
     ("wrong -a argument.", "wrong -N argument.", "xmin >= xmax.", "wrong
     option -mode." for mode given to a surface solver, ...), TypeError for an
-    argument of the wrong type (a float N, a string a), and MemoryError when
-    the arrays cannot be had (as the program's "Cannot allocate memory").
+    argument of the wrong type (a float N, a string a, a bool, a solver that
+    is not a str), OverflowError for an integer outside the 64-bit range,
+    and MemoryError when the arrays cannot be had (as the program's "Cannot
+    allocate memory"): what a run needs is taken before it starts, so under
+    a memory limit it fails at once or finishes. Ctrl-C ends a long trace
+    with KeyboardInterrupt within a fraction of a second.
     """
     run = _run(solver, a=a, Oh=Oh, phi=phi, mode=mode, xmin=xmin, xmax=xmax, N=N)
     return Trace(run, _msw.trace(*run))
@@ -220,17 +230,21 @@ def _timeout(timeout):
 
 
 def _on_threads(checked, threads, timeout):
+    # Ctrl-C in the main thread, or the timeout, stops the runs under way at
+    # their next chunk and those not begun at once.
+    stop = _msw.StopFlag()
     pool = ThreadPoolExecutor(threads)
-    futures = [pool.submit(_msw.trace, *run) for run in checked]
+    futures = [pool.submit(lambda r: _msw.trace(*r, stop=stop), run) for run in checked]
     try:
         done, pending = _wait_for(futures, timeout=timeout)
         if pending:
             raise RuntimeError(f"the sweep's results did not arrive within {timeout:g} s "
                                f"({len(done)} of {len(futures)} runs done)")
         return [f.result() for f in futures]
+    except BaseException:
+        stop.set()
+        raise
     finally:
-        # A trace under way holds no lock and cannot be interrupted; waiting
-        # for it here would make the timeout as long as the slowest run.
         pool.shutdown(wait=False, cancel_futures=True)
 
 
@@ -421,9 +435,13 @@ def parse_command_line(solver, words):
     Raises ValueError with the program's message for every command line the
     program refuses ("wrong option -zz.", "duplicate -a option.", "missing -N
     argument.", ...); a lone "-h" or "--help", which asks for the usage
-    lines, raises ValueError too.
+    lines, raises ValueError too. words given as one string, not a list of
+    words, raise TypeError.
     """
     _solver(solver)
+    if isinstance(words, (str, bytes)) or not hasattr(words, "__iter__"):
+        raise TypeError(f"words must be a list of command-line words, not {type(words).__name__}")
+    words = list(words)
     read = _msw.command_line(solver, [str(w) for w in words])
     if read[0] == "help":
         raise ValueError(f"{words[0]} asks for the usage lines, not a run.")

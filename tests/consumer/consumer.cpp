@@ -5,11 +5,11 @@
 #include "msw/trace.h"
 
 int main() {
-    msw::run_params p = msw::defaults(msw::solver::quessel);
+    msw::run_params p(msw::solver::quessel);
     p.N = 20;
     p.alpha = 0.01;
-    msw::band b = msw::band_edges(msw::solver::quessel, p);
-    msw::table t = msw::trace(msw::solver::quessel, p);
-    printf("%.6f %.6f %d %12g\t%12g\n", b.Omin, b.Omax, t.status, t.x1[0], t.y1[0]);
+    msw::band b = msw::band_edges(p);
+    msw::table t = msw::trace(p);
+    printf("%.6f %.6f %d %12g\t%12g\n", b.Omin, b.Omax, msw::status_code(t.how), t.kd_re[0], t.w_re[0]);
     return 0;
 }

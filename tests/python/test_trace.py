@@ -112,7 +112,7 @@ def test_values_the_programs_pass(tmp_path):
 def test_memory_that_cannot_be_had(tmp_path):
     # An N beyond 64 bits reads as the largest one, whose arrays no machine holds.
     assert message(run("quessel", ["-N", "99999999999999999999"], tmp_path, table=None)) == "Cannot allocate memory"
-    for N in (10**30, 2**62):
+    for N in (2**62, 2**63 - 1):
         with pytest.raises(MemoryError, match="Cannot allocate memory"):
             msw.trace("quessel", N=N)
 

@@ -8,34 +8,30 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "cache.h"
-#include "types.h"
+#include "traced.h"
 
-using namespace msw::detail;
-
-inline bool same_bits(const double* a, const double* b, int64_t N) {
-    return std::memcmp(a, b, N * sizeof(double)) == 0;
+inline bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-inline void expect_same_tables(const data_struct& cached, const data_struct& literal, const std::string& what) {
+inline void expect_same_tables(const traced& cached, const traced& literal, const std::string& what) {
     EXPECT_EQ(cached.status, literal.status) << what;
-    EXPECT_TRUE(same_bits(cached.x1, literal.x1, cached.N)) << what;
-    EXPECT_TRUE(same_bits(cached.y1, literal.y1, cached.N)) << what;
-    EXPECT_TRUE(same_bits(cached.x2, literal.x2, cached.N)) << what;
-    EXPECT_TRUE(same_bits(cached.y2, literal.y2, cached.N)) << what;
+    EXPECT_TRUE(same_bits(cached.kd_re, literal.kd_re)) << what;
+    EXPECT_TRUE(same_bits(cached.w_re, literal.w_re)) << what;
+    EXPECT_TRUE(same_bits(cached.kd_im, literal.kd_im)) << what;
+    EXPECT_TRUE(same_bits(cached.w_im, literal.w_im)) << what;
+    EXPECT_EQ(cached.questions, literal.questions) << what;
 }
 
-// trace(how, stats) runs the tracer on one record. Every distinct (residual,
-// frequency) pair that the literal run asks for is evaluated about once by
-// the cached run, and the scans ask the cache for far fewer values than the
-// literal run calls the residuals.
-template <class Trace>
-void expect_each_pair_evaluated_about_once(Trace&& trace, const std::string& what) {
+// Every distinct (residual, frequency) pair that the literal run of p asks
+// for is evaluated about once by the cached run, and the scans ask the cache
+// for far fewer values than the literal run calls the residuals.
+inline void expect_each_pair_evaluated_about_once(const msw::run_params& p, const std::string& what) {
     std::unordered_map<const void*, std::unordered_set<uint64_t>> seen;
     eval_stats cs, ls;
     ls.distinct = &seen;
-    trace(evaluation::cached, &cs);
-    trace(evaluation::literal, &ls);
+    traced cached(p, evaluation::cached, &cs), literal(p, evaluation::literal, &ls);
+    expect_same_tables(cached, literal, what);
     size_t distinct = 0;
     for (const auto& [cache, frequencies] : seen) distinct += frequencies.size();
     EXPECT_EQ(ls.evaluations, ls.calls) << what;

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "surface_physics.h"
+#include "volume_physics.h"
 
 using cplx = std::complex<double>;
 
@@ -37,17 +38,6 @@ auto richardson(F f, double x, double dx) {
     auto d1 = D(dx), d2 = D(dx / 2), d4 = D(dx / 4);
     auto r1 = (4.0 * d2 - d1) / 3.0, r2 = (4.0 * d4 - d2) / 3.0;
     return (16.0 * r2 - r1) / 15.0;
-}
-
-// Lossless volume wave of mode n: the frequency at which kd is reached, by
-// bisection on the closed form in real arithmetic (kd falls as W rises).
-inline double bvw_W(double kd, double h, int n) {
-    double lo = h, hi = std::sqrt(h * h + h);
-    for (int k = 0; k < 200; ++k) {
-        double W = (lo + hi) / 2, mu = 1 + h / (h * h - W * W), s = std::sqrt(-mu);
-        (s * ((n - 1) * std::numbers::pi + 2 * std::atan(s)) > kd ? lo : hi) = W;
-    }
-    return (lo + hi) / 2;
 }
 
 // Volume wave of mode n at the in-plane angle phi (degrees) from the normal
