@@ -45,6 +45,12 @@ done
 
 cmp -s "$tmp/trace_run.out" <("$build/quessel" -a 0.01 -N 20) || fail "trace_run does not write what quessel -a 0.01 -N 20 writes"
 
+# yig_film prints the rows msw-film gives for the same two films.
+yig=(--field 437.5Oe --Ms 1750G --thickness 10um --alpha 1e-4 -N 5)
+want=$({ "$build/msw-film" surface "${yig[@]}" --fmin 2.8GHz --fmax 3.6GHz &&
+  "$build/msw-film" forward "${yig[@]}" --fmin 1.3GHz --fmax 2.7GHz; } | grep -v '^# ')
+[ "$(grep -v '^# ' "$tmp/yig_film.out")" = "$want" ] || fail "yig_film does not print msw-film's rows"
+
 # The README says its example prints kd and W of the real-part branch of
 # quessel -a 0.01 -N 5, one row a point.
 "$tmp/b/readme_library" >"$tmp/readme.out" || fail "the README's example exited $?"
