@@ -7,8 +7,9 @@ namespace msw {
 
 // What a value measures, and the unit it is converted to: the internal field
 // H in Oe; the magnetisation as 4πMs in G; a length in cm; a wave number in
-// rad/cm; a frequency in Hz.
-enum class quantity { field, magnetisation, length, wavenumber, frequency };
+// rad/cm; a frequency in Hz; an exchange stiffness in J/m; a gyromagnetic
+// ratio over 2·pi in Hz/T; an anisotropy energy density in J/m^3.
+enum class quantity { field, magnetisation, length, wavenumber, frequency, exchange, gyromagnetic, anisotropy };
 
 // The units accepted for q, as a list for messages, e.g. "Oe, mT, T, A/m, kA/m".
 const char* accepted_units(quantity q);
