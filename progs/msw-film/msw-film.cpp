@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "modes_cli.h"
 #include "msw/film.h"
 #include "msw/units.h"
 
@@ -145,6 +146,7 @@ void save(const command& c, const msw::film_table& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "modes") == 0) return modes_main(argc, argv);
     const command c = init_data(argc, argv);
     save(c, calc(c));
     return 0;
