@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 #include "constants.h"
 #include "msw/modes.h"
@@ -67,49 +68,55 @@ dipolar_elements<T> dipolar(pinning spins, int N, T x) {
     dipolar_elements<T> el{matrix<T>::Zero(N, N), matrix<T>::Zero(N, N), matrix<T>::Zero(N, N),
                            matrix<T>::Zero(N, N)};
     using D = dual<T>;
-    const D X{x, T(1)}, X2 = X * X;
+    const D X{x, T(1)}, X2 = X * X, zero{T(0), T(0)}, one{T(1), T(0)};
     const T ex = std::exp(-x);
     const D e{ex, -ex};
     auto sgn = [](int n) { return n % 2 ? -1.0 : 1.0; };
+    // Per wave: 1/(x² + a²), x²/(x² + a²) (1 at a = 0, where x = 0 would
+    // give 0/0), and 1 − (−1)^n e^(−x) (free) or a·(1 − cos a·e^(−x))/(x² + a²)
+    // (pinned), so that the elements are products.
+    std::vector<D> inv(N), ta(N), g(N);
+    for (int n = 0; n < N; ++n) {
+        const double a = (spins == pinning::free ? n : n + 1) * pi;
+        const D xa = X2 + D{T(a * a), T(0)};
+        inv[n] = one / xa;
+        ta[n] = spins == pinning::pinned || n ? X2 * inv[n] : one;
+        g[n] = spins == pinning::free ? 1.0 + (-sgn(n)) * e : a * ((1.0 + sgn(n) * e) * inv[n]);
+    }
+    // g_0/x = (1 − e^(−x))/x = 1 − x·phi2, and Q_00 = x·phi2.
+    const D p2 = phi2(x), h0 = 1.0 + (-1.0) * (X * p2);
     for (int n = 0; n < N; ++n)
         for (int m = 0; m < N; ++m) {
-            D q{T(0), T(0)}, r{T(0), T(0)};
+            D q = zero, r = zero;
             const bool same = (n + m) % 2 == 0;
             if (spins == pinning::free) {
                 const double a = n * pi, b = m * pi;
                 const double cn = n ? std::sqrt(2.0) : 1.0, cm = m ? std::sqrt(2.0) : 1.0;
-                const D xa = X2 + D{T(a * a), T(0)}, xb = X2 + D{T(b * b), T(0)};
-                const D g = 1.0 + (-sgn(n)) * e;  // 1 − (−1)^n e^(−x)
-                // x²/(x² + a²), 1 at a = 0 (where x = 0 would give 0/0).
-                const D ta = n ? X2 / xa : D{T(1), T(0)};
                 if (same) {
                     if (n == 0 && m == 0) {
-                        q = X * phi2(x);
+                        q = X * p2;
                     } else {
-                        // x³·g/((x² + a²)(x² + b²)); with a or b zero, g/x = 1 − x·phi2.
-                        const D t = n && m ? X * ta * g / xb : ta * (m ? X2 / xb : D{T(1), T(0)}) *
-                                                                   (1.0 + (-1.0) * (X * phi2(x)));
-                        q = D{T(0), T(0)} - (cn * cm) * t;
-                        if (n == m) q = q + ta;
+                        // x³·g/((x² + a²)(x² + b²)).
+                        const D t = n && m ? X * ta[n] * g[n] * inv[m] : ta[n] * ta[m] * h0;
+                        q = zero - (cn * cm) * t;
+                        if (n == m) q = q + ta[n];
                     }
                 } else if (m) {
                     const D c{T(4 * b * b / (b * b - a * a)), T(0)};
-                    r = (0.5 * cn * cm) * (X * (c - 2.0 * (ta * g)) / xb);
+                    r = (0.5 * cn * cm) * (X * (c - 2.0 * (ta[n] * g[n])) * inv[m]);
                 } else {
                     // b = 0: −cn·x·g/(x² + a²).
-                    r = D{T(0), T(0)} - cn * cm * (X * g / xa);
+                    r = zero - cn * cm * (X * g[n] * inv[n]);
                 }
             } else {
                 const double a = (n + 1) * pi, b = (m + 1) * pi;
-                const D xa = X2 + D{T(a * a), T(0)}, xb = X2 + D{T(b * b), T(0)};
-                const D F = a * ((1.0 + sgn(n) * e) / xa);  // a·(1 − cos a·e^(−x))/(x² + a²)
                 if (same) {
-                    D s = (2 * b) * F;
-                    if (n == m) s = s + X;
-                    q = X * s / xb;
+                    D t = (2 * b) * g[n];
+                    if (n == m) t = t + X;
+                    q = X * t * inv[m];
                 } else {
                     const D c{T(-4 * a * b / (a * a - b * b)), T(0)};
-                    r = X * (c + (2 * b) * F) / xb;
+                    r = X * (c + (2 * b) * g[n]) * inv[m];
                 }
             }
             el.Q(n, m) = q.v, el.dQ(n, m) = q.d, el.R(n, m) = r.v, el.dR(n, m) = r.d;

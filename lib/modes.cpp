@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 #include "constants.h"
@@ -133,57 +134,72 @@ magnetic_film::magnetic_film(double Ms_, double d_, double A_, double gamma_, do
 double magnetic_film::lambda_ex() const { return 2 * A / (mu0 * Ms * Ms); }
 double magnetic_film::omega_M() const { return 2 * detail::pi * gamma * mu0 * Ms; }
 
-int basis_size(const magnetic_film& film, int modes, double kmax) {
+int basis_size(const magnetic_film& film, int modes, double k) {
     if (modes < 1) throw error("modes", "is below 1");
-    if (!(kmax >= 0) || !std::isfinite(kmax)) throw error("kmax", "is not a finite wave number >= 0");
+    if (!(k >= 0) || !std::isfinite(k)) throw error("k", "is not a finite wave number >= 0");
     // The error falls as N^−5 for free spins and far more slowly for pinned
     // ones (the sine series of a profile whose curvature does not vanish at
-    // the surfaces), and grows with d/l_ex and kd: fitted to an error of
-    // 2e-7 or less over YIG and permalloy films of 5–400 nm and kd ≤ 20,
-    // as the convergence test checks.
-    const double x = kmax * film.d, r = film.d / std::sqrt(film.lambda_ex());
+    // the surfaces); the size needed grows as d/l_ex, times a slow function
+    // of k·l_ex. Fitted to an error of 2e-7 or less over YIG and permalloy
+    // films of 5–400 nm and kd ≤ 20, as the convergence test checks.
+    const double l = std::sqrt(film.lambda_ex()), r = film.d / l, x = k * film.d;
     const double extra = std::max(0, modes - 5);
     double N;
     if (film.spins == pinning::free)
-        N = std::max(modes + 4.0, std::ceil(6 + 2 * r * std::pow(1 + x, 0.2))) + extra;
+        N = std::ceil(3 + r * (1 + 0.55 * std::log1p(k * l / 0.01)));
     else
-        N = std::max(modes + 4.0, std::ceil(5 + 14 * r * std::min(1.0, std::pow(x, 0.3)))) + extra;
-    return (int)std::min(N, 160.0);
+        N = std::ceil(5 + 14 * r * std::min(1.0, std::pow(x, 0.3)));
+    return (int)std::min(std::max(modes + 4.0, N) + extra, 160.0);
 }
+
+namespace {
+
+// The matrices and solvers of rows of one basis size, obtained before the rows.
+struct workspace {
+    int N;
+    matrix<double> K, dK, M, dM;
+    matrix<cplx> V, Kc, dKc, C, Wl, B;  // Wl: the left eigenvectors of the modes, columns
+    Eigen::EigenSolver<matrix<double>> es;
+    Eigen::PartialPivLU<matrix<cplx>> lu, luV;
+    Eigen::VectorXd vr, vi;
+    Eigen::VectorXcd xv, yv, t1, Bx, Kx;
+    std::vector<int> order;
+
+    workspace(int N_, int modes, double alpha)
+        : N(N_), K(2 * N, 2 * N), dK(2 * N, 2 * N), M(2 * N, 2 * N), dM(2 * N, 2 * N), V(2 * N, 2 * N),
+          Kc(2 * N, 2 * N), dKc(2 * N, 2 * N), C(2 * N, 2 * N), Wl(2 * N, modes), B(B_of(N, alpha)), es(2 * N),
+          lu(2 * N), luV(2 * N), vr(2 * N), vi(2 * N), xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N),
+          order(2 * N) {}
+};
+
+}  // namespace
 
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
                              const std::vector<double>& k, int basis, mode_timing* timing) {
     if (modes < 1) throw error("modes", "is below 1");
-    double kmax = 0;
-    for (double kk : k) {
+    for (double kk : k)
         if (!(kk >= 0) || !std::isfinite(kk)) throw error("k", "is not a finite wave number >= 0");
-        kmax = std::max(kmax, kk);
-    }
-    const int N = basis ? basis : basis_size(film, modes, kmax);
-    if (N < modes) throw error("basis", "is smaller than the number of modes");
-    const stiffness S = stiffness_of(film, state, phi, N);
+    if (basis && basis < modes) throw error("basis", "is smaller than the number of modes");
+    stiffness S = stiffness_of(film, state, phi, basis ? basis : modes);
     const double a = film.alpha, wM = film.omega_M(), d = film.d;
 
     mode_columns c;
-    c.modes = modes, c.points = (int64_t)k.size(), c.basis = N;
+    c.modes = modes, c.points = (int64_t)k.size();
     const size_t size = (size_t)modes * k.size();
     c.f.assign(size, 0), c.vg.assign(size, 0), c.lifetime.assign(size, 0), c.decay.assign(size, 0);
-
-    // Everything the loop needs, obtained before it.
-    matrix<double> K(2 * N, 2 * N), dK(2 * N, 2 * N), M(2 * N, 2 * N), dM(2 * N, 2 * N);
-    matrix<cplx> V(2 * N, 2 * N), Kc(2 * N, 2 * N), dKc(2 * N, 2 * N), C(2 * N, 2 * N), Vinv(2 * N, 2 * N);
-    const matrix<cplx> B = B_of(N, a);
-    Eigen::EigenSolver<matrix<double>> es(2 * N);
-    Eigen::PartialPivLU<matrix<cplx>> lu(2 * N), luV(2 * N);
-    Eigen::VectorXd vr(2 * N), vi(2 * N);
-    Eigen::VectorXcd xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N);
-    std::vector<int> order(2 * N);
     std::vector<cplx> Omega(modes), dOmega(modes);
+    std::unique_ptr<workspace> ws;
     mode_timing tm;
     auto t0 = clock_type::now();
 
     for (size_t i = 0; i < k.size(); ++i) {
         const double x = k[i] * d;
+        const int N = basis ? basis : basis_size(film, modes, k[i]);
+        if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes, a);
+        c.basis = std::max(c.basis, N);
+        S.N = N;
+        auto& [N_, K, dK, M, dM, V, Kc, dKc, C, Wl, B, es, lu, luV, vr, vi, xv, yv, t1, Bx, Kx, order] = *ws;
+        (void)N_;
         S.at(x, K, dK);
         llg(K, a, M);
         es.compute(M, true);
@@ -199,8 +215,13 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         V = es.eigenvectors();
         tm.eigen += since(t0);
 
+        // wᵀ = the row of V⁻¹: Vᵀ·w = e_p.
         luV.compute(V);
-        Vinv = luV.inverse();
+        for (int j = 0; j < modes; ++j) {
+            t1.setZero();
+            t1[order[j]] = 1;
+            Wl.col(j) = luV.transpose().solve(t1);
+        }
         llg(dK, a, dM);
         for (int j = 0; j < modes; ++j) {
             const int p = order[j];
@@ -208,7 +229,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             // dμ/dx = wᵀ·M'·v with wᵀ the row of V⁻¹.
             vr.noalias() = dM * V.col(p).real();
             vi.noalias() = dM * V.col(p).imag();
-            const cplx dmu = Vinv.row(p) * (vr.cast<cplx>() + cplx(0, 1) * vi.cast<cplx>());
+            const cplx dmu = Wl.col(j).cwiseProduct(vr.cast<cplx>() + cplx(0, 1) * vi.cast<cplx>()).sum();
             dOmega[j] = cplx(0, -1) * dmu / (1 + a * a);
             c.vg[j * k.size() + i] = wM * d * dOmega[j].real();
         }
@@ -233,11 +254,12 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             const double O0 = Omega[j].real();
             const cplx x1 = x - cplx(0, Omega[j].imag()) / dOmega[j];
             xv = V.col(p);
-            const Eigen::VectorXcd w = Vinv.row(p).transpose();
+            const auto w = Wl.col(j);
             yv.head(N) = a * w.head(N) - w.tail(N);
             yv.tail(N) = a * w.tail(N) + w.head(N);
             cplx z = x1, sigma = O0;
-            bool done = false, small_before = false;
+            bool done = false;
+            double last = INFINITY;
             // Far from the real axis the first-order step is no guide (vg near zero).
             const double reach = std::abs(x1 - x);
             for (int it = 0; it < 8 && !done && reach <= 4 * std::max(x, 1.0); ++it) {
@@ -259,11 +281,12 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 const cplx step = (sigma - O0) / slope;
                 z -= step;
                 if (!(std::abs(step) <= 2 * reach) || !(z.real() >= 0)) break;
-                // Converged at the second small step in a row: after the first
-                // the iteration, quadratic, is at its rounding floor.
-                const bool small = std::abs(step) <= 1e-7 * std::fabs(z.imag()) + 1e-13 * std::abs(z);
-                done = small && small_before;
-                small_before = small;
+                // Quadratic convergence: the next step would be about
+                // (last/previous²)·last², predicted from the last two steps.
+                const double s = std::abs(step), tol = 1e-12 * std::fabs(z.imag()) + 1e-15 * std::abs(z);
+                if (it > 0 && !(s <= 0.5 * last)) break;
+                done = s <= tol || (it > 0 && s / (last * last) * s * s <= tol);
+                last = s;
             }
             // On the mode: the correction to the first-order step is smaller than that step.
             if (done && std::abs(z - x1) <= reach) {

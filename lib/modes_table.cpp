@@ -173,7 +173,7 @@ modes_run read_modes(const modes_options& o) {
         // mu0·H_int in T: the field in Oe through the table, 1 T = 10^4 Oe.
         param("internal field", "",
               g10(in(kind::field, "T", state.H_int / in(kind::field, "A/m", 1))) + "T");
-        param("basis", "", g10(r.basis));
+        param("basis", "", "up to " + g10(r.basis) + " standing waves");
         return r;
     } catch (const error& e) {
         fail(e.what());

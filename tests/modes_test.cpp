@@ -260,13 +260,16 @@ TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
         for (double theta : {90.0, 45.0}) {
             const msw::magnetic_film f(c.m.Ms, c.d, c.m.A, c.m.gamma, 0, 0, c.spins);
             const std::vector<double> ks = {0, 1e6, 1e7, 5e7};
-            const int N = msw::basis_size(f, 5, 5e7);
-            const auto a = msw::spin_wave_modes(f, {theta, c.mu0H / mu0}, 0, 5, ks, N);
-            const auto b = msw::spin_wave_modes(f, {theta, c.mu0H / mu0}, 0, 5, ks, 2 * N);
-            for (size_t q = 0; q < a.f.size(); ++q)
-                EXPECT_LT(rel(a.f[q], b.f[q]), 1e-6)
-                    << "d=" << c.d << " pinned=" << (c.spins == pinning::pinned) << " theta=" << theta << " N=" << N
-                    << " row " << q;
+            // Each k takes its own basis size.
+            const auto a = msw::spin_wave_modes(f, {theta, c.mu0H / mu0}, 0, 5, ks);
+            for (size_t i = 0; i < ks.size(); ++i) {
+                const int N = msw::basis_size(f, 5, ks[i]);
+                const auto b = msw::spin_wave_modes(f, {theta, c.mu0H / mu0}, 0, 5, {ks[i]}, 2 * N);
+                for (int j = 0; j < 5; ++j)
+                    EXPECT_LT(rel(a.f[j * ks.size() + i], b.f[j]), 1e-6)
+                        << "d=" << c.d << " pinned=" << (c.spins == pinning::pinned) << " theta=" << theta
+                        << " N=" << N << " k=" << ks[i] << " mode " << j;
+            }
         }
 }
 

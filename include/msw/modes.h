@@ -52,7 +52,7 @@ struct mode_columns {
     std::vector<double> lifetime;  ///< 1/|Im ω|, s; inf without damping
     std::vector<double> decay;     ///< 1/|Im k| at the real frequency f, m; inf without damping, NaN where not found
     int64_t no_decay = 0;          ///< how many decay lengths are NaN
-    int basis = 0;                 ///< standing waves in the expansion
+    int basis = 0;                 ///< standing waves in the expansion, the largest over the rows
 };
 
 /// Seconds spent on each column, summed over the calls that are given it.
@@ -60,14 +60,14 @@ struct mode_timing {
     double eigen = 0, vg = 0, lifetime = 0, decay = 0;
 };
 
-/// The expansion's size for a film and its fastest-varying mode: enough
-/// standing waves for a relative error of the frequency of 1e-7 or less
-/// up to kd ≤ 10 (10 µm⁻¹·d for films up to 200 nm at 50 rad/µm); thicker
-/// films and larger kd get the largest size, 96, and what it reaches.
+/// The expansion's size for a film at a wave number: enough standing waves for a relative error of the
+/// frequencies of the lowest five modes of 2e-7 or less (free spins) for films of 5–400 nm at kd ≤ 20, at most
+/// 160; pinned spins converge far more slowly and reach that only where 160 waves suffice.
 /// @param film the film.
 /// @param modes how many modes are asked for, ≥ 1.
-/// @param kmax the largest wave number, rad/m, ≥ 0.
-int basis_size(const magnetic_film& film, int modes, double kmax);
+/// @param k the wave number, rad/m, ≥ 0.
+/// @throws msw::error if a value is out of range.
+int basis_size(const magnetic_film& film, int modes, double k);
 
 /// The modes at each wave number of k.
 /// @param film the film.
@@ -77,7 +77,7 @@ int basis_size(const magnetic_film& film, int modes, double kmax);
 ///   Damon–Eshbach geometry, 90: along M); not used when θ = 0.
 /// @param modes how many modes, ≥ 1.
 /// @param k the wave numbers, rad/m, ≥ 0 and finite.
-/// @param basis standing waves in the expansion, ≥ modes; 0 takes basis_size(film, modes, max k).
+/// @param basis standing waves in the expansion, ≥ modes; 0 takes basis_size(film, modes, k) at each k.
 /// @param timing where to add the time per column; nullptr for none.
 /// @return the columns. Decay lengths are NaN where the damped relation, continued in complex k from the
 ///   row's k at the row's real frequency, does not stay on the mode (an avoided crossing, vg near zero).
@@ -119,7 +119,7 @@ struct modes_run {
     double phi;
     int modes;
     std::vector<double> k;  ///< rad/m
-    int basis;
+    int basis;              ///< the largest expansion, at the largest k (each k takes its own)
     std::string header;
 };
 

@@ -103,7 +103,7 @@ int modes_main(int argc, char** argv) {
     msw::mode_columns c;
     try {
         const msw::modes_run r = msw::read_modes(o);
-        c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, r.basis);
+        c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k);
         header = r.header, rows = msw::format_modes(r, c);
     } catch (const msw::film_error& e) {
         fatal(e.what());
