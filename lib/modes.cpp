@@ -91,7 +91,7 @@ void apply_B(const Eigen::VectorXcd& v, int N, double alpha, bool transposed, Ei
 
 stiffness stiffness_of(const magnetic_film& f, const equilibrium& s, double phi, int N) {
     if (!(s.theta >= 0 && s.theta <= 180)) throw error("theta", "is not in [0, 180] degrees");
-    if (!(s.H_int > 0) || !std::isfinite(s.H_int))
+    if (!(s.H_int > 1e-9 * f.Ms) || !std::isfinite(s.H_int))
         throw error("H_int", "is not a positive finite field: the state is not stable");
     if (!std::isfinite(phi)) throw error("phi", "is not finite");
     const double t = detail::radians(s.theta), p = detail::radians(phi);
@@ -236,7 +236,8 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         tm.vg += since(t0);
         for (int j = 0; j < modes; ++j) {
             c.f[j * k.size() + i] = wM * Omega[j].real() / (2 * detail::pi);
-            c.lifetime[j * k.size() + i] = 1 / std::fabs(wM * Omega[j].imag());
+            // Lossless, Im Ω is rounding.
+            c.lifetime[j * k.size() + i] = a == 0 ? INFINITY : 1 / std::fabs(wM * Omega[j].imag());
         }
         tm.lifetime += since(t0);
 

@@ -72,7 +72,7 @@ int basis_size(const magnetic_film& film, int modes, double k);
 /// The modes at each wave number of k.
 /// @param film the film.
 /// @param state the static magnetisation: θ from the normal (degrees, [0, 180]) and the internal field along
-///   M (A/m), e.g. from static_state(); the state must be stable: H_int > 0.
+///   M (A/m), e.g. from static_state(); the state must be stable: H_int > 1e-9·Ms.
 /// @param phi the angle of k in the plane from the in-plane normal to M's projection, degrees (0: the
 ///   Damon–Eshbach geometry, 90: along M); not used when θ = 0.
 /// @param modes how many modes, ≥ 1.
