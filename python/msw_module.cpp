@@ -191,6 +191,8 @@ py::tuple command_line(const std::string& solver, const std::vector<std::string>
 
 }  // namespace
 
+void add_modes(py::module_& m);  // modes_module.cpp
+
 PYBIND11_MODULE(_msw, m) {
     m.doc() = "The msw library's tracers, complex wave number and film table; use the package msw.";
     m.def("refusal", &refusal, "The program's message for the first refused value, or None.");
@@ -201,4 +203,5 @@ PYBIND11_MODULE(_msw, m) {
     m.def("film", &film, "msw-film's header and columns.");
     m.def("film_columns", [] { return std::string(msw::film_columns); });
     m.def("command_line", &command_line, "A solver's command-line words, read as the program reads them.");
+    add_modes(m);
 }
