@@ -1,6 +1,7 @@
 // msw-film modes as a user meets it: refusals, the table's form, its header and its rows against closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -193,6 +194,53 @@ TEST(ModesCli, FilesAndFullDisk) {
     const Outcome nowhere = run(F, a + args{"-o", dir + "/no/such/t.tsv"});
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_EQ(nowhere.err, "msw-film: " + dir + "/no/such/t.tsv: No such file or directory\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExchangeNote, MagnetostaticWavesSayWhereExchangeMatters) {
+    // Once, at the first row where λ_ex·k² > h/100, λ_ex = 2A/(μ0·Ms²).
+    struct note_case {
+        args a;
+        double A;      // J/m; 0: no note
+        double kstep;  // rad/um, the grid's step
+    };
+    const double yig_h = 0.25;
+    const note_case cases[] = {
+        {{"surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "20nm", "--alpha", "1e-4"}, 3.7e-12,
+         150.0 / 199},
+        {{"volume", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "1um", "--exchange", "13pJ/m"}, 13e-12,
+         60.0 / 199},
+        {{"volume", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "1um", "--exchange", "1.3e-6erg/cm"},
+         13e-12, 60.0 / 199},
+        // Long waves in a thick film: no note.
+        {{"surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10um", "--kmax", "0.3rad/um"}, 0, 0},
+        {{"volume", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10um", "--kmax", "0.3rad/um"}, 0, 0},
+    };
+    const double Ms = 1750 / (4 * pi) * 1e3;  // A/m
+    for (const note_case& c : cases) {
+        const Outcome r = run(F, c.a);
+        EXPECT_EQ(r.status, 0) << words(c.a);
+        EXPECT_NE(r.out, "");
+        if (c.A == 0) {
+            EXPECT_EQ(r.err, "") << words(c.a);
+            continue;
+        }
+        const std::string head = "msw-film: from k = ";
+        ASSERT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("msw-film modes takes it in\n"), std::string::npos) << r.err;
+        const double k = std::stod(r.err.substr(head.size())) * 1e6, lambda = 2 * c.A / (mu0 * Ms * Ms);
+        EXPECT_GT(lambda * k * k * (1 + 1e-3), 0.01 * yig_h) << r.err;
+        const double before = k - c.kstep * 1e6;
+        EXPECT_LE(lambda * before * before, 0.01 * yig_h) << r.err;
+    }
+    const Outcome bad = run(F, {"volume", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "1um", "--exchange", "13"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "msw-film: --exchange: 13 has no unit; accepted: J/m, pJ/m, erg/cm\n");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct film_options {
     std::string kmin, kmax;            // wave-number grid (the default)
     std::string fmin, fmax;            // frequency grid, instead of kmax
     std::string N;                     // points, default 200
+    std::string exchange;              // for exchange_note only; default 3.7pJ/m
 };
 
 // One row of the table, in the units of the column names.

@@ -138,4 +138,12 @@ std::string format_modes(const modes_run& run, const mode_columns& c);
 /// What standard error says of the NaN decay lengths of a table, or "" when there are none.
 std::string decay_note(const mode_columns& c);
 
+/// What msw-film says on standard error when a magnetostatic wave's row comes within reach of exchange:
+/// where λ_ex·k² exceeds 1 % of h = H/Ms (λ_ex = 2A/(μ0·Ms²), A from o.exchange, else 3.7 pJ/m), the first
+/// such row, pointing to `msw-film modes`; "" when no row comes that close.
+/// @param o the run's options, as film() took them.
+/// @param t the table film() gave for them.
+/// @throws msw::film_error for an exchange stiffness film() did not check.
+std::string exchange_note(const film_options& o, const film_table& t);
+
 }  // namespace msw

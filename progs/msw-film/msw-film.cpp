@@ -11,6 +11,7 @@
 
 #include "modes_cli.h"
 #include "msw/film.h"
+#include "msw/modes.h"
 #include "msw/units.h"
 
 namespace {
@@ -42,10 +43,12 @@ void help() {
     printf("  --fmin F        a frequency grid instead, from F: %s\n", msw::accepted_units(quantity::frequency));
     printf("  --fmax F        to F\n");
     printf("  -N POINTS       grid points (default 200)\n");
+    printf("  --exchange A    exchange stiffness, for the warning where exchange matters (default 3.7pJ/m)\n");
     printf("  -o FILE         write the table to FILE instead of standard output\n");
     printf("  -h, --help      print this help\n\n");
     printf("Each unit follows its number: --field 437.5Oe --Ms 1750G --thickness 10um.\n");
     printf("mT and T give mu0*H and mu0*Ms; G gives 4*pi*Ms; A/m and kA/m give H and Ms.\n");
+    printf("The modes with exchange, at any direction of M: msw-film modes --help.\n");
 }
 
 // An option and where its value goes.
@@ -61,6 +64,7 @@ const option options[] = {
     {"--mode", &msw::film_options::mode}, {"--kmin", &msw::film_options::kmin},
     {"--kmax", &msw::film_options::kmax}, {"--fmin", &msw::film_options::fmin},
     {"--fmax", &msw::film_options::fmax}, {"-N", &msw::film_options::N},
+    {"--exchange", &msw::film_options::exchange},
 };
 
 struct command {
@@ -148,6 +152,14 @@ void save(const command& c, const msw::film_table& t) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "modes") == 0) return modes_main(argc, argv);
     const command c = init_data(argc, argv);
-    save(c, calc(c));
+    const msw::film_table t = calc(c);
+    std::string note;
+    try {
+        note = msw::exchange_note(c.o, t);
+    } catch (const msw::film_error& e) {
+        fatal(e.what());
+    }
+    save(c, t);
+    if (!note.empty()) fprintf(stderr, "msw-film: %s\n", note.c_str());
     return 0;
 }

@@ -1,0 +1,42 @@
+// Where the magnetostatic waves' rows come within reach of exchange, said once.
+#include <cstdio>
+#include <stdexcept>
+
+#include "msw/modes.h"
+#include "msw/units.h"
+#include "unit_table.h"
+
+namespace msw {
+
+std::string exchange_note(const film_options& o, const film_table& t) {
+    using detail::kind;
+    auto in = [](kind k, const char* unit, double v) { return detail::in_unit(v, *detail::find_unit(k, unit)); };
+    double A = 3.7e-12;  // J/m, YIG
+    if (!o.exchange.empty()) {
+        try {
+            A = parse_value(quantity::exchange, o.exchange);
+        } catch (const std::invalid_argument& e) {
+            throw film_error(std::string("--exchange: ") + e.what());
+        }
+        if (!(A > 0)) throw film_error("--exchange: " + o.exchange + " is not positive");
+    }
+    // H over Ms in one unit; lambda_ex = 2A/(mu0·Ms²) with Ms in A/m.
+    const double H = parse_value(quantity::field, o.field), M = parse_value(quantity::magnetisation, o.Ms);
+    const double Ms = in(kind::magnetisation, "A/m", M), h = H / M;
+    const double lambda = 2 * A / (1.25663706212e-6 * Ms * Ms);
+    for (const film_row& r : t.rows) {
+        const double k = in(kind::wavenumber, "rad/m", r.k_rad_um * 1e4);  // rad/um to the base rad/cm
+        if (lambda * k * k > 0.01 * h) {
+            char buf[400];
+            snprintf(buf, sizeof buf,
+                     "from k = %.4g rad/um (wavelength %.4g um) exchange moves the frequency: lambda_ex*k^2 = %.3g "
+                     "is more than 1%% of h = %.4g (A = %s); this wave leaves exchange out, msw-film modes takes it in",
+                     r.k_rad_um, r.wavelength_um, lambda * k * k, h,
+                     o.exchange.empty() ? "3.7pJ/m, YIG's; --exchange gives the film's" : o.exchange.c_str());
+            return buf;
+        }
+    }
+    return "";
+}
+
+}  // namespace msw
