@@ -244,7 +244,7 @@ TEST(Modes, LifetimeGroupVelocityAndDecayLength) {
 }
 
 TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
-    // Films up to 200 nm at k up to 50 rad/µm, in the geometries of the
+    // Films up to 400 nm at k up to 50 rad/µm, in the geometries of the
     // slowest convergence: f changes by less than 1e-6 from the chosen basis to twice it.
     struct film_case {
         material m;
@@ -254,7 +254,7 @@ TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
     const film_case cases[] = {
         {py, 5e-9, 0.05, pinning::free},    {py, 20e-9, 0.05, pinning::free},    {py, 50e-9, 0.05, pinning::free},
         {yig, 20e-9, 0.05, pinning::free},  {yig, 100e-9, 0.05, pinning::free},  {yig, 200e-9, 0.01, pinning::free},
-        {py, 20e-9, 0.05, pinning::pinned}, {yig, 100e-9, 0.05, pinning::pinned},
+        {yig, 400e-9, 0.01, pinning::free},  {py, 20e-9, 0.05, pinning::pinned}, {yig, 100e-9, 0.05, pinning::pinned},
     };
     for (const film_case& c : cases)
         for (double theta : {90.0, 45.0}) {
