@@ -244,3 +244,45 @@ TEST(ExchangeNote, MagnetostaticWavesSayWhereExchangeMatters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModesCli, TheReadmesExamples) {
+    // The numbers the README quotes for its YIG and permalloy films.
+    const args yig = {"modes", "--Ms", "1750G", "--thickness", "100nm", "--exchange", "3.7pJ/m", "--field", "50mT",
+                      "--alpha", "1e-4", "--modes", "3", "--kmax", "20rad/um"};
+    const Outcome de = run(F, yig), bv = run(F, yig + args{"--phi", "90"});
+    ASSERT_EQ(de.status, 0);
+    ASSERT_EQ(bv.status, 0);
+    const auto a = rows(lines(de.out)), b = rows(lines(bv.out));
+    ASSERT_EQ(a.size(), 600u);
+    const double Ms = 1750 / (4 * pi) * 1e3, gamma = 2 * 13.9962449361e9, d = 100e-9;
+    const double wM = 2 * pi * gamma * mu0 * Ms, wH = 2 * pi * gamma * 0.05, l = 2 * 3.7e-12 / (mu0 * Ms * Ms);
+    const double quoted[] = {2.969, 4.719, 9.408};
+    for (int n = 0; n < 3; ++n) {
+        const double x = wH + wM * l * std::pow(n * pi / d, 2), f = std::sqrt(x * (x + wM)) / (2 * pi) / 1e9;
+        // Damping lowers Re ω by a part in 1/α² = 1e8.
+        EXPECT_NEAR(a[200 * n][1], f, 1e-7 * f) << n;
+        EXPECT_NEAR(b[200 * n][1], f, 1e-7 * f) << n;
+        EXPECT_NEAR(f, quoted[n], 5e-4) << n;
+    }
+    EXPECT_NEAR(a[0][4], 1.27, 5e-3);
+    EXPECT_LT(b[0][4], 0);
+    EXPECT_GT(b[199][4], 0);
+    EXPECT_GT(a[199][1], a[0][1]);
+
+    const Outcome p = run(F, {"modes", "--Ms", "800kA/m", "--thickness", "20nm", "--exchange", "13pJ/m", "--g", "2.1",
+                              "--alpha", "0.007", "--applied", "1.5T", "--field-angle", "45", "--modes", "2"});
+    ASSERT_EQ(p.status, 0);
+    const std::vector<std::string> ls = lines(p.out);
+    EXPECT_NE(ls[0].find("; theta of M = 61.37"), std::string::npos) << ls[0];
+    EXPECT_NE(ls[0].find("; internal field = 1.2084"), std::string::npos) << ls[0];
+    const double theta = 61.3711872 * pi / 180, g = 2.1 * 13.9962449361e9;
+    const double wh = 2 * pi * g * 1.208396091, wm = 2 * pi * g * mu0 * 800e3;
+    const double f0 = std::sqrt(wh * (wh + wm * std::pow(std::sin(theta), 2))) / (2 * pi) / 1e9;
+    const auto t = rows(ls);
+    EXPECT_NEAR(t[0][1], f0, 2e-4 * f0);  // damping moves Re ω a little
+    EXPECT_NEAR(t[0][1], 45.50, 5e-3);
+}
+
+}  // namespace
