@@ -1,25 +1,15 @@
 // Where the magnetostatic waves' rows come within reach of exchange, said once.
 #include <cstdio>
-#include <stdexcept>
 
 #include "msw/modes.h"
-#include "msw/units.h"
-#include "unit_table.h"
+#include "option_values.h"
 
 namespace msw {
 
 std::string exchange_note(const film_options& o, const film_table& t) {
-    using detail::kind;
-    auto in = [](kind k, const char* unit, double v) { return detail::in_unit(v, *detail::find_unit(k, unit)); };
-    double A = 3.7e-12;  // J/m, YIG
-    if (!o.exchange.empty()) {
-        try {
-            A = parse_value(quantity::exchange, o.exchange);
-        } catch (const std::invalid_argument& e) {
-            throw film_error(std::string("--exchange: ") + e.what());
-        }
-        if (!(A > 0)) throw film_error("--exchange: " + o.exchange + " is not positive");
-    }
+    using detail::kind, detail::in;
+    // J/m; YIG's unless the film's is given.
+    const double A = o.exchange.empty() ? 3.7e-12 : detail::positive("--exchange", quantity::exchange, o.exchange);
     // H over Ms in one unit; lambda_ex = 2A/(mu0·Ms²) with Ms in A/m.
     const double H = parse_value(quantity::field, o.field), M = parse_value(quantity::magnetisation, o.Ms);
     const double Ms = in(kind::magnetisation, "A/m", M), h = H / M;

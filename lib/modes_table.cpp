@@ -8,6 +8,7 @@
 #include "msw/error.h"
 #include "msw/modes.h"
 #include "msw/units.h"
+#include "option_values.h"
 #include "unit_table.h"
 
 namespace msw {
@@ -21,53 +22,7 @@ using detail::kind;
 // mu_B/h (CODATA), Hz per tesla: gamma/2·pi = g·muB_h.
 const double muB_h = 1.39962449361e10;
 
-[[noreturn]] void fail(const std::string& what) { throw film_error(what); }
-
-std::string g10(double v) {
-    char buf[64];
-    snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
-
-double in(kind k, const char* unit, double base_value) {
-    return detail::in_unit(base_value, *detail::find_unit(k, unit));
-}
-
-double dimensioned(const char* option, quantity q, const std::string& text) {
-    try {
-        return parse_value(q, text);
-    } catch (const std::invalid_argument& e) {
-        fail(std::string(option) + ": " + e.what());
-    }
-}
-
-double positive(const char* option, quantity q, const std::string& text) {
-    const double v = dimensioned(option, q, text);
-    if (!(v > 0)) fail(std::string(option) + ": " + text + " is not positive");
-    return v;
-}
-
-// A number without a unit; what says what it is when it is not one.
-double plain(const char* option, const std::string& text, const char* what) {
-    const detail::decimal d = detail::scan_decimal(text);
-    double v = 0;
-    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-    if (d.end == 0 || d.end != text.size()) fail(std::string(option) + ": " + text + " is not a number (" + what + ")");
-    if (std::from_chars(first, text.data() + text.size(), v).ec != std::errc() || std::isinf(v))
-        fail(std::string(option) + ": " + text + " is out of range");
-    return v;
-}
-
-int64_t whole(const char* option, const std::string& text) {
-    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-    const char* last = text.data() + text.size();
-    int64_t v = 0;
-    auto r = std::from_chars(first, last, v);
-    if (first == last || r.ptr != last || (first != text.data() && *first == '-'))
-        fail(std::string(option) + ": " + text + " is not a whole number");
-    if (r.ec != std::errc()) fail(std::string(option) + ": " + text + " is out of range");
-    return v;
-}
+using detail::dimensioned, detail::fail, detail::g10, detail::in, detail::plain, detail::positive, detail::whole;
 
 }  // namespace
 

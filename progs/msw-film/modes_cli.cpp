@@ -1,15 +1,11 @@
 // msw-film modes: the film's spin-wave modes with exchange, from the command line.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 
 #include "modes_cli.h"
+#include "write_table.h"
 #include "msw/error.h"
 #include "msw/modes.h"
 #include "msw/units.h"
@@ -17,11 +13,6 @@
 namespace {
 
 using msw::quantity;
-
-[[noreturn]] void fatal(const std::string& what) {
-    fprintf(stderr, "msw-film: %s\n", what.c_str());
-    exit(1);
-}
 
 void help() {
     printf("Usage: msw-film modes --Ms M --thickness D --exchange A (--field H [--theta 90|0] |\n");
@@ -113,26 +104,7 @@ int modes_main(int argc, char** argv) {
         fatal("out of memory");
     }
 
-    // The table goes out whole or the run fails; a regular file left half
-    // written is removed, so that it cannot pass for a result.
-    const std::string where = file ? file : "standard output";
-    FILE* out = file ? fopen(file, "w") : stdout;
-    if (!out) fatal(where + ": " + strerror(errno));
-    int err = 0;
-    auto put = [&](const std::string& s) {
-        if (!err && fputs(s.c_str(), out) < 0) err = errno;
-    };
-    put(header + "\n");
-    put(std::string(msw::modes_columns) + "\n");
-    put(rows);
-    if (!err && fflush(out) != 0) err = errno;
-    struct stat st;
-    const bool regular = file && fstat(fileno(out), &st) == 0 && S_ISREG(st.st_mode);
-    if (fclose(out) != 0 && !err) err = errno;
-    if (err) {
-        if (regular) unlink(file);
-        fatal(where + ": " + strerror(err));
-    }
+    write_table(file, header + "\n" + msw::modes_columns + "\n" + rows);
     const std::string note = msw::decay_note(c);
     if (!note.empty()) fprintf(stderr, "msw-film: %s\n", note.c_str());
     return 0;

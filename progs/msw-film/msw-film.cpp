@@ -10,6 +10,7 @@
 #include <string>
 
 #include "modes_cli.h"
+#include "write_table.h"
 #include "msw/film.h"
 #include "msw/modes.h"
 #include "msw/units.h"
@@ -17,11 +18,6 @@
 namespace {
 
 using msw::quantity;
-
-[[noreturn]] void fatal(const std::string& what) {
-    fprintf(stderr, "msw-film: %s\n", what.c_str());
-    exit(1);
-}
 
 void help() {
     printf("Usage: msw-film volume|surface --field H --Ms M --thickness D [--g G] [--alpha A]\n");
@@ -124,27 +120,11 @@ msw::film_table calc(const command& c) {
     }
 }
 
-// The table goes out whole or the run fails; a regular file left half
-// written is removed, so that it cannot pass for a result.
+// The table goes out whole or the run fails.
 void save(const command& c, const msw::film_table& t) {
-    const std::string where = c.file ? c.file : "standard output";
-    FILE* out = c.file ? fopen(c.file, "w") : stdout;
-    if (!out) fatal(where + ": " + strerror(errno));
-    int err = 0;
-    auto put = [&](const std::string& s) {
-        if (!err && fputs(s.c_str(), out) < 0) err = errno;
-    };
-    put(t.header + "\n");
-    put(std::string(msw::film_columns) + "\n");
-    for (const msw::film_row& r : t.rows) put(msw::format_row(r));
-    if (!err && fflush(out) != 0) err = errno;
-    struct stat st;
-    const bool regular = c.file && fstat(fileno(out), &st) == 0 && S_ISREG(st.st_mode);
-    if (fclose(out) != 0 && !err) err = errno;
-    if (err) {
-        if (regular) unlink(c.file);
-        fatal(where + ": " + strerror(err));
-    }
+    std::string text = t.header + "\n" + msw::film_columns + "\n";
+    for (const msw::film_row& r : t.rows) text += msw::format_row(r);
+    write_table(c.file, text);
 }
 
 }  // namespace
