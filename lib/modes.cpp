@@ -258,7 +258,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             const auto w = Wl.col(j);
             yv.head(N) = a * w.head(N) - w.tail(N);
             yv.tail(N) = a * w.tail(N) + w.head(N);
-            cplx z = x1, sigma = O0;
+            cplx z = x1, sigma = O0, z_before = x, slope_before = dOmega[j];
             bool done = false;
             double last = INFINITY;
             // Far from the real axis the first-order step is no guide (vg near zero).
@@ -280,13 +280,15 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 Kx.noalias() = dKc * xv;
                 const cplx slope = yv.cwiseProduct(Kx).sum() / yBx;
                 const cplx step = (sigma - O0) / slope;
+                // Newton's error after this step is about |Ω''/(2Ω')|·step²,
+                // Ω'' from the slopes here and at the point before.
+                const double curvature = std::abs(slope - slope_before) / (std::abs(z - z_before) * 2 * std::abs(slope));
+                z_before = z, slope_before = slope;
                 z -= step;
                 if (!(std::abs(step) <= 2 * reach) || !(z.real() >= 0)) break;
-                // Quadratic convergence: the next step would be about
-                // (last/previous²)·last², predicted from the last two steps.
                 const double s = std::abs(step), tol = 1e-12 * std::fabs(z.imag()) + 1e-15 * std::abs(z);
                 if (it > 0 && !(s <= 0.5 * last)) break;
-                done = s <= tol || (it > 0 && s / (last * last) * s * s <= tol);
+                done = s <= tol || 10 * curvature * s * s <= tol;
                 last = s;
             }
             // On the mode: the correction to the first-order step is smaller than that step.

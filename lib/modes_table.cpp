@@ -157,8 +157,8 @@ std::string format_modes(const modes_run& run, const mode_columns& c) {
 std::string decay_note(const mode_columns& c) {
     if (c.no_decay == 0) return "";
     return "decay length nan in " + std::to_string(c.no_decay) + " of " + std::to_string(c.modes * c.points) +
-           " rows: there the damped relation continued in complex k does not stay on the mode (vg near zero, "
-           "or an avoided crossing)";
+           " rows: there the damped relation continued in complex k does not stay on the mode (k or vg near "
+           "zero, or an avoided crossing)";
 }
 
 }  // namespace msw
