@@ -125,6 +125,19 @@ TEST(Modes, StandingWavesAtZeroWaveNumber) {
             }
 }
 
+TEST(Modes, PerpendicularAnisotropyAtZeroWaveNumber) {
+    // In the plane, Ku lowers the shape anisotropy: ω² = ω_H·(ω_H + ω_M − 2γ'Ku/Ms), γ' = 2π·γ;
+    // along the normal the uniform mode is at ω_H, of the internal field the equilibrium gives.
+    const double Ku = 3e5, H = 0.2 / mu0;
+    const msw::magnetic_film f(py.Ms, 10e-9, py.A, py.gamma, 0, Ku);
+    const double wM = f.omega_M(), wK = 2 * pi * py.gamma * 2 * Ku / py.Ms, wH = 2 * pi * py.gamma * mu0 * H;
+    EXPECT_LT(rel(msw::eigenfrequencies(f, {90, H}, 30, 1, 0.0, 8)[0].real(), std::sqrt(wH * (wH + wM - wK))), 1e-14);
+    const msw::equilibrium normal = msw::static_state(py.Ms, Ku, 1.5 / mu0, 0);
+    EXPECT_NEAR(normal.H_int, 1.5 / mu0 - py.Ms + 2 * Ku / (mu0 * py.Ms), 1e-6);
+    EXPECT_LT(rel(msw::eigenfrequencies(f, normal, 0, 1, 0.0, 8)[0].real(), 2 * pi * py.gamma * mu0 * normal.H_int),
+              1e-14);
+}
+
 TEST(Modes, ThinFilmFollowsTheLowestModeForm) {
     // ω² = (ω_H + ω_M·λ·k²)(ω_H + ω_M·λ·k² + ω_M·F00) for a 2 nm film; at
     // phi = 0 or 90 and θ = 0 or 90 the form drops nothing but the higher waves.

@@ -5,6 +5,8 @@ trace     one dispersion curve of a solver, as the programs tarnel, sivrak and
 sweep     many traces, on local threads or on a Dask cluster
 kappa     the complex wave number kd at real frequencies
 film      msw-film's table in physical units, as a dict of numpy arrays
+modes     msw-film modes' table: a film's modes with exchange, as a dict of
+          numpy arrays
 parse_command_line
           a solver's command-line words, read as the program reads them
 
