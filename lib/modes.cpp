@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <string>
 
 #include "constants.h"
 #include "dipolar.h"
@@ -195,6 +196,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
     for (size_t i = 0; i < k.size(); ++i) {
         const double x = k[i] * d;
         const int N = basis ? basis : basis_size(film, modes, k[i]);
+        if (N < modes) throw error("modes", "is more than the expansion's " + std::to_string(N) + " standing waves");
         if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes, a);
         c.basis = std::max(c.basis, N);
         S.N = N;
