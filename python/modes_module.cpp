@@ -16,8 +16,8 @@ namespace py = pybind11;
 
 namespace {
 
-// A chunk of wave numbers between two looks for Ctrl-C: a few milliseconds.
-const size_t chunk = 8;
+// A chunk of wave numbers between two looks for Ctrl-C: some tens of milliseconds at most.
+const size_t chunk = 32;
 
 // msw-film modes' table for options given as the strings a user writes;
 // returns the header line and the columns.
