@@ -286,3 +286,29 @@ TEST(ModesCli, TheReadmesExamples) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModesCli, SpellingsOfOneValueGiveOneTable) {
+    // Each pair: the same value in two units; the rows agree to the printed digits.
+    const args base = {"modes", "--thickness", "20nm", "--field", "50mT", "-N", "4", "--alpha", "0.01"};
+    const std::pair<args, args> pairs[] = {
+        {{"--Ms", "800kA/m", "--exchange", "13pJ/m"}, {"--Ms", "800000A/m", "--exchange", "1.3e-6erg/cm"}},
+        {{"--Ms", "800kA/m", "--exchange", "13pJ/m", "--gamma", "28GHz/T"},
+         {"--Ms", "800kA/m", "--exchange", "1.3e-11J/m", "--gamma", "2.8MHz/Oe"}},
+        {{"--Ms", "800kA/m", "--exchange", "13pJ/m", "--gamma", "28GHz/T"},
+         {"--Ms", "800kA/m", "--exchange", "13pJ/m", "--gamma", "28MHz/mT"}},
+        {{"--Ms", "800kA/m", "--exchange", "13pJ/m", "--Ku", "100kJ/m^3"},
+         {"--Ms", "800kA/m", "--exchange", "13pJ/m", "--Ku", "1e6erg/cm^3"}},
+    };
+    for (const auto& [a, b] : pairs) {
+        const Outcome x = run(F, base + a), y = run(F, base + b);
+        ASSERT_EQ(x.status, 0) << x.err;
+        ASSERT_EQ(y.status, 0) << y.err;
+        const std::vector<std::string> lx = lines(x.out), ly = lines(y.out);
+        ASSERT_EQ(lx.size(), ly.size());
+        for (size_t i = 1; i < lx.size(); ++i) EXPECT_EQ(lx[i], ly[i]) << words(a) << " against" << words(b);
+    }
+}
+
+}  // namespace
