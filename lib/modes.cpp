@@ -189,7 +189,8 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
     c.modes = modes, c.points = (int64_t)k.size();
     const size_t size = (size_t)modes * k.size();
     c.f.assign(size, 0), c.vg.assign(size, 0), c.lifetime.assign(size, 0), c.decay.assign(size, 0);
-    std::vector<cplx> Omega(modes), dOmega(modes);
+    std::vector<cplx> Omega(modes), dOmega(modes), dOmega_before(modes);
+    int N_before = 0;
     std::unique_ptr<workspace> ws;
     mode_timing tm;
     auto t0 = clock_type::now();
@@ -261,7 +262,14 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             const auto w = Wl.col(j);
             yv.head(N) = a * w.head(N) - w.tail(N);
             yv.tail(N) = a * w.tail(N) + w.head(N);
-            cplx z = x1, sigma = O0, z_before = x, slope_before = dOmega[j];
+            // A second-order start, Ω'' from this row's slope and the last row's.
+            cplx z = x1;
+            if (i > 0 && N == N_before && k[i] != k[i - 1]) {
+                const cplx d2 = (dOmega[j] - dOmega_before[j]) / ((k[i] - k[i - 1]) * d), d1 = x1 - x;
+                const cplx x2 = x1 - d2 / (2.0 * dOmega[j]) * d1 * d1;
+                if (std::abs(x2 - x1) <= 0.3 * std::abs(d1)) z = x2;
+            }
+            cplx sigma = O0, z_before = x, slope_before = dOmega[j];
             bool done = false;
             double last = INFINITY;
             // Far from the real axis the first-order step is no guide (vg near zero).
@@ -302,6 +310,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 ++c.no_decay;
             }
         }
+        dOmega_before = dOmega, N_before = N;
         tm.decay += since(t0);
     }
     if (timing) {
