@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "msw/film.h"
+#include "msw/modes.h"
 
 extern char** environ;
 
@@ -44,6 +45,7 @@ void spawn(const std::string& prog, const std::vector<std::string>& args) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv{const_cast<char*>(prog.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -84,5 +86,39 @@ int main(int argc, char** argv) {
     report("whole process: msw-film --help (start-up)", timed(runs, [&] { spawn(prog, {"--help"}); }));
     report("whole process: wave-number grid", timed(runs, [&] { spawn(prog, yig); }));
     report("whole process: frequency grid", timed(runs, [&] { spawn(prog, fargs); }));
+
+    // The film's modes with exchange: 200 wave numbers to 50 rad/um, 5 modes, every column.
+    struct modes_film {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const modes_film films[] = {
+        {"20 nm permalloy", {"modes", "--Ms", "800kA/m", "--thickness", "20nm", "--exchange", "13pJ/m", "--g", "2.1",
+                             "--field", "50mT", "--alpha", "0.007", "--modes", "5"}},
+        {"100 nm YIG", {"modes", "--Ms", "1750G", "--thickness", "100nm", "--exchange", "3.7pJ/m", "--field", "50mT",
+                        "--alpha", "1e-4", "--modes", "5"}},
+    };
+    const int mruns = std::max(5, runs / 10);
+    printf("\nmsw-film modes, 200 wave numbers x 5 modes; %d runs   median       min       max (ms)\n", mruns);
+    for (const modes_film& m : films) {
+        msw::modes_options o;
+        for (size_t i = 1; i + 1 < m.args.size(); i += 2) {
+            const std::string& w = m.args[i];
+            std::string* v = w == "--Ms" ? &o.Ms : w == "--thickness" ? &o.thickness : w == "--exchange" ? &o.exchange
+                           : w == "--g" ? &o.g : w == "--field" ? &o.field : w == "--alpha" ? &o.alpha : &o.modes;
+            *v = m.args[i + 1];
+        }
+        const msw::modes_run r = msw::read_modes(o);
+        msw::mode_timing t;
+        int calls = 0;
+        report((std::string("in the library: ") + m.name).c_str(), timed(mruns, [&] {
+                   msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, &t);
+                   ++calls;
+               }));
+        printf("  per column, mean: eigenproblem %.3f, vg %.3f, lifetime %.3f, decay length %.3f (ms); basis up to %d\n",
+               t.eigen * 1e3 / calls, t.vg * 1e3 / calls, t.lifetime * 1e3 / calls, t.decay * 1e3 / calls,
+               r.basis);
+        report((std::string("whole process: ") + m.name).c_str(), timed(mruns, [&] { spawn(prog, m.args); }));
+    }
     return 0;
 }

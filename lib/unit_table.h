@@ -9,7 +9,10 @@ namespace msw::detail {
 
 // What a unit measures: the quantities a user writes, and the two that only
 // the film's columns give (velocity, base cm/s; time, base s).
-enum class kind { field, magnetisation, length, wavenumber, frequency, velocity, time };
+enum class kind { field, magnetisation, length, wavenumber, frequency, exchange, gyromagnetic, anisotropy, velocity, time };
+
+// How many kinds a user writes: the quantities.
+inline constexpr int quantities = 8;
 
 inline kind kind_of(quantity q) { return static_cast<kind>(static_cast<int>(q)); }
 

@@ -47,6 +47,18 @@ const unit table[] = {
     {kind::velocity, "km/s", 5, false},
     {kind::time, "s", 0, false},
     {kind::time, "ns", -9, false},
+    // 1 erg/cm = 1e-5 J/m; 1 MHz/Oe = 1e10 Hz/T; 1 erg/cm^3 = 0.1 J/m^3.
+    {kind::exchange, "J/m", 0, false},
+    {kind::exchange, "pJ/m", -12, false},
+    {kind::exchange, "erg/cm", -5, false},
+    {kind::gyromagnetic, "GHz/T", 9, false},
+    {kind::gyromagnetic, "MHz/T", 6, false},
+    {kind::gyromagnetic, "MHz/Oe", 10, false},
+    {kind::gyromagnetic, "MHz/mT", 9, false},
+    {kind::anisotropy, "J/m^3", 0, false},
+    {kind::anisotropy, "kJ/m^3", 3, false},
+    {kind::anisotropy, "MJ/m^3", 6, false},
+    {kind::anisotropy, "erg/cm^3", -1, false},
 };
 
 const double four_pi = 4 * detail::pi;
@@ -65,6 +77,9 @@ const char* kind_name(quantity q) {
         case quantity::length: return "length";
         case quantity::wavenumber: return "wave number";
         case quantity::frequency: return "frequency";
+        case quantity::exchange: return "exchange stiffness";
+        case quantity::gyromagnetic: return "gyromagnetic ratio";
+        case quantity::anisotropy: return "anisotropy";
     }
     return "";
 }
@@ -128,10 +143,10 @@ double in_unit(double base_value, const unit& u) {
 
 const char* accepted_units(quantity q) {
     static const auto lists = [] {
-        std::string s[5];
+        std::string s[detail::quantities];
         for (const detail::unit& u : detail::table) {
             int i = static_cast<int>(u.k);
-            if (i >= 5) continue;
+            if (i >= detail::quantities) continue;
             if (!s[i].empty()) s[i] += ", ";
             s[i] += u.name;
         }

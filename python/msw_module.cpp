@@ -269,6 +269,8 @@ py::tuple command_line(const std::string& solver, const std::vector<std::string>
 
 }  // namespace
 
+void add_modes(py::module_& m);  // modes_module.cpp
+
 PYBIND11_MODULE(_msw, m) {
     // The C++ runtime's thread-local data (what a throw needs) is taken now,
     // while memory is free: taken first under a memory limit, by the throw
@@ -297,4 +299,5 @@ PYBIND11_MODULE(_msw, m) {
     m.def("film", &film, "msw-film's header and columns.");
     m.def("film_columns", [] { return std::string(msw::film_columns); });
     m.def("command_line", &command_line, "A solver's command-line words, read as the program reads them.");
+    add_modes(m);
 }

@@ -217,7 +217,8 @@ TEST(FilmOutput, RowsFollowTheClosedForms) {
         const std::string what = words(c.a);
         Outcome r = run(F, c.a);
         EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
-        EXPECT_EQ(r.err, "") << what;
+        // Short waves bring the note on exchange (see modes_cli_test), nothing else.
+        EXPECT_TRUE(r.err.empty() || r.err.rfind("msw-film: from k = ", 0) == 0) << what << "\n" << r.err;
         table t = parse(r.out);
         EXPECT_EQ(t.names, columns) << what;
         EXPECT_EQ(t.rows.size(), expected_rows(c.p)) << what;

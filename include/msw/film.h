@@ -95,6 +95,7 @@ struct film_options {
     std::string fmin;        ///< first frequency of a frequency grid, instead of kmin and kmax
     std::string fmax;        ///< last frequency
     std::string N;           ///< grid points, a whole number, default 200
+    std::string exchange;    ///< exchange stiffness with its unit, for the exchange note only; default 3.7pJ/m
 };
 
 /// Plain values given as numbers instead of text (from Python); the texts of

@@ -7,8 +7,9 @@ namespace msw {
 
 /// What a value measures, and the unit it is converted to: the internal field
 /// H in Oe; the magnetisation as 4πMs in G; a length in cm; a wave number in
-/// rad/cm; a frequency in Hz.
-enum class quantity { field, magnetisation, length, wavenumber, frequency };
+/// rad/cm; a frequency in Hz; an exchange stiffness in J/m; a gyromagnetic
+/// ratio over 2π in Hz/T; an anisotropy energy density in J/m³.
+enum class quantity { field, magnetisation, length, wavenumber, frequency, exchange, gyromagnetic, anisotropy };
 
 /// The units accepted for a quantity.
 /// @param q the quantity.
@@ -25,7 +26,7 @@ const char* accepted_units(quantity q);
 /// is 0 of its sign.
 /// @param q the quantity the value measures.
 /// @param text the number and its unit.
-/// @return the value in q's unit (Oe, G of 4πMs, cm, rad/cm or Hz).
+/// @return the value in q's unit (Oe, G of 4πMs, cm, rad/cm, Hz, J/m, Hz/T or J/m³).
 /// @throws msw::error (with no parameter) when the number or the unit is
 ///   missing, the unit is not one of q's, or the value overflows a double.
 double parse_value(quantity q, const std::string& text);

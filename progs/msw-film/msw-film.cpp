@@ -10,17 +10,15 @@
 #include <new>
 #include <string>
 
+#include "modes_cli.h"
+#include "write_table.h"
 #include "msw/film.h"
+#include "msw/modes.h"
 #include "msw/units.h"
 
 namespace {
 
 using msw::quantity;
-
-[[noreturn]] void fatal(const std::string& what) {
-    fprintf(stderr, "msw-film: %s\n", what.c_str());
-    exit(1);
-}
 
 void help() {
     printf("Usage: msw-film volume|surface|forward --field H --Ms M --thickness D [--g G] [--alpha A]\n");
@@ -47,10 +45,12 @@ void help() {
     printf("  --fmin F        a frequency grid instead, from F: %s\n", msw::accepted_units(quantity::frequency));
     printf("  --fmax F        to F\n");
     printf("  -N POINTS       grid points (default 200)\n");
+    printf("  --exchange A    exchange stiffness, for the warning where exchange matters (default 3.7pJ/m)\n");
     printf("  -o FILE         write the table to FILE instead of standard output\n");
     printf("  -h, --help      print this help\n\n");
     printf("Each unit follows its number: --field 437.5Oe --Ms 1750G --thickness 10um.\n");
     printf("mT and T give mu0*H and mu0*Ms; G gives 4*pi*Ms; A/m and kA/m give H and Ms.\n");
+    printf("The modes with exchange, at any direction of M: msw-film modes --help.\n");
 }
 
 // An option and where its value goes.
@@ -67,6 +67,7 @@ const option options[] = {
     {"--mode", &msw::film_options::mode}, {"--kmin", &msw::film_options::kmin},
     {"--kmax", &msw::film_options::kmax}, {"--fmin", &msw::film_options::fmin},
     {"--fmax", &msw::film_options::fmax}, {"-N", &msw::film_options::N},
+    {"--exchange", &msw::film_options::exchange},
 };
 
 struct command {
@@ -152,33 +153,26 @@ msw::film_table calc(const command& c) {
     }
 }
 
-// The table goes out whole or the run fails; a regular file left half
-// written is removed, so that it cannot pass for a result.
+// The table goes out whole or the run fails.
 void save(const command& c, const msw::film_table& t) {
-    const std::string where = c.file ? c.file : "standard output";
-    FILE* out = c.file ? fopen(c.file, "w") : stdout;
-    if (!out) fatal(where + ": " + strerror(errno));
-    int err = 0;
-    auto put = [&](const std::string& s) {
-        if (!err && fputs(s.c_str(), out) < 0) err = errno;
-    };
-    put(t.header + "\n");
-    put(std::string(msw::film_columns) + "\n");
-    for (const msw::film_row& r : t.rows) put(msw::format_row(r));
-    if (!err && fflush(out) != 0) err = errno;
-    struct stat st;
-    const bool regular = c.file && fstat(fileno(out), &st) == 0 && S_ISREG(st.st_mode);
-    if (fclose(out) != 0 && !err) err = errno;
-    if (err) {
-        if (regular) unlink(c.file);
-        fatal(where + ": " + strerror(err));
-    }
+    std::string text = t.header + "\n" + msw::film_columns + "\n";
+    for (const msw::film_row& r : t.rows) text += msw::format_row(r);
+    write_table(c.file, text);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "modes") == 0) return modes_main(argc, argv);
     const command c = init_data(argc, argv);
-    save(c, calc(c));
+    const msw::film_table t = calc(c);
+    std::string note;
+    try {
+        note = msw::exchange_note(c.o, t);
+    } catch (const msw::film_error& e) {
+        fatal(e.what());
+    }
+    save(c, t);
+    if (!note.empty()) fprintf(stderr, "msw-film: %s\n", note.c_str());
     return 0;
 }

@@ -6,6 +6,8 @@ sweep     many traces, on local threads or on a Dask cluster
 kappa     the complex wave number kd at real frequencies
 band      the band of a wave
 film      msw-film's table in physical units, as a dict of numpy arrays
+modes     msw-film modes' table: a film's modes with exchange, as a dict of
+          numpy arrays
 parse_command_line
           a solver's command-line words, read as the program reads them
 
@@ -25,6 +27,7 @@ import numbers
 import operator
 import os
 import uuid
+import warnings
 from concurrent.futures import ThreadPoolExecutor
 from concurrent.futures import wait as _wait_for
 
@@ -32,8 +35,8 @@ import numpy as np
 
 from . import _msw
 
-__all__ = ["Trace", "trace", "sweep", "kappa", "band", "film", "parse_command_line", "SOLVERS", "WAVES",
-           "FILM_COLUMNS"]
+__all__ = ["Trace", "trace", "sweep", "kappa", "band", "film", "modes", "parse_command_line", "SOLVERS", "WAVES",
+           "FILM_COLUMNS", "MODES_COLUMNS"]
 
 SOLVERS = ("tarnel", "sivrak", "quessel")
 FILM_COLUMNS = ("f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)", "decay length (um)", "lifetime (ns)")
@@ -448,3 +451,37 @@ def parse_command_line(solver, words):
     if read[0] == "refused":
         raise ValueError(read[1])
     return read[1], read[2]
+
+
+MODES_COLUMNS = ("mode", "f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)", "decay length (um)",
+                 "lifetime (ns)")
+
+
+def modes(*, Ms, thickness, exchange, field=None, theta=None, applied=None, field_angle=None, g=None,
+          gamma=None, Ku=None, alpha=None, phi=None, modes=None, pinning=None, kmin=None, kmax=None, N=None):
+    """msw-film modes' table: the lowest spin-wave modes of a film with
+    exchange, at any direction of the magnetisation.
+
+    Dimensioned values are strings with their units, as msw-film modes takes
+    them: Ms, thickness, exchange (e.g. "3.7 pJ/m"), field (the internal
+    field along M, with theta 90 or 0) or applied (with field_angle, degrees
+    from the normal), gamma (e.g. "28 GHz/T") or g, Ku (e.g. "1e5 J/m^3"),
+    kmin and kmax; alpha, phi (degrees), modes, pinning ("free" or "pinned")
+    and N are numbers or strings.
+
+    Returns a dict of numpy arrays keyed as MODES_COLUMNS, one entry per mode
+    and wave number, sorted by mode then k, the numbers msw-film prints;
+    decay lengths that cannot be had are NaN, as in the program (which says
+    how many on standard error). The work runs with the GIL released and
+    stops at Ctrl-C (KeyboardInterrupt) between chunks of wave numbers.
+    Raises ValueError with msw-film's message.
+    """
+    given = {"Ms": Ms, "thickness": thickness, "exchange": exchange, "field": field, "theta": theta,
+             "applied": applied, "field_angle": field_angle, "g": g, "gamma": gamma, "Ku": Ku, "alpha": alpha,
+             "phi": phi, "modes": modes, "pinning": pinning, "kmin": kmin, "kmax": kmax, "N": N}
+    text = {name: str(v) if name == "pinning" else _text(name, v, integer=name in ("modes", "N"))
+            for name, v in given.items() if v is not None}
+    header, columns, note = _msw.modes(text)
+    if note:
+        warnings.warn(note, RuntimeWarning, stacklevel=2)
+    return {name: columns[name] for name in MODES_COLUMNS}

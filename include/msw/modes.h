@@ -1,0 +1,149 @@
+/// @file
+/// The spin-wave modes of a single film with exchange, at any direction of the magnetisation.
+///
+/// The linearised Landau–Lifshitz–Gilbert equation of a film of thickness d,
+/// with exchange, Gilbert damping, perpendicular uniaxial anisotropy and the
+/// exact dynamic dipolar field of the film's own thickness profile, solved
+/// by expansion in the standing spin waves of the exchange boundary
+/// condition: cos(nπz/d) for free spins, sin((n + 1)πz/d) for pinned ones,
+/// with the dipolar matrix elements in closed form. SI units throughout.
+#pragma once
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include "msw/equilibrium.h"
+
+namespace msw {
+
+/// The exchange boundary condition at both surfaces.
+enum class pinning {
+    free,   ///< ∂m/∂z = 0
+    pinned  ///< m = 0
+};
+
+/// A film's material and thickness, checked by its constructor.
+struct magnetic_film {
+    double Ms;     ///< saturation magnetisation, A/m, > 0
+    double d;      ///< thickness, m, > 0
+    double A;      ///< exchange stiffness, J/m, > 0
+    double gamma;  ///< gyromagnetic ratio over 2π, Hz/T, > 0 (28 GHz/T for g = 2)
+    double alpha;  ///< Gilbert damping, in [0, 1)
+    double Ku;     ///< perpendicular uniaxial anisotropy, J/m³ (> 0: easy axis along the normal)
+    pinning spins;
+
+    /// @throws msw::error naming the first value out of range.
+    magnetic_film(double Ms, double d, double A, double gamma, double alpha = 0, double Ku = 0,
+                  pinning spins = pinning::free);
+
+    /// Exchange length squared, λ_ex = 2A/(μ0·Ms²), m².
+    double lambda_ex() const;
+    /// ω_M = 2π·γ·μ0·Ms, rad/s.
+    double omega_M() const;
+};
+
+/// The columns of a table of modes at real wave numbers, each of
+/// modes × points values, mode by mode (index mode·points + i): mode 0 the
+/// lowest frequency at each k, then upwards.
+struct mode_columns {
+    int64_t modes = 0, points = 0;
+    std::vector<double> f;         ///< Re ω/2π, Hz
+    std::vector<double> vg;        ///< Re dω/dk, m/s
+    std::vector<double> lifetime;  ///< 1/|Im ω|, s; inf without damping
+    std::vector<double> decay;     ///< 1/|Im k| at the real frequency f, m; inf without damping, NaN where not found
+    int64_t no_decay = 0;          ///< how many decay lengths are NaN
+    int basis = 0;                 ///< standing waves in the expansion, the largest over the rows
+};
+
+/// Seconds spent on each column, summed over the calls that are given it.
+struct mode_timing {
+    double eigen = 0, vg = 0, lifetime = 0, decay = 0;
+};
+
+/// The expansion's size for a film at a wave number: enough standing waves for a relative error of the
+/// frequencies of the lowest five modes of 4e-7 or less (free spins) for films of 5–400 nm at k ≤ 50 rad/µm,
+/// at most 160; pinned spins converge far more slowly and reach 1e-6 only where 160 waves suffice.
+/// @param film the film.
+/// @param modes how many modes are asked for, ≥ 1.
+/// @param k the wave number, rad/m, ≥ 0.
+/// @throws msw::error if a value is out of range.
+int basis_size(const magnetic_film& film, int modes, double k);
+
+/// The modes at each wave number of k.
+/// @param film the film.
+/// @param state the static magnetisation: θ from the normal (degrees, [0, 180]) and the internal field along
+///   M (A/m), e.g. from static_state(); the state must be stable: H_int > 1e-9·Ms.
+/// @param phi the angle of k in the plane from the in-plane normal to M's projection, degrees (0: the
+///   Damon–Eshbach geometry, 90: along M); not used when θ = 0.
+/// @param modes how many modes, ≥ 1.
+/// @param k the wave numbers, rad/m, ≥ 0 and finite.
+/// @param basis standing waves in the expansion, ≥ modes; 0 takes basis_size(film, modes, k) at each k.
+/// @param timing where to add the time per column; nullptr for none.
+/// @return the columns. Decay lengths are NaN where the damped relation, continued in complex k from the
+///   row's k at the row's real frequency, does not stay on the mode (an avoided crossing, vg near zero).
+/// @throws msw::error for a value out of range or an unstable state; std::bad_alloc.
+mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
+                             const std::vector<double>& k, int basis = 0, mode_timing* timing = nullptr);
+
+/// The complex eigenfrequencies ω (rad/s, Re ω > 0, Im ω ≤ 0) of the lowest modes at one complex wave
+/// number (the relation continued analytically from real k > 0), in the order of Re ω.
+/// @param k wave number, rad/m, Re k ≥ 0.
+/// @param basis standing waves in the expansion, ≥ modes.
+/// Other parameters and throws as spin_wave_modes.
+std::vector<std::complex<double>> eigenfrequencies(const magnetic_film& film, const equilibrium& state, double phi,
+                                                   int modes, std::complex<double> k, int basis);
+
+}  // namespace msw
+
+#include <string>
+
+#include "msw/film.h"
+
+namespace msw {
+
+/// The values of a run of `msw-film modes` as the user wrote them, dimensioned ones with their units (see
+/// units.h); an empty string takes the default.
+struct modes_options {
+    std::string Ms, thickness, exchange;  ///< required
+    std::string g, gamma;                 ///< one or neither; default g = 2
+    std::string field, theta;             ///< internal field along M, with θ = 90 (default) or 0
+    std::string applied, field_angle;     ///< or the applied field, at θ_H from the normal (default 90)
+    std::string Ku, alpha, phi, modes, pinning;  ///< defaults 0, 0, 0, 3, free
+    std::string kmin, kmax, N;            ///< defaults 0, 50rad/um, 200
+};
+
+/// A run read and checked: the film, its static state, the grid, and the table's "# " header line.
+struct modes_run {
+    magnetic_film film;
+    equilibrium state;
+    double phi;
+    int modes;
+    std::vector<double> k;  ///< rad/m
+    int basis;              ///< the largest expansion, at the largest k (each k takes its own)
+    std::string header;
+};
+
+/// The column names of the table, tab-separated.
+extern const char* const modes_columns;
+
+/// Reads the options.
+/// @return the run.
+/// @throws msw::film_error with msw-film's message for the first value refused.
+modes_run read_modes(const modes_options& o);
+
+/// The rows of a run's columns as msw-film prints them: mode, f (GHz), k (rad/um), wavelength (um), vg (km/s),
+/// decay length (um), lifetime (ns), %.10g and tab-separated, mode by mode, one line each.
+std::string format_modes(const modes_run& run, const mode_columns& c);
+
+/// What standard error says of the NaN decay lengths of a table, or "" when there are none.
+std::string decay_note(const mode_columns& c);
+
+/// What msw-film says on standard error when a magnetostatic wave's row comes within reach of exchange:
+/// where λ_ex·k² exceeds 1 % of h = H/Ms (λ_ex = 2A/(μ0·Ms²), A from o.exchange, else 3.7 pJ/m), the first
+/// such row, pointing to `msw-film modes`; "" when no row comes that close.
+/// @param o the run's options, as film() took them.
+/// @param t the table film() gave for them.
+/// @throws msw::film_error for an exchange stiffness film() did not check.
+std::string exchange_note(const film_options& o, const film_table& t);
+
+}  // namespace msw

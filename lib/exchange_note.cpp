@@ -1,0 +1,40 @@
+// Where the magnetostatic waves' rows come within reach of exchange, said once.
+#include <cstdio>
+#include <stdexcept>
+
+#include "msw/modes.h"
+#include "option_values.h"
+
+namespace msw {
+
+std::string exchange_note(const film_options& o, const film_table& t) {
+    using detail::kind, detail::in;
+    // J/m; YIG's unless the film's is given.
+    const double A = o.exchange.empty() ? 3.7e-12 : detail::positive("--exchange", quantity::exchange, o.exchange);
+    // H over Ms in one unit; lambda_ex = 2A/(mu0·Ms²) with Ms in A/m. A
+    // wave given by another field than the internal one has no h here to
+    // weigh exchange against, and no note.
+    double H, M;
+    try {
+        H = parse_value(quantity::field, o.field), M = parse_value(quantity::magnetisation, o.Ms);
+    } catch (const std::invalid_argument&) {
+        return "";
+    }
+    const double Ms = in(kind::magnetisation, "A/m", M), h = H / M;
+    const double lambda = 2 * A / (1.25663706212e-6 * Ms * Ms);
+    for (const film_row& r : t.rows) {
+        const double k = in(kind::wavenumber, "rad/m", r.k_rad_um * 1e4);  // rad/um to the base rad/cm
+        if (lambda * k * k > 0.01 * h) {
+            char buf[400];
+            snprintf(buf, sizeof buf,
+                     "from k = %.4g rad/um (wavelength %.4g um) exchange moves the frequency: lambda_ex*k^2 = %.3g "
+                     "is more than 1%% of h = %.4g (A = %s); this wave leaves exchange out, msw-film modes takes it in",
+                     r.k_rad_um, r.wavelength_um, lambda * k * k, h,
+                     o.exchange.empty() ? "3.7pJ/m, YIG's; --exchange gives the film's" : o.exchange.c_str());
+            return buf;
+        }
+    }
+    return "";
+}
+
+}  // namespace msw

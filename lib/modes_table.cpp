@@ -1,0 +1,164 @@
+// msw-film modes: the options in units, the table's header, and its rows.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "constants.h"
+#include "msw/error.h"
+#include "msw/modes.h"
+#include "msw/units.h"
+#include "option_values.h"
+#include "unit_table.h"
+
+namespace msw {
+
+const char* const modes_columns =
+    "mode\tf (GHz)\tk (rad/um)\twavelength (um)\tvg (km/s)\tdecay length (um)\tlifetime (ns)";
+
+namespace {
+
+using detail::kind;
+// mu_B/h (CODATA), Hz per tesla: gamma/2·pi = g·muB_h.
+const double muB_h = 1.39962449361e10;
+
+using detail::dimensioned, detail::fail, detail::g10, detail::in, detail::plain, detail::positive, detail::whole;
+
+}  // namespace
+
+modes_run read_modes(const modes_options& o) {
+    if (o.Ms.empty()) fail("missing --Ms (the magnetisation, e.g. --Ms 800kA/m)");
+    if (o.thickness.empty()) fail("missing --thickness (the film thickness, e.g. --thickness 20nm)");
+    if (o.exchange.empty()) fail("missing --exchange (the exchange stiffness, e.g. --exchange 13pJ/m)");
+    if (!o.g.empty() && !o.gamma.empty()) fail("--g and --gamma: give one of them");
+    const bool internal = !o.field.empty(), applied = !o.applied.empty();
+    if (internal && applied) fail("--field and --applied: give one, the internal or the applied field");
+    if (!internal && !applied)
+        fail("missing --field (the internal field along M) or --applied (the applied field, with --field-angle)");
+    if (!o.theta.empty() && !internal) fail("--theta goes with --field; with --applied, --field-angle gives its angle");
+    if (!o.field_angle.empty() && !applied) fail("--field-angle goes with --applied");
+
+    // In SI: A/m, m, J/m, Hz/T, J/m^3, rad/m.
+    const double Ms = in(kind::magnetisation, "A/m", positive("--Ms", quantity::magnetisation, o.Ms));
+    const double d = in(kind::length, "m", positive("--thickness", quantity::length, o.thickness));
+    const double A = positive("--exchange", quantity::exchange, o.exchange);
+    double gamma = 2 * muB_h;
+    if (!o.g.empty()) {
+        const double g = plain("--g", o.g, "no unit");
+        if (!(g > 0)) fail("--g: " + o.g + " is not positive");
+        gamma = g * muB_h;
+    }
+    if (!o.gamma.empty()) gamma = positive("--gamma", quantity::gyromagnetic, o.gamma);
+    const double Ku = o.Ku.empty() ? 0 : dimensioned("--Ku", quantity::anisotropy, o.Ku);
+    const double alpha = o.alpha.empty() ? 0 : plain("--alpha", o.alpha, "no unit");
+    if (!(alpha >= 0 && alpha < 1)) fail("--alpha: " + o.alpha + " is not in [0, 1)");
+    const double phi = o.phi.empty() ? 0 : plain("--phi", o.phi, "degrees, no unit");
+    const int64_t n = o.modes.empty() ? 3 : whole("--modes", o.modes);
+    if (n < 1) fail("--modes: " + o.modes + " is below 1");
+    if (n > 64) fail("--modes: " + o.modes + " is above 64");
+    pinning spins = pinning::free;
+    if (o.pinning == "pinned")
+        spins = pinning::pinned;
+    else if (!o.pinning.empty() && o.pinning != "free")
+        fail("--pinning: " + o.pinning + ": give free or pinned");
+
+    equilibrium state{};
+    if (internal) {
+        const double theta = o.theta.empty() ? 90 : plain("--theta", o.theta, "degrees, no unit");
+        if (theta != 90 && theta != 0)
+            fail("--theta: " + o.theta + ": with --field, M lies in the plane (90) or along the normal (0); " +
+                 "for M at an angle give --applied and --field-angle");
+        const double H = in(kind::field, "A/m", positive("--field", quantity::field, o.field));
+        state = {theta, H};
+    } else {
+        const double tH = o.field_angle.empty() ? 90 : plain("--field-angle", o.field_angle, "degrees, no unit");
+        if (!(tH >= 0 && tH <= 180)) fail("--field-angle: " + o.field_angle + " is not in [0, 180] degrees");
+        const double H = in(kind::field, "A/m", positive("--applied", quantity::field, o.applied));
+        state = static_state(Ms, Ku, H, tH);
+    }
+
+    const double kmin = o.kmin.empty() ? 0 : in(kind::wavenumber, "rad/m", dimensioned("--kmin", quantity::wavenumber, o.kmin));
+    if (kmin < 0) fail("--kmin: " + o.kmin + " is negative");
+    const double kmax =
+        o.kmax.empty() ? 5e7 : in(kind::wavenumber, "rad/m", dimensioned("--kmax", quantity::wavenumber, o.kmax));
+    if (kmax < 0) fail("--kmax: " + o.kmax + " is negative");
+    if (!(kmin < kmax)) fail("--kmin " + (o.kmin.empty() ? "0" : o.kmin) + " is not below --kmax " +
+                             (o.kmax.empty() ? "50rad/um" : o.kmax));
+    const int64_t N = o.N.empty() ? 200 : whole("-N", o.N);
+    if (N < 2) fail("-N: " + o.N + " is below 2");
+    if (N > 100000000) fail("-N: " + o.N + " is above 100000000");
+
+    try {
+        modes_run r{magnetic_film(Ms, d, A, gamma, alpha, Ku, spins), state, phi, (int)n, {}, 0, ""};
+        r.basis = basis_size(r.film, r.modes, kmax);
+        r.k.resize(N);
+        const double step = (kmax - kmin) / (double)(N - 1);
+        for (int64_t i = 0; i < N; ++i) r.k[i] = (double)i * step + kmin;
+        // Rounding leaves a field of nothing slightly positive at the edge of the stable states.
+        if (!(state.H_int > 1e-9 * Ms))
+            fail("the internal field along M is " +
+                 g10(in(kind::field, "T", state.H_int / in(kind::field, "A/m", 1))) +
+                 "T of mu0*H: M is not held stably there; a stronger --applied holds it");
+        std::string& h = r.header;
+        auto param = [&](const char* key, const std::string& given, const std::string& def) {
+            h += std::string("; ") + key + " = " + (given.empty() ? def : given);
+        };
+        h = "# modes";
+        param("Ms", o.Ms, "");
+        param("thickness", o.thickness, "");
+        param("exchange", o.exchange, "");
+        if (!o.gamma.empty())
+            param("gamma", o.gamma, "");
+        else
+            param("g", o.g, "2");
+        if (internal) {
+            param("field", o.field, "");
+            param("theta", o.theta, "90");
+        } else {
+            param("applied", o.applied, "");
+            param("field-angle", o.field_angle, "90");
+        }
+        param("Ku", o.Ku, "0J/m^3");
+        param("alpha", o.alpha, "0");
+        param("phi", o.phi, "0");
+        param("modes", o.modes, "3");
+        param("pinning", o.pinning, "free");
+        param("kmin", o.kmin, "0rad/um");
+        param("kmax", o.kmax, "50rad/um");
+        param("N", o.N, "200");
+        param("theta of M", "", g10(state.theta));
+        // mu0·H_int in T: the field in Oe through the table, 1 T = 10^4 Oe.
+        param("internal field", "",
+              g10(in(kind::field, "T", state.H_int / in(kind::field, "A/m", 1))) + "T");
+        param("basis", "", "up to " + g10(r.basis) + " standing waves");
+        return r;
+    } catch (const error& e) {
+        fail(e.what());
+    }
+}
+
+std::string format_modes(const modes_run& run, const mode_columns& c) {
+    std::string out;
+    out.reserve((size_t)c.modes * c.points * 96);
+    char buf[320];
+    for (int64_t j = 0; j < c.modes; ++j)
+        for (int64_t i = 0; i < c.points; ++i) {
+            const size_t q = (size_t)(j * c.points + i);
+            const double k = run.k[i];
+            snprintf(buf, sizeof buf, "%d\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\n", (int)j,
+                     in(kind::frequency, "GHz", c.f[q]), in(kind::wavenumber, "rad/um", k / 100),
+                     in(kind::length, "um", 2 * detail::pi / k * 100), in(kind::velocity, "km/s", c.vg[q] * 100),
+                     in(kind::length, "um", c.decay[q] * 100), in(kind::time, "ns", c.lifetime[q]));
+            out += buf;
+        }
+    return out;
+}
+
+std::string decay_note(const mode_columns& c) {
+    if (c.no_decay == 0) return "";
+    return "decay length nan in " + std::to_string(c.no_decay) + " of " + std::to_string(c.modes * c.points) +
+           " rows: there the damped relation continued in complex k does not stay on the mode (k or vg near "
+           "zero, or an avoided crossing)";
+}
+
+}  // namespace msw

@@ -1,0 +1,64 @@
+// The values of msw-film's options: numbers with units, plain numbers and whole numbers, refused in its words.
+#pragma once
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "msw/film.h"
+#include "msw/units.h"
+#include "unit_table.h"
+
+namespace msw::detail {
+
+[[noreturn]] inline void fail(const std::string& what) { throw film_error(what); }
+
+inline std::string g10(double v) {
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+inline double in(kind k, const char* unit, double base_value) {
+    return in_unit(base_value, *find_unit(k, unit));
+}
+
+inline double dimensioned(const char* option, quantity q, const std::string& text) {
+    try {
+        return parse_value(q, text);
+    } catch (const std::invalid_argument& e) {
+        fail(std::string(option) + ": " + e.what());
+    }
+}
+
+inline double positive(const char* option, quantity q, const std::string& text) {
+    const double v = dimensioned(option, q, text);
+    if (!(v > 0)) fail(std::string(option) + ": " + text + " is not positive");
+    return v;
+}
+
+// A number without a unit; what says what it is when it is not one.
+inline double plain(const char* option, const std::string& text, const char* what) {
+    const decimal d = scan_decimal(text);
+    double v = 0;
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    if (d.end == 0 || d.end != text.size()) fail(std::string(option) + ": " + text + " is not a number (" + what + ")");
+    if (std::from_chars(first, text.data() + text.size(), v).ec != std::errc() || std::isinf(v))
+        fail(std::string(option) + ": " + text + " is out of range");
+    return v;
+}
+
+inline int64_t whole(const char* option, const std::string& text) {
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const char* last = text.data() + text.size();
+    int64_t v = 0;
+    auto r = std::from_chars(first, last, v);
+    if (first == last || r.ptr != last || (first != text.data() && *first == '-'))
+        fail(std::string(option) + ": " + text + " is not a whole number");
+    if (r.ec != std::errc()) fail(std::string(option) + ": " + text + " is out of range");
+    return v;
+}
+
+}  // namespace msw::detail

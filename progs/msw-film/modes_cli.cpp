@@ -1,0 +1,111 @@
+// msw-film modes: the film's spin-wave modes with exchange, from the command line.
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "modes_cli.h"
+#include "write_table.h"
+#include "msw/error.h"
+#include "msw/modes.h"
+#include "msw/units.h"
+
+namespace {
+
+using msw::quantity;
+
+void help() {
+    printf("Usage: msw-film modes --Ms M --thickness D --exchange A (--field H [--theta 90|0] |\n");
+    printf("         --applied H [--field-angle DEG]) [--g G | --gamma GAMMA] [--Ku K] [--alpha A]\n");
+    printf("         [--phi DEG] [--modes N] [--pinning free|pinned] [--kmin K] [--kmax K] [-N POINTS] [-o FILE]\n");
+    printf("The lowest spin-wave modes of a film with exchange, at any direction of the magnetisation:\n");
+    printf("frequency, group velocity, decay length and lifetime of each mode at each wave number.\n\n");
+    printf("  --Ms M            magnetisation: %s\n", msw::accepted_units(quantity::magnetisation));
+    printf("  --thickness D     film thickness: %s\n", msw::accepted_units(quantity::length));
+    printf("  --exchange A      exchange stiffness: %s\n", msw::accepted_units(quantity::exchange));
+    printf("  --field H         internal field along M: %s\n", msw::accepted_units(quantity::field));
+    printf("  --theta DEG       with --field: M in the plane (90, default) or along the normal (0)\n");
+    printf("  --applied H       or the applied field, M at its equilibrium angle\n");
+    printf("  --field-angle DEG its angle from the film normal, degrees (default 90)\n");
+    printf("  --g G             g-factor, no unit (default 2)\n");
+    printf("  --gamma GAMMA     or the gyromagnetic ratio over 2*pi: %s\n", msw::accepted_units(quantity::gyromagnetic));
+    printf("  --Ku K            perpendicular uniaxial anisotropy: %s (default 0)\n",
+           msw::accepted_units(quantity::anisotropy));
+    printf("  --alpha A         Gilbert damping, no unit, 0 <= A < 1 (default 0)\n");
+    printf("  --phi DEG         angle of k from the in-plane normal to M, degrees (default 0)\n");
+    printf("  --modes N         how many modes, from the lowest (default 3)\n");
+    printf("  --pinning P       surface spins free (default) or pinned\n");
+    printf("  --kmin K          first wave number: %s (default 0)\n", msw::accepted_units(quantity::wavenumber));
+    printf("  --kmax K          last wave number (default 50rad/um)\n");
+    printf("  -N POINTS         wave numbers (default 200)\n");
+    printf("  -o FILE           write the table to FILE instead of standard output\n");
+    printf("  -h, --help        print this help\n");
+}
+
+struct option {
+    const char* name;
+    std::string msw::modes_options::*value;
+};
+
+const option options[] = {
+    {"--Ms", &msw::modes_options::Ms},         {"--thickness", &msw::modes_options::thickness},
+    {"--exchange", &msw::modes_options::exchange}, {"--g", &msw::modes_options::g},
+    {"--gamma", &msw::modes_options::gamma},   {"--field", &msw::modes_options::field},
+    {"--theta", &msw::modes_options::theta},   {"--applied", &msw::modes_options::applied},
+    {"--field-angle", &msw::modes_options::field_angle}, {"--Ku", &msw::modes_options::Ku},
+    {"--alpha", &msw::modes_options::alpha},   {"--phi", &msw::modes_options::phi},
+    {"--modes", &msw::modes_options::modes},   {"--pinning", &msw::modes_options::pinning},
+    {"--kmin", &msw::modes_options::kmin},     {"--kmax", &msw::modes_options::kmax},
+    {"-N", &msw::modes_options::N},
+};
+
+}  // namespace
+
+int modes_main(int argc, char** argv) {
+    msw::modes_options o;
+    const char* file = nullptr;
+    bool seen[sizeof options / sizeof *options] = {};
+    for (int i = 2; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "-h" || word == "--help") {
+            help();
+            return 0;
+        }
+        if (word == "-o") {
+            if (i + 1 >= argc) fatal("-o needs a value");
+            if (file) fatal("-o is given twice");
+            file = argv[++i];
+            if (!*file) fatal("-o: empty value");
+            continue;
+        }
+        const option* opt = nullptr;
+        for (const option& p : options)
+            if (word == p.name) opt = &p;
+        if (!opt) fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
+        if (i + 1 >= argc) fatal(word + " needs a value");
+        if (seen[opt - options]) fatal(word + " is given twice");
+        seen[opt - options] = true;
+        const char* value = argv[++i];
+        if (!*value) fatal(word + ": empty value");
+        o.*(opt->value) = value;
+    }
+
+    std::string header, rows;
+    msw::mode_columns c;
+    try {
+        const msw::modes_run r = msw::read_modes(o);
+        c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k);
+        header = r.header, rows = msw::format_modes(r, c);
+    } catch (const msw::film_error& e) {
+        fatal(e.what());
+    } catch (const msw::error& e) {
+        fatal(e.what());
+    } catch (const std::bad_alloc&) {
+        fatal("out of memory");
+    }
+
+    write_table(file, header + "\n" + msw::modes_columns + "\n" + rows);
+    const std::string note = msw::decay_note(c);
+    if (!note.empty()) fprintf(stderr, "msw-film: %s\n", note.c_str());
+    return 0;
+}

@@ -1,0 +1,90 @@
+// The extension's msw.modes: the film's modes with exchange, computed in chunks with the GIL released.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "msw/error.h"
+#include "msw/modes.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// A chunk of wave numbers between two looks for Ctrl-C: some tens of milliseconds at most.
+const size_t chunk = 32;
+
+// msw-film modes' table for options given as the strings a user writes;
+// returns the header line and the columns.
+py::tuple modes(const std::map<std::string, std::string>& given) {
+    msw::modes_options o;
+    const std::map<std::string, std::string*> fields = {
+        {"Ms", &o.Ms},       {"thickness", &o.thickness}, {"exchange", &o.exchange}, {"g", &o.g},
+        {"gamma", &o.gamma}, {"field", &o.field},         {"theta", &o.theta},       {"applied", &o.applied},
+        {"field_angle", &o.field_angle}, {"Ku", &o.Ku},   {"alpha", &o.alpha},       {"phi", &o.phi},
+        {"modes", &o.modes}, {"pinning", &o.pinning},     {"kmin", &o.kmin},         {"kmax", &o.kmax},
+        {"N", &o.N}};
+    for (const auto& [name, value] : given) {
+        auto f = fields.find(name);
+        if (f == fields.end()) throw py::type_error("modes() got an unexpected keyword argument '" + name + "'");
+        *f->second = value;
+    }
+    try {
+        const msw::modes_run r = msw::read_modes(o);
+        const size_t n = r.k.size(), m = r.modes;
+        // Every array obtained before the work.
+        py::array_t<double> mode(n * m), f(n * m), k(n * m), lambda(n * m), vg(n * m), L(n * m), tau(n * m);
+        msw::mode_columns all;
+        all.modes = m, all.points = n;
+        all.f.resize(n * m), all.vg.resize(n * m), all.lifetime.resize(n * m), all.decay.resize(n * m);
+        for (size_t i0 = 0; i0 < n; i0 += chunk) {
+            const std::vector<double> ks(r.k.begin() + i0, r.k.begin() + std::min(n, i0 + chunk));
+            msw::mode_columns c;
+            {
+                py::gil_scoped_release free;
+                c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, ks);
+            }
+            for (size_t j = 0; j < m; ++j)
+                for (size_t i = 0; i < ks.size(); ++i) {
+                    const size_t q = j * n + i0 + i, p = j * ks.size() + i;
+                    all.f[q] = c.f[p], all.vg[q] = c.vg[p], all.lifetime[q] = c.lifetime[p], all.decay[q] = c.decay[p];
+                }
+            all.no_decay += c.no_decay;
+            all.basis = std::max(all.basis, c.basis);
+            if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+        }
+        // The columns in msw-film's units: its own formatter's numbers, read back.
+        const std::string text = msw::format_modes(r, all);
+        double* cols[] = {mode.mutable_data(), f.mutable_data(), k.mutable_data(), lambda.mutable_data(),
+                          vg.mutable_data(), L.mutable_data(), tau.mutable_data()};
+        const char* p = text.c_str();
+        for (size_t row = 0; row < n * m; ++row)
+            for (int c = 0; c < 7; ++c) {
+                char* end;
+                cols[c][row] = strtod(p, &end);
+                p = end + 1;  // the tab or the newline
+            }
+        py::dict columns;
+        const char* names[] = {"mode", "f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)",
+                               "decay length (um)", "lifetime (ns)"};
+        py::array_t<double>* arrays[] = {&mode, &f, &k, &lambda, &vg, &L, &tau};
+        for (int c = 0; c < 7; ++c) columns[names[c]] = *arrays[c];
+        return py::make_tuple(r.header, columns, msw::decay_note(all));
+    } catch (const msw::film_error& e) {
+        throw py::value_error(e.what());
+    } catch (const msw::error& e) {
+        throw py::value_error(e.what());
+    }
+}
+
+}  // namespace
+
+void add_modes(py::module_& m) {
+    m.def("modes", &modes, "msw-film modes' header, columns and the note on NaN decay lengths.");
+    m.def("modes_columns", [] { return std::string(msw::modes_columns); });
+}

@@ -1,0 +1,357 @@
+// The film's modes with exchange against closed forms, limits and second methods.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "dipolar.h"
+#include "film_physics.h"
+#include "msw/equilibrium.h"
+#include "msw/error.h"
+#include "msw/modes.h"
+
+namespace {
+
+using msw::pinning;
+const double pi = std::numbers::pi;
+const double mu0 = 1.25663706212e-6;
+
+double rel(double x, double ref) { return std::fabs(x - ref) / std::fabs(ref); }
+
+// Gauss–Legendre nodes and weights of n points on [−1, 1].
+struct rule {
+    std::vector<double> x, w;
+};
+rule gauss(int n) {
+    rule r;
+    for (int i = 0; i < n; ++i) {
+        double t = std::cos(pi * (i + 0.75) / (n + 0.5)), dp = 0;
+        for (int it = 0; it < 100; ++it) {
+            double p0 = 1, p1 = t;
+            for (int k = 2; k <= n; ++k) {
+                double p2 = ((2 * k - 1) * t * p1 - (k - 1) * p0) / k;
+                p0 = p1, p1 = p2;
+            }
+            dp = n * (t * p1 - p0) / (t * t - 1);
+            const double dt = p1 / dp;
+            t -= dt;
+            if (std::fabs(dt) < 1e-16) break;
+        }
+        r.x.push_back(t);
+        r.w.push_back(2 / ((1 - t * t) * dp * dp));
+    }
+    return r;
+}
+
+// ∫ f over [a, b] with the rule g.
+template <class F>
+cplx integral(const rule& g, double a, double b, F f) {
+    cplx s = 0;
+    for (size_t i = 0; i < g.x.size(); ++i) s += g.w[i] * f(a + (b - a) * (g.x[i] + 1) / 2);
+    return s * ((b - a) / 2);
+}
+
+// (x/2)∫∫ u_n(ζ) u_m(ζ') K(ζ − ζ') e^(−x|ζ − ζ'|) dζ' dζ by quadrature, the
+// inner integral split at the kink ζ' = ζ; K = 1 (Q) or sign (R).
+cplx quadrature(pinning spins, int n, int m, cplx x, bool sign) {
+    auto u = [&](int j, double z) {
+        if (spins == pinning::pinned) return std::sqrt(2.0) * std::sin((j + 1) * pi * z);
+        return j ? std::sqrt(2.0) * std::cos(j * pi * z) : 1.0;
+    };
+    static const rule g24 = gauss(24), g40 = gauss(40);
+    cplx total = 0;
+    for (int panel = 0; panel < 8; ++panel)
+        total += integral(g24, panel / 8.0, (panel + 1) / 8.0, [&](double z) {
+            auto kernel = [&](double zp) {
+                const double s = z - zp;
+                return u(m, zp) * std::exp(-x * std::fabs(s)) * (sign ? (s > 0 ? 1.0 : -1.0) : 1.0);
+            };
+            return u(n, z) * (integral(g40, 0, z, kernel) + integral(g40, z, 1, kernel));
+        });
+    return x / 2.0 * total;
+}
+
+TEST(Dipolar, ClosedFormsAgreeWithQuadratureOfTheKernel) {
+    const cplx xs[] = {0.03, 0.7, 3.0, 12.0, cplx(1.5, 0.4), cplx(0.2, -0.15)};
+    for (pinning spins : {pinning::free, pinning::pinned})
+        for (cplx x : xs) {
+            const auto el = msw::detail::dipolar(spins, 6, x);
+            for (int n = 0; n < 6; ++n)
+                for (int m = 0; m < 6; ++m) {
+                    const std::string at = "pinned=" + std::to_string(spins == pinning::pinned) + " x=" +
+                                           std::to_string(x.real()) + "+" + std::to_string(x.imag()) + "i n=" +
+                                           std::to_string(n) + " m=" + std::to_string(m);
+                    EXPECT_LT(std::abs(el.Q(n, m) - quadrature(spins, n, m, x, false)), 1e-12) << at;
+                    EXPECT_LT(std::abs(el.R(n, m) - quadrature(spins, n, m, x, true)), 1e-12) << at;
+                    // The slopes against central differences of the closed forms.
+                    const double h = 1e-5;
+                    const auto up = msw::detail::dipolar(spins, 6, x + h), down = msw::detail::dipolar(spins, 6, x - h);
+                    EXPECT_LT(std::abs(el.dQ(n, m) - (up.Q(n, m) - down.Q(n, m)) / (2 * h)), 1e-8) << at;
+                    EXPECT_LT(std::abs(el.dR(n, m) - (up.R(n, m) - down.R(n, m)) / (2 * h)), 1e-8) << at;
+                }
+        }
+}
+
+// YIG and permalloy as the tests use them.
+struct material {
+    double Ms, A, gamma;
+};
+const material yig{139.26e3, 3.7e-12, 28e9}, py{800e3, 13e-12, 29.4e9};
+
+TEST(Modes, StandingWavesAtZeroWaveNumber) {
+    // At k = 0 the dipolar field is local and the standing waves are the modes:
+    // ω_n² = (ω_H + ω_M·λ·k_n²)(ω_H + ω_M·λ·k_n² + ω_M) in the plane, ω_n = ω_H + ω_M·λ·k_n² along the normal.
+    struct film_case {
+        material m;
+        double d, mu0H;
+    };
+    const film_case cases[] = {{yig, 100e-9, 0.05}, {yig, 37e-9, 0.2}, {py, 20e-9, 0.03}, {py, 5e-9, 1.2}};
+    for (const film_case& c : cases)
+        for (pinning spins : {pinning::free, pinning::pinned})
+            for (double theta : {90.0, 0.0}) {
+                const msw::magnetic_film f(c.m.Ms, c.d, c.m.A, c.m.gamma, 0, 0, spins);
+                const double H = c.mu0H / mu0;
+                const auto w = msw::eigenfrequencies(f, {theta, H}, 0, 6, 0.0, 12);
+                const double wM = f.omega_M(), wH = 2 * pi * c.m.gamma * mu0 * H;
+                for (int n = 0; n < 6; ++n) {
+                    const double kn = (spins == pinning::free ? n : n + 1) * pi / c.d;
+                    const double a = wH + wM * f.lambda_ex() * kn * kn;
+                    const double expected = theta == 90 ? std::sqrt(a * (a + wM)) : a;
+                    EXPECT_LT(rel(w[n].real(), expected), 1e-14) << "d=" << c.d << " theta=" << theta << " n=" << n;
+                }
+            }
+}
+
+TEST(Modes, PerpendicularAnisotropyAtZeroWaveNumber) {
+    // In the plane, Ku lowers the shape anisotropy: ω² = ω_H·(ω_H + ω_M − 2γ'Ku/Ms), γ' = 2π·γ;
+    // along the normal the uniform mode is at ω_H, of the internal field the equilibrium gives.
+    const double Ku = 3e5, H = 0.2 / mu0;
+    const msw::magnetic_film f(py.Ms, 10e-9, py.A, py.gamma, 0, Ku);
+    const double wM = f.omega_M(), wK = 2 * pi * py.gamma * 2 * Ku / py.Ms, wH = 2 * pi * py.gamma * mu0 * H;
+    EXPECT_LT(rel(msw::eigenfrequencies(f, {90, H}, 30, 1, 0.0, 8)[0].real(), std::sqrt(wH * (wH + wM - wK))), 1e-14);
+    const msw::equilibrium normal = msw::static_state(py.Ms, Ku, 1.5 / mu0, 0);
+    EXPECT_NEAR(normal.H_int, 1.5 / mu0 - py.Ms + 2 * Ku / (mu0 * py.Ms), 1e-6);
+    EXPECT_LT(rel(msw::eigenfrequencies(f, normal, 0, 1, 0.0, 8)[0].real(), 2 * pi * py.gamma * mu0 * normal.H_int),
+              1e-14);
+}
+
+TEST(Modes, ThinFilmFollowsTheLowestModeForm) {
+    // ω² = (ω_H + ω_M·λ·k²)(ω_H + ω_M·λ·k² + ω_M·F00) for a 2 nm film; at
+    // phi = 0 or 90 and θ = 0 or 90 the form drops nothing but the higher waves.
+    const msw::magnetic_film f(py.Ms, 2e-9, py.A, py.gamma);
+    const double H = 0.03 / mu0, wM = f.omega_M(), wH = 2 * pi * py.gamma * mu0 * H;
+    for (double theta : {90.0, 0.0})
+        for (double phi : {0.0, 90.0})
+            for (double k : {1e6, 1e7, 5e7, 1e8}) {
+                const double x = k * f.d, P = 1 - (1 - std::exp(-x)) / x, a = wH + wM * f.lambda_ex() * k * k;
+                const double s2 = theta == 90 ? 1 : 0, sp2 = std::pow(std::sin(phi * pi / 180), 2), cp2 = 1 - sp2;
+                const double F = P + s2 * (1 - P * (1 + sp2) + wM * P * (1 - P) * cp2 / a);
+                const double expected = std::sqrt(a * (a + wM * F));
+                const auto w = msw::eigenfrequencies(f, {theta, H}, phi, 1, k, 16);
+                EXPECT_LT(rel(w[0].real(), expected), 1e-4) << theta << " " << phi << " " << k;
+            }
+}
+
+// The mode nearest a magnetostatic frequency W (over ω_M) at kd = x.
+double nearest(const std::vector<cplx>& w, double wM, double W) {
+    double best = INFINITY;
+    for (cplx o : w)
+        if (std::fabs(o.real() / wM - W) < std::fabs(best)) best = o.real() / wM - W;
+    return best;
+}
+
+TEST(Modes, WithoutExchangeTheMagnetostaticWaves) {
+    // h = 0.25 in a 1 µm YIG film: as A falls, the mode nearest the
+    // magnetostatic closed form departs from it in proportion to A.
+    const double d = 1e-6, h = 0.25, H = h * yig.Ms;
+    struct geometry {
+        const char* name;
+        double theta, phi, x, W;
+    };
+    const double s = [] {
+        // Forward volume, n = 0, at kd = 1: kd = 2·atan(1/s)/s, s = sqrt(−mu).
+        double lo = 0.25, hi = std::sqrt(0.25 * 1.25);
+        for (int i = 0; i < 200; ++i) {
+            double W = (lo + hi) / 2, mu = 1 + 0.25 / (0.0625 - W * W), s = std::sqrt(-mu);
+            (2 * std::atan(1 / s) / s < 1 ? lo : hi) = W;
+        }
+        return (lo + hi) / 2;
+    }();
+    const geometry cases[] = {
+        {"surface", 90, 0, 1.0, de_W(1.0, h, -1)},
+        {"backward volume", 90, 90, 1.0, bvw_W(1.0, h, 1)},
+        {"forward volume", 0, 0, 1.0, s},
+    };
+    for (const geometry& g : cases) {
+        double previous = 0;
+        for (double scale : {1e-2, 1e-3, 1e-4}) {
+            const msw::magnetic_film f(yig.Ms, d, scale * yig.A, yig.gamma);
+            const double dev = nearest(msw::eigenfrequencies(f, {g.theta, H}, g.phi, 96, g.x / d, 96), f.omega_M(), g.W);
+            if (previous != 0) {
+                EXPECT_NEAR(dev / previous, 0.1, 0.03) << g.name << " A scale " << scale;
+            }
+            previous = dev;
+        }
+        EXPECT_LT(std::fabs(previous), 1e-4) << g.name;
+    }
+}
+
+TEST(Modes, LifetimeGroupVelocityAndDecayLength) {
+    // |Im ω| = α·ω·∂ω/∂ω_H/(1 + α²) at small α; vg the slope of f; the decay
+    // length the complex k of a second method (secant on the full complex
+    // eigenproblem) and, to first order in α, vg times the lifetime.
+    struct film_case {
+        material m;
+        double d, mu0H, theta, phi, alpha;
+    };
+    const film_case cases[] = {
+        {yig, 100e-9, 0.05, 90, 0, 1e-4}, {yig, 100e-9, 0.05, 90, 90, 1e-4}, {py, 20e-9, 0.03, 90, 0, 1e-3},
+        {py, 20e-9, 0.03, 0, 0, 1e-3},    {py, 30e-9, 0.5, 45, 30, 1e-3},
+    };
+    for (const film_case& c : cases) {
+        const msw::magnetic_film f(c.m.Ms, c.d, c.m.A, c.m.gamma, c.alpha);
+        const msw::magnetic_film lossless(c.m.Ms, c.d, c.m.A, c.m.gamma, 0);
+        const double H = c.mu0H / mu0;
+        const std::vector<double> ks = {2e6, 1e7, 3e7};
+        const int N = 24;
+        const msw::mode_columns t = msw::spin_wave_modes(f, {c.theta, H}, c.phi, 2, ks, N);
+        for (int j = 0; j < 2; ++j)
+            for (size_t i = 0; i < ks.size(); ++i) {
+                const std::string at = "d=" + std::to_string(c.d) + " theta=" + std::to_string(c.theta) +
+                                       " phi=" + std::to_string(c.phi) + " mode " + std::to_string(j) + " k=" +
+                                       std::to_string(ks[i]);
+                const size_t q = j * ks.size() + i;
+                const double k = ks[i], w = 2 * pi * t.f[q];
+                // ∂ω/∂ω_H of the lossless modes, ω_H = 2π·γ·μ0·H.
+                const double dH = 1e-5 * H;
+                auto w0 = [&](double HH) { return msw::eigenfrequencies(lossless, {c.theta, HH}, c.phi, 2, k, N)[j].real(); };
+                const double dw_dwH = (w0(H + dH) - w0(H - dH)) / (2 * pi * c.m.gamma * mu0 * 2 * dH);
+                const double rate = c.alpha * w * dw_dwH / (1 + c.alpha * c.alpha);
+                EXPECT_LT(rel(1 / t.lifetime[q], rate), 2e-5) << at;
+                // vg against the sixth-order differences of f.
+                auto fk = [&](double kk) {
+                    return 2 * pi * msw::spin_wave_modes(f, {c.theta, H}, c.phi, 2, {kk}, N).f[j];
+                };
+                EXPECT_LT(rel(t.vg[q], richardson(fk, k, 1e-3 * k)), 1e-6) << at;
+                // The complex k at the real frequency, by secant iteration.
+                auto miss = [&](cplx kk) {
+                    const auto ws = msw::eigenfrequencies(f, {c.theta, H}, c.phi, 2, kk, N);
+                    return ws[j] - w;
+                };
+                cplx k0 = k, k1 = k + cplx(0, 1) * (1 / (t.vg[q] * t.lifetime[q]));
+                cplx m0 = miss(k0), m1 = miss(k1);
+                for (int it = 0; it < 30 && std::abs(m1) > 1e-13 * w; ++it) {
+                    const cplx k2 = k1 - m1 * (k1 - k0) / (m1 - m0);
+                    k0 = k1, m0 = m1, k1 = k2, m1 = miss(k1);
+                }
+                EXPECT_LT(rel(t.decay[q], 1 / std::fabs(k1.imag())), 1e-8) << at;
+                // Where vg is small the curvature of the relation spoils the first order.
+                if (std::fabs(t.vg[q]) > 100) {
+                    EXPECT_LT(rel(t.decay[q], std::fabs(t.vg[q]) * t.lifetime[q]), 30 * c.alpha) << at;
+                }
+            }
+    }
+}
+
+TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
+    // Films up to 400 nm at k up to 50 rad/µm, in the geometries of the
+    // slowest convergence: f changes by less than 1e-6 from the chosen basis to twice it.
+    struct film_case {
+        material m;
+        double d, mu0H;
+        pinning spins;
+    };
+    const film_case cases[] = {
+        {py, 5e-9, 0.05, pinning::free},    {py, 20e-9, 0.05, pinning::free},    {py, 50e-9, 0.05, pinning::free},
+        {yig, 20e-9, 0.05, pinning::free},  {yig, 100e-9, 0.05, pinning::free},  {yig, 200e-9, 0.01, pinning::free},
+        {yig, 400e-9, 0.01, pinning::free},  {py, 20e-9, 0.05, pinning::pinned}, {yig, 100e-9, 0.05, pinning::pinned},
+    };
+    for (const film_case& c : cases)
+        for (double theta : {90.0, 45.0}) {
+            const msw::magnetic_film f(c.m.Ms, c.d, c.m.A, c.m.gamma, 0, 0, c.spins);
+            const std::vector<double> ks = {0, 1e6, 1e7, 5e7};
+            // Each k takes its own basis size.
+            const auto a = msw::spin_wave_modes(f, {theta, c.mu0H / mu0}, 0, 5, ks);
+            for (size_t i = 0; i < ks.size(); ++i) {
+                const int N = msw::basis_size(f, 5, ks[i]);
+                const auto b = msw::spin_wave_modes(f, {theta, c.mu0H / mu0}, 0, 5, {ks[i]}, 2 * N);
+                for (int j = 0; j < 5; ++j)
+                    EXPECT_LT(rel(a.f[j * ks.size() + i], b.f[j]), 1e-6)
+                        << "d=" << c.d << " pinned=" << (c.spins == pinning::pinned) << " theta=" << theta
+                        << " N=" << N << " k=" << ks[i] << " mode " << j;
+            }
+        }
+}
+
+TEST(Equilibrium, AngleAndInternalField) {
+    // The worked value, and the closed forms along the normal and in the plane.
+    const double Ms = 800e3;
+    const msw::equilibrium worked = msw::static_state(Ms, 0, 1.5 / mu0, 45);
+    EXPECT_NEAR(worked.theta, 61.3712, 5e-5);
+    EXPECT_NEAR(mu0 * worked.H_int, 1.2084, 5e-5);
+    // A normal field above Ms: M along it, H_int = H − Ms.
+    const msw::equilibrium normal = msw::static_state(Ms, 0, 1.5 * Ms, 0);
+    EXPECT_NEAR(normal.theta, 0, 1e-6);
+    EXPECT_NEAR(normal.H_int, 0.5 * Ms, 1e-9 * Ms);
+    // Below Ms, M tilts to cos θ = H/Ms.
+    const msw::equilibrium tilted = msw::static_state(Ms, 0, 0.6 * Ms, 0);
+    EXPECT_NEAR(std::cos(tilted.theta * pi / 180), 0.6, 1e-9);
+    // In the plane: θ = 90, H_int = H.
+    const msw::equilibrium in_plane = msw::static_state(Ms, 0, 0.01 * Ms, 90);
+    EXPECT_NEAR(in_plane.theta, 90, 1e-9);
+    EXPECT_NEAR(in_plane.H_int, 0.01 * Ms, 1e-9 * Ms);
+    // An easy axis, H_k = 2Ku/(μ0·Ms) − Ms, and an in-plane field below it:
+    // sin θ = H/H_k, H_int = H_k.
+    const double Ku = 0.8 * mu0 * Ms * Ms, Hk = 2 * Ku / (mu0 * Ms) - Ms;
+    const msw::equilibrium easy = msw::static_state(Ms, Ku, 0.3 * Hk, 90);
+    EXPECT_NEAR(std::sin(easy.theta * pi / 180), 0.3, 1e-9);
+    EXPECT_NEAR(easy.H_int, Hk, 1e-8 * Hk);
+}
+
+TEST(Equilibrium, RefusesValuesOutOfRange) {
+    struct refusal {
+        double Ms, Ku, H, theta_H;
+        const char* parameter;
+    };
+    const refusal cases[] = {{0, 0, 1e5, 45, "Ms"},     {-1, 0, 1e5, 45, "Ms"},      {8e5, NAN, 1e5, 45, "Ku"},
+                             {8e5, 0, 0, 45, "H"},      {8e5, 0, -1e5, 45, "H"},     {8e5, 0, 1e5, -1, "theta_H"},
+                             {8e5, 0, 1e5, 181, "theta_H"}, {8e5, 0, INFINITY, 45, "H"}};
+    for (const refusal& r : cases) {
+        try {
+            msw::static_state(r.Ms, r.Ku, r.H, r.theta_H);
+            ADD_FAILURE() << r.parameter << " accepted";
+        } catch (const msw::error& e) {
+            EXPECT_EQ(e.parameter(), r.parameter);
+        }
+    }
+}
+
+TEST(MagneticFilm, RefusesValuesOutOfRange) {
+    struct refusal {
+        double Ms, d, A, gamma, alpha;
+        const char* parameter;
+    };
+    const refusal cases[] = {{0, 1e-8, 1e-11, 28e9, 0, "Ms"},    {8e5, 0, 1e-11, 28e9, 0, "d"},
+                             {8e5, -1e-8, 1e-11, 28e9, 0, "d"},  {8e5, 1e-8, 0, 28e9, 0, "A"},
+                             {8e5, 1e-8, -1e-11, 28e9, 0, "A"},  {8e5, 1e-8, 1e-11, 0, 0, "gamma"},
+                             {8e5, 1e-8, 1e-11, 28e9, 1, "alpha"}, {8e5, 1e-8, 1e-11, 28e9, -0.1, "alpha"}};
+    for (const refusal& r : cases) {
+        try {
+            msw::magnetic_film(r.Ms, r.d, r.A, r.gamma, r.alpha);
+            ADD_FAILURE() << r.parameter << " accepted";
+        } catch (const msw::error& e) {
+            EXPECT_EQ(e.parameter(), r.parameter);
+        }
+    }
+    // An internal field that cannot hold M, and modes beyond the basis.
+    const msw::magnetic_film f(8e5, 1e-8, 1e-11, 28e9);
+    EXPECT_THROW(msw::spin_wave_modes(f, {90, 0}, 0, 3, {1e6}), msw::error);
+    EXPECT_THROW(msw::spin_wave_modes(f, {90, 1e4}, 0, 0, {1e6}), msw::error);
+    EXPECT_THROW(msw::spin_wave_modes(f, {90, 1e4}, 0, 5, {1e6}, 4), msw::error);
+    EXPECT_THROW(msw::spin_wave_modes(f, {90, 1e4}, 0, 3, {-1.0}), msw::error);
+}
+
+}  // namespace

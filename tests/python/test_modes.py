@@ -1,0 +1,102 @@
+# msw.modes against msw-film modes: the same numbers to the printed digits,
+# the same messages; the GIL free while it works, and Ctrl-C heard.
+import subprocess
+import sys
+import textwrap
+import threading
+import warnings
+
+import numpy as np
+import pytest
+
+import msw
+from conftest import BUILD, run
+
+if not (BUILD / "msw-film").exists():
+    pytest.skip(f"msw-film is not built in {BUILD}", allow_module_level=True)
+
+PY = dict(Ms="800 kA/m", thickness="20 nm", exchange="13 pJ/m")
+CASES = [
+    dict(PY, field="50 mT", alpha=0.007, modes=3, N=30),
+    dict(PY, applied="1.5 T", field_angle=45.0, gamma="28 GHz/T", alpha=0.01, N=20, kmax="20 rad/um"),
+    dict(Ms="1750 G", thickness="100 nm", exchange="3.7 pJ/m", field="50 mT", theta=0, alpha=1e-4, modes=4, N=15,
+         pinning="pinned"),
+    dict(PY, field="0.1 T", Ku="1e5 J/m^3", phi=30.0, kmin="1 rad/um", kmax="5 rad/um", N=7),
+]
+
+
+def words(kw):
+    w = ["modes"]
+    for name, value in kw.items():
+        option = "-N" if name == "N" else "--" + name.replace("_", "-")
+        w += [option, value if isinstance(value, str) else repr(value)]
+    return w
+
+
+@pytest.mark.parametrize("kw", CASES, ids=lambda kw: " ".join(f"{k}={v}" for k, v in kw.items()))
+def test_modes_gives_the_programs_table(kw, tmp_path):
+    prog = run("msw-film", words(kw), tmp_path)
+    assert prog.status == 0, prog.err
+    lines = prog.table.splitlines()
+    assert tuple(lines[1].split("\t")) == msw.MODES_COLUMNS
+    expected = np.array([[float(v) for v in line.split("\t")] for line in lines[2:]])
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        got = msw.modes(**kw)
+    assert list(got) == list(msw.MODES_COLUMNS)
+    for i, name in enumerate(msw.MODES_COLUMNS):
+        np.testing.assert_array_equal(got[name], expected[:, i], err_msg=name)
+    # The program's note on NaN decay lengths is the warning.
+    notes = [str(w.message) for w in caught]
+    assert notes == ([prog.err[len("msw-film: "):-1]] if prog.err else [])
+
+
+@pytest.mark.parametrize("kw", [
+    dict(Ms="800 kA/m", thickness="20 nm", exchange="13", field="50 mT"),
+    dict(PY, field="50 mT", theta=45),
+    dict(PY, applied="0 T"),
+    dict(PY, field="50 mT", modes=0),
+    dict(Ms="0 kA/m", thickness="20 nm", exchange="13 pJ/m", field="50 mT"),
+])
+def test_bad_input_raises_the_programs_message(kw, tmp_path):
+    prog = run("msw-film", words(kw), tmp_path, table=None)
+    assert prog.status == 1
+    with pytest.raises(ValueError) as e:
+        msw.modes(**kw)
+    assert str(e.value) == prog.err[len("msw-film: "):-1]
+
+
+def test_other_threads_run_while_it_works():
+    # A counter thread advances during the call only if the GIL is released.
+    counts, stop = [0], threading.Event()
+
+    def count():
+        while not stop.is_set():
+            counts[0] += 1
+
+    t = threading.Thread(target=count)
+    t.start()
+    try:
+        before = counts[0]
+        msw.modes(**PY, field="50 mT", modes=5, N=400)
+        during = counts[0] - before
+    finally:
+        stop.set()
+        t.join()
+    assert during > 1000
+
+
+def test_ctrl_c_stops_a_long_call():
+    script = textwrap.dedent("""
+        import os, signal, threading, time
+        import msw
+        threading.Timer(0.5, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
+        t = time.monotonic()
+        try:
+            msw.modes(Ms="1750 G", thickness="100 nm", exchange="3.7 pJ/m", field="50 mT", modes=5, N=100000)
+        except KeyboardInterrupt:
+            print("interrupted after %.2f s" % (time.monotonic() - t))
+    """)
+    p = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert p.stdout.startswith("interrupted after "), p.stdout + p.stderr
+    assert float(p.stdout.split()[2]) < 5
