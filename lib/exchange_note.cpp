@@ -1,6 +1,5 @@
 // Where the magnetostatic waves' rows come within reach of exchange, said once.
 #include <cstdio>
-#include <stdexcept>
 
 #include "msw/modes.h"
 #include "option_values.h"
@@ -11,13 +10,13 @@ std::string exchange_note(const film_options& o, const film_table& t) {
     using detail::kind, detail::in;
     // J/m; YIG's unless the film's is given.
     const double A = o.exchange.empty() ? 3.7e-12 : detail::positive("--exchange", quantity::exchange, o.exchange);
-    // H over Ms in one unit; lambda_ex = 2A/(mu0·Ms²) with Ms in A/m. A
-    // wave given by another field than the internal one has no h here to
-    // weigh exchange against, and no note.
+    // H over 4πMs in one unit (Oe and G); lambda_ex = 2A/(mu0·Ms²) with Ms
+    // in A/m. An applied normal field keeps H = applied − 4πMs inside.
     double H, M;
     try {
-        H = parse_value(quantity::field, o.field), M = parse_value(quantity::magnetisation, o.Ms);
-    } catch (const std::invalid_argument&) {
+        M = parse_value(quantity::magnetisation, o.Ms);
+        H = o.field.empty() ? parse_value(quantity::field, o.applied) - M : parse_value(quantity::field, o.field);
+    } catch (const error&) {
         return "";
     }
     const double Ms = in(kind::magnetisation, "A/m", M), h = H / M;

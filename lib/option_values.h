@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
+#include "msw/error.h"
 #include "msw/film.h"
 #include "msw/units.h"
 #include "unit_table.h"
@@ -28,7 +28,7 @@ inline double in(kind k, const char* unit, double base_value) {
 inline double dimensioned(const char* option, quantity q, const std::string& text) {
     try {
         return parse_value(q, text);
-    } catch (const std::invalid_argument& e) {
+    } catch (const error& e) {
         fail(std::string(option) + ": " + e.what());
     }
 }

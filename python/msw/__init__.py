@@ -453,6 +453,22 @@ def parse_command_line(solver, words):
     return read[1], read[2]
 
 
+def _text(name, value, integer=False):
+    """A value as msw-film modes reads it: strings as written (with their
+    units), numbers exactly (repr of a float round-trips)."""
+    if isinstance(value, str):
+        if not value:
+            raise ValueError(f"{'-' if name == 'N' else '--'}{name}: empty value")
+        return value
+    if integer:
+        return str(_integer(name, value))
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a number or a string, not {type(value).__name__}")
+    if isinstance(value, numbers.Integral):
+        return str(int(value))
+    return repr(float(value))
+
+
 MODES_COLUMNS = ("mode", "f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)", "decay length (um)",
                  "lifetime (ns)")
 
