@@ -15,13 +15,13 @@ struct equilibrium {
 /// e(θ) = −μ0·Ms·H·cos(θ − θ_H) + (μ0·Ms²/2 − Ku)·cos²θ; the field and M lie
 /// in one plane through the normal. The internal field is
 /// H·cos(θ − θ_H) − (Ms − 2Ku/(μ0·Ms))·cos²θ.
-/// @param Ms saturation magnetisation, A/m, > 0.
+/// @param Ms saturation magnetisation, A/m, > 0 and finite.
 /// @param Ku perpendicular uniaxial anisotropy, J/m³ (> 0: easy axis along the normal), finite.
-/// @param H applied field, A/m, > 0.
+/// @param H applied field, A/m, > 0 and finite.
 /// @param theta_H angle of the applied field from the film normal, degrees, in [0, 180].
 /// @return θ and the internal field. Where two minima are equally low (a
 ///   field exactly along a hard direction), the one nearer the field.
-/// @throws msw::error if a value is out of range.
+/// @throws msw::error naming the first value out of range, in the order Ms, Ku, H, theta_H.
 equilibrium static_state(double Ms, double Ku, double H, double theta_H);
 
 }  // namespace msw
