@@ -40,11 +40,9 @@ def run(url, *args):
         return p.stdout
 
 
-def dom(url, timeout_ms=None):
-    """The DOM once the page has run; in virtual time, where performance.now()
-    stands still, unless timeout_ms of real time are given instead."""
-    if timeout_ms:
-        return run(url, "--dump-dom", "--timeout=%d" % timeout_ms)
+def dom(url):
+    """The DOM once the page has run, in virtual time: performance.now()
+    stands still there, and the page's timings read 0."""
     return run(url, "--dump-dom", "--virtual-time-budget=%d" % BUDGET_MS)
 
 

@@ -252,7 +252,7 @@ function draw(t) {
       title: p.title, width, height: 250,
       scales: {x: {time: false}},
       series: [{label: p.xlabel}, {label: p.ylabel, stroke: '#1f5fa8', width: 2, spanGaps: false}],
-      axes: [{label: p.xlabel}, {label: p.ylabel}],
+      axes: [{label: p.xlabel}, {label: p.ylabel, size: 70}],
       legend: {show: false},
       cursor: {sync: {key: p.x === F ? 'f' : 'k'}},
       hooks: {setCursor: [(u) => { if (u.cursor.idx != null) readout(c.order[u.cursor.idx]); }]},
