@@ -1,6 +1,6 @@
 """The web page in headless Chromium, against msw-film: the same table, the
 same download, the same refusals, from a file and from a local server."""
-import html.parser
+import json
 import os
 import re
 import socket
@@ -59,43 +59,14 @@ REFUSED = [
 ]
 
 
-class Page(html.parser.HTMLParser):
-    """The parts of the page msw-film has a counterpart for."""
-
-    def __init__(self, text):
-        super().__init__()
-        self.ids, self.href, self.head, self.rows = {}, None, [], []
-        self._id, self._in_table, self._cell = None, False, None
-        self.feed(text)
-
-    def handle_starttag(self, tag, attrs):
-        a = dict(attrs)
-        if a.get("id") in ("msw-status", "msw-error", "msw-header"):
-            self._id = a["id"]
-            self.ids[self._id] = ""
-        if a.get("id") == "msw-download":
-            self.href = a.get("href")
-        if a.get("id") == "msw-table":
-            self._in_table = True
-        if self._in_table and tag == "tr":
-            self.rows.append([])
-        if self._in_table and tag in ("td", "th"):
-            self._cell = ""
-
-    def handle_endtag(self, tag):
-        if tag == "p" or tag == "span":
-            self._id = None
-        if tag == "table":
-            self._in_table = False
-        if self._in_table and tag in ("td", "th"):
-            self.rows[-1].append(self._cell)
-            self._cell = None
-
-    def handle_data(self, data):
-        if self._id:
-            self.ids[self._id] += data
-        if self._cell is not None:
-            self._cell += data
+# What the page shows that msw-film has a counterpart for.
+READ = """(() => {
+  const $ = (id) => document.getElementById(id);
+  return {header: $('msw-header').textContent, error: $('msw-error').textContent,
+          status: $('msw-status').textContent, href: $('msw-download').getAttribute('href'),
+          link: $('msw-link').href, query: location.search,
+          rows: [...$('msw-table').rows].map((r) => [...r.cells].map((c) => c.textContent))};
+})()"""
 
 
 def film(query):
@@ -130,8 +101,30 @@ def server():
         p.wait(timeout=10)
 
 
-def load(base, query):
-    return Page(chromium.dom(base + "?" + urllib.parse.urlencode(query)))
+@pytest.fixture(scope="module")
+def browser():
+    with chromium.Browser() as b:
+        yield b
+
+
+def load(browser, url):
+    with browser.open(url) as tab:
+        tab.wait(chromium.DRAWN)
+        return tab.evaluate(READ)
+
+
+def same_as_film(shown, query):
+    """The page's table and download are msw-film's output for query."""
+    want = film(query)
+    assert want.returncode == 0, want.stderr
+    lines = want.stdout.split("\n")[:-1]
+    assert shown["error"] == ""
+    assert shown["header"] == lines[0]
+    assert shown["rows"] == [line.split("\t") for line in lines[1:]]
+    assert re.fullmatch(r"%d points in \d+\.\d ms" % (len(lines) - 2), shown["status"])
+    # The download is msw-film's standard output, byte for byte.
+    assert shown["href"].startswith("data:text/plain;charset=utf-8,")
+    assert urllib.parse.unquote_to_bytes(shown["href"].split(",", 1)[1]) == want.stdout.encode()
 
 
 @pytest.fixture(params=["file", "server"])
@@ -140,29 +133,27 @@ def base(request):
 
 
 @pytest.mark.parametrize("name,wave,options", TABLES, ids=[t[0] for t in TABLES])
-def test_table_is_msw_films(base, name, wave, options):
+def test_table_is_msw_films(browser, base, name, wave, options):
     query = {"wave": wave, **options}
-    want = film(query)
-    assert want.returncode == 0, want.stderr
-    lines = want.stdout.split("\n")[:-1]
-    page = load(base, query)
-    assert page.ids.get("msw-error", "") == ""
-    assert page.ids["msw-header"] == lines[0]
-    assert page.rows == [line.split("\t") for line in lines[1:]]
-    assert re.fullmatch(r"%d points in \d+\.\d ms" % (len(lines) - 2), page.ids["msw-status"])
-    # The download is msw-film's standard output, byte for byte.
-    assert page.href.startswith("data:text/plain;charset=utf-8,")
-    assert urllib.parse.unquote_to_bytes(page.href.split(",", 1)[1]) == want.stdout.encode()
+    same_as_film(load(browser, base + "?" + urllib.parse.urlencode(query)), query)
 
 
 @pytest.mark.parametrize("name,query", REFUSED, ids=[r[0] for r in REFUSED])
-def test_refusal_is_msw_films(base, name, query):
+def test_refusal_is_msw_films(browser, base, name, query):
     want = film(query)
     assert want.returncode == 1 and want.stdout == ""
-    page = load(base, query)
-    assert page.ids["msw-error"] == want.stderr.rstrip("\n")
+    shown = load(browser, base + "?" + urllib.parse.urlencode(query))
+    assert shown["error"] == want.stderr.rstrip("\n")
     # Nothing good came before, so nothing is shown.
-    assert page.rows == [] and page.ids["msw-status"] == ""
+    assert shown["rows"] == [] and shown["status"] == ""
+
+
+def test_install_puts_the_page_under_share(tmp_path):
+    p = subprocess.run(["cmake", "--install", os.environ["MSW_BUILD"], "--prefix", str(tmp_path)],
+                       capture_output=True, text=True)
+    assert p.returncode == 0, p.stderr
+    with open(tmp_path / "share/msw/web/index.html", "rb") as installed, open(PAGE, "rb") as built:
+        assert installed.read() == built.read()
 
 
 def test_no_request_leaves_the_file():
@@ -213,6 +204,74 @@ def pixels(png):
 def curve_pixels(png):
     """Pixels in the curves' colour."""
     return sum(px == (0x1f, 0x5f, 0xa8) for row in pixels(png) for px in row)
+
+
+def query_of(shown):
+    return dict(urllib.parse.parse_qsl(shown["query"][1:]))
+
+
+# A user's change: a box's number (and unit), or a click.
+FILL = """((name, number, unit) => {
+  const box = document.getElementById('in-' + name);
+  box.value = number;
+  if (unit !== null) document.getElementById('unit-' + name).value = unit;
+  box.dispatchEvent(new Event('input', {bubbles: true}));
+})(%s, %s, %s)"""
+
+
+def fill(tab, name, number, unit=None):
+    tab.evaluate(FILL % (json.dumps(name), json.dumps(number), json.dumps(unit)))
+    return tab.evaluate(READ)
+
+
+def click(tab, selector):
+    tab.evaluate("document.querySelector(%s).click()" % json.dumps(selector))
+    return tab.evaluate(READ)
+
+
+def test_every_change_recomputes_and_a_refusal_keeps_the_last_table(browser, base, tmp_path):
+    start = {"wave": "surface", **YIG, "alpha": "1e-4"}
+    with browser.open(base + "?" + urllib.parse.urlencode(start)) as tab:
+        tab.wait(chromium.DRAWN)
+        first = tab.evaluate(READ)
+        same_as_film(first, start)
+        assert query_of(first) == start
+
+        # The pointer reads out the row under it, in the table's numbers.
+        tab.point("#plot-fk .u-over", 0.3, 0.5)
+        readout = tab.evaluate("document.getElementById('msw-readout').textContent")
+        f, k = (float(x) for x in re.match(r"f = (\S+) GHz +k = (\S+) rad/µm", readout).groups())
+        assert any(abs(float(r[0]) - f) <= 1e-5 * f and abs(float(r[1]) - k) <= 1e-5 * k for r in first["rows"][1:])
+
+        refused = fill(tab, "alpha", "1")
+        assert refused["error"] == film({**start, "alpha": "1"}).stderr.rstrip("\n")
+        for kept in ("header", "rows", "status", "href"):
+            assert refused[kept] == first[kept]
+        tab.screenshot(tmp_path / "kept.png")
+        assert curve_pixels(tmp_path / "kept.png") > 1000
+
+        steps = [
+            lambda: fill(tab, "alpha", "1e-3"),
+            lambda: fill(tab, "field", "43.75", "mT"),
+            lambda: fill(tab, "phi", "20"),
+            lambda: click(tab, "#msw-presets button:nth-child(2)"),  # permalloy
+            lambda: click(tab, "#grid-f"),
+            lambda: fill(tab, "N", "17"),
+            lambda: click(tab, "#grid-k"),
+        ]
+        for step in steps:
+            shown = step()
+            same_as_film(shown, query_of(shown))
+        assert query_of(shown) == {"wave": "surface", "field": "200Oe", "Ms": "1T", "thickness": "100nm",
+                                   "g": "2.1", "alpha": "0.008", "N": "17"}
+        tab.evaluate("document.getElementById('in-wave').value = 'volume';"
+                     "document.getElementById('in-wave').dispatchEvent(new Event('input', {bubbles: true}))")
+        shown = tab.evaluate(READ)
+        assert query_of(shown)["wave"] == "volume"
+        same_as_film(shown, query_of(shown))
+    # The link reproduces the view.
+    again = load(browser, shown["link"])
+    assert {**again, "status": shown["status"]} == shown
 
 
 def test_screenshot_shows_the_curves(tmp_path):
