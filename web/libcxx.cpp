@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <strings.h>
@@ -144,3 +145,29 @@ complex<double> atan(const complex<double>& z) {
 }
 
 }  // namespace std
+
+// The host's sine, cosine, arc tangents and hypotenuse are correctly rounded
+// nearly always; this C library's are an ulp off for up to one argument in
+// five, which moves the last digit of a group velocity near 0. Worked out in
+// quadruple precision and rounded once, they agree with the host's; the cost
+// is a few milliseconds a table.
+extern "C" {
+// The same double, bit for bit: -0 is not 0.
+static bool same(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+// A table asks for the sine and cosine of its one angle at every frequency:
+// the last answer is kept (the page runs on one thread).
+double sin(double x) {
+    static double last = NAN, value = NAN;
+    if (!same(x, last)) last = x, value = (double)sinl(x);
+    return value;
+}
+double cos(double x) {
+    static double last = NAN, value = NAN;
+    if (!same(x, last)) last = x, value = (double)cosl(x);
+    return value;
+}
+double atan(double x) { return (double)atanl(x); }
+double atan2(double y, double x) { return (double)atan2l(y, x); }
+double hypot(double x, double y) { return (double)hypotl(x, y); }
+}
