@@ -38,7 +38,7 @@ def inputs():
 
 
 def main(page):
-    times, refused = {}, []
+    times, refused, slowest = {}, [], (0.0, None)
     with chromium.Browser() as b, b.open("file://" + os.path.abspath(page)) as tab:
         tab.wait(chromium.DRAWN)
         cases = list(inputs())
@@ -51,11 +51,15 @@ def main(page):
                     continue
                 m = re.fullmatch(r"(\d+) points in (\d+\.\d) ms", status)
                 if rounds > 0:  # the first round warms the engine
-                    times.setdefault("%s over %s" % (wave, grid), []).append(float(m.group(2)))
-                    times.setdefault("all", []).append(float(m.group(2)))
+                    ms = float(m.group(2))
+                    times.setdefault("%s over %s" % (wave, grid), []).append(ms)
+                    times.setdefault("all", []).append(ms)
+                    slowest = max(slowest, (ms, (wave, v)), key=lambda x: x[0])
     for key in ["all"] + sorted(k for k in times if k != "all"):
         xs = times[key]
         print("%-16s%4d tables, median %.2f ms, longest %.1f ms" % (key, len(xs), statistics.median(xs), max(xs)))
+    ms, (wave, v) = slowest
+    print("longest: %.1f ms, %s %s" % (ms, wave, " ".join("%s=%s%s" % (k, n, u or "") for k, (n, u) in v.items())))
     if refused:
         print("%d refused, e.g. %s" % (len(refused), refused[0]))
 
