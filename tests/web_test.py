@@ -224,6 +224,14 @@ def fill(tab, name, number, unit=None):
     return tab.evaluate(READ)
 
 
+def slide(tab, name, value):
+    tab.evaluate("((s) => { s.value = %s; s.dispatchEvent(new Event('input', {bubbles: true})); })"
+                 "(document.getElementById('slide-' + %s))" % (json.dumps(value), json.dumps(name)))
+    shown = tab.evaluate(READ)
+    assert query_of(shown)[name].startswith(value)
+    return shown
+
+
 def click(tab, selector):
     tab.evaluate("document.querySelector(%s).click()" % json.dumps(selector))
     return tab.evaluate(READ)
@@ -254,6 +262,8 @@ def test_every_change_recomputes_and_a_refusal_keeps_the_last_table(browser, bas
             lambda: fill(tab, "alpha", "1e-3"),
             lambda: fill(tab, "field", "43.75", "mT"),
             lambda: fill(tab, "phi", "20"),
+            lambda: slide(tab, "phi", "12.5"),
+            lambda: slide(tab, "field", "40"),  # mT, as chosen above
             lambda: click(tab, "#msw-presets button:nth-child(2)"),  # permalloy
             lambda: click(tab, "#grid-f"),
             lambda: fill(tab, "N", "17"),

@@ -150,7 +150,9 @@ complex<double> atan(const complex<double>& z) {
 // nearly always; this C library's are an ulp off for up to one argument in
 // five, which moves the last digit of a group velocity near 0. Worked out in
 // quadruple precision and rounded once, they agree with the host's; the cost
-// is a few milliseconds a table.
+// is a few milliseconds a table. The logarithm stays this C library's: it has
+// no quadruple one, and its double one differs from the host's for about one
+// argument in ten thousand.
 extern "C" {
 // The same double, bit for bit: -0 is not 0.
 static bool same(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }

@@ -10,14 +10,14 @@ const WAVES = [
 
 // msw-film's options by their long names. A dimensioned one names its kind,
 // whose units the library lists, and the unit first offered; hint is
-// msw-film's default.
+// msw-film's default; a slider runs over [min, max] in the box's own unit.
 const OPTIONS = [
-  {name: 'field', label: 'internal field H', kind: 'field', unit: 'Oe', hint: 'required'},
+  {name: 'field', label: 'internal field H', kind: 'field', unit: 'Oe', hint: 'required', slider: [0, 3000, 0.5]},
   {name: 'Ms', label: 'magnetisation', kind: 'magnetisation', unit: 'G', hint: 'required'},
-  {name: 'thickness', label: 'thickness d', kind: 'length', unit: 'um', hint: 'required'},
+  {name: 'thickness', label: 'thickness d', kind: 'length', unit: 'um', hint: 'required', slider: [0.1, 100, 0.1]},
   {name: 'g', label: 'g-factor', hint: '2'},
   {name: 'alpha', label: 'damping α', hint: '0'},
-  {name: 'phi', label: 'angle φ (degrees)', hint: '0 surface, 90 volume'},
+  {name: 'phi', label: 'angle φ (degrees)', hint: '0 surface, 90 volume', slider: [0, 90, 0.5]},
   {name: 'mode', label: 'mode (volume)', hint: '1'},
   {name: 'kmin', label: 'k from', kind: 'wavenumber', unit: 'rad/um', hint: '0', grid: 'k'},
   {name: 'kmax', label: 'k to', kind: 'wavenumber', unit: 'rad/um', hint: '3/d surface, 60/d volume', grid: 'k'},
@@ -66,6 +66,18 @@ function buildForm() {
       row.appendChild(unit);
     }
     box.appendChild(row);
+    if (o.slider) {
+      const slide = document.createElement('input');
+      slide.type = 'range';
+      slide.className = 'slide';
+      slide.id = 'slide-' + o.name;
+      [slide.min, slide.max, slide.step] = o.slider;
+      slide.setAttribute('aria-label', o.label);
+      // The box holds the value; the slider only writes into it.
+      slide.addEventListener('input', () => { input.value = slide.value; });
+      input.addEventListener('input', () => syncSlider(o));
+      box.appendChild(slide);
+    }
   }
   const wave = $('in-wave');
   for (const w of WAVES) wave.add(new Option(w.label, w.name));
@@ -79,6 +91,15 @@ function buildForm() {
   }
   $('msw-form').addEventListener('input', (e) => { if (e.target.name !== 'grid') update(); });
   for (const id of ['grid-k', 'grid-f']) $(id).addEventListener('change', switchGrid);
+}
+
+// A slider follows its box where the box holds a plain number, and waits
+// where it is empty; text that is no number stops it.
+function syncSlider(o) {
+  const slide = $('slide-' + o.name), text = $('in-' + o.name).value;
+  const number = /^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*$/.test(text);
+  slide.disabled = !(number || text === '');
+  if (number) slide.value = text;
 }
 
 // A dimensioned value as written, split into its number and the unit it ends
@@ -118,6 +139,7 @@ function setValues(values) {
   }
   const fgrid = values.fmin !== undefined || values.fmax !== undefined;
   $(fgrid ? 'grid-f' : 'grid-k').checked = true;
+  for (const o of OPTIONS) if (o.slider) syncSlider(o);
 }
 
 // The options as msw-film takes them: each given value with its unit; an
