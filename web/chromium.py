@@ -27,6 +27,7 @@ def executable():
 def command(profile, *args):
     cmd = [executable(), "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+           "--disable-dev-shm-usage",
            # No name resolves, so that nothing on the network can be reached.
            "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
            "--user-data-dir=" + profile, *args]
@@ -57,10 +58,10 @@ class Browser:
         # Chromium reads the protocol on descriptor 3 and writes it on 4.
         cmd = command(self._profile.name, "--remote-debugging-pipe", "--window-size=" + size.replace("x", ","),
                       "--hide-scrollbars", "about:blank")
+        self._log = open(os.path.join(self._profile.name, "chromium.log"), "w+")
         self._proc = subprocess.Popen(
             ["/bin/bash", "-c", 'exec "$0" "$@" 3<&%d 4>&%d' % (to_chromium, from_chromium), *cmd],
-            pass_fds=(to_chromium, from_chromium), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            cwd=self._profile.name)
+            pass_fds=(to_chromium, from_chromium), stdout=self._log, stderr=self._log, cwd=self._profile.name)
         os.close(to_chromium)
         os.close(from_chromium)
         self._id, self._buffer = 0, b""
@@ -83,6 +84,7 @@ class Browser:
             self._proc.wait()
         os.close(self._write)
         os.close(self._read)
+        self._log.close()
         self._profile.cleanup()
 
     def send(self, method, params=None, session=None, timeout=60):
@@ -105,7 +107,13 @@ class Browser:
                 raise TimeoutError("chromium did not answer " + method)
             chunk = os.read(self._read, 1 << 20)
             if not chunk:
-                raise RuntimeError("chromium closed the pipe")
+                try:
+                    status = "exit status %d" % self._proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    status = "its pipe closed"
+                self._log.seek(0)
+                raise RuntimeError("%s stopped (%s): %s" % (self._proc.args[3], status,
+                                                             self._log.read()[-2000:].strip()))
             self._buffer += chunk
 
     def open(self, url):
@@ -162,7 +170,10 @@ class Tab:
 def screenshot(url, png, size="1400x1000"):
     """The page once drawn, the pointer on the first plot and its values read out."""
     with Browser(size) as b, b.open(url) as tab:
-        tab.wait(DRAWN)
+        try:
+            tab.wait(DRAWN)
+        except TimeoutError:
+            raise RuntimeError(url + ": no table and no message in 30 s; is it the page build/web/index.html?")
         if tab.evaluate("!!document.querySelector('#plot-fk .u-over')"):
             tab.point("#plot-fk .u-over", 0.3, 0.5)
         tab.screenshot(png)
@@ -170,7 +181,9 @@ def screenshot(url, png, size="1400x1000"):
 
 if __name__ == "__main__":
     a = sys.argv[1:]
-    if len(a) in (3, 4) and a[0] == "screenshot":
-        screenshot(*a[1:])
-    else:
+    if len(a) not in (3, 4) or a[0] != "screenshot":
         sys.exit(__doc__)
+    try:
+        screenshot(*a[1:])
+    except (RuntimeError, TimeoutError, OSError) as e:
+        sys.exit("chromium.py: %s" % e)
