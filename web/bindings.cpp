@@ -14,43 +14,18 @@ namespace {
 
 using emscripten::val;
 
-// msw-film's options by their long names without dashes.
-struct option {
-    const char* name;
-    std::string msw::film_options::*value;
-};
-
-const option options[] = {
-    {"field", &msw::film_options::field}, {"Ms", &msw::film_options::Ms},
-    {"thickness", &msw::film_options::thickness}, {"g", &msw::film_options::g},
-    {"alpha", &msw::film_options::alpha}, {"phi", &msw::film_options::phi},
-    {"mode", &msw::film_options::mode}, {"kmin", &msw::film_options::kmin},
-    {"kmax", &msw::film_options::kmax}, {"fmin", &msw::film_options::fmin},
-    {"fmax", &msw::film_options::fmax}, {"N", &msw::film_options::N},
-};
-
-struct wave_name {
-    const char* name;
-    msw::wave w;
-};
-
-const wave_name waves[] = {{"volume", msw::wave::volume}, {"surface", msw::wave::surface}};
-
 std::string text_of(const val& given, const char* name) {
     const val v = given[name];
     return v.isString() ? v.as<std::string>() : std::string();
 }
 
+// The options by msw-film's long names without dashes, and wave=.
 msw::film_options read(const val& given) {
     msw::film_options o;
     const std::string w = text_of(given, "wave");
-    if (w.empty()) throw msw::film_error("missing the wave, volume or surface; see msw-film --help");
-    const wave_name* found = nullptr;
-    for (const wave_name& n : waves)
-        if (w == n.name) found = &n;
-    if (!found) throw msw::film_error(w + ": not a wave; give volume or surface");
-    o.w = found->w;
-    for (const option& opt : options) o.*(opt.value) = text_of(given, opt.name);
+    if (w.empty()) throw msw::film_error(msw::film_no_wave());
+    o.w = msw::film_wave(w);
+    for (const msw::film_option& opt : msw::film_option_table) o.*(opt.value) = text_of(given, opt.name);
     return o;
 }
 

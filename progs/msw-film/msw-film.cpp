@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "msw/film.h"
 #include "msw/units.h"
@@ -53,22 +55,6 @@ void help() {
     printf("mT and T give mu0*H and mu0*Ms; G gives 4*pi*Ms; A/m and kA/m give H and Ms.\n");
 }
 
-// An option and where its value goes.
-struct option {
-    const char* name;
-    std::string msw::film_options::*value;
-};
-
-const option options[] = {
-    {"--field", &msw::film_options::field}, {"--applied", &msw::film_options::applied},
-    {"--Ms", &msw::film_options::Ms},
-    {"--thickness", &msw::film_options::thickness}, {"--g", &msw::film_options::g},
-    {"--alpha", &msw::film_options::alpha}, {"--phi", &msw::film_options::phi},
-    {"--mode", &msw::film_options::mode}, {"--kmin", &msw::film_options::kmin},
-    {"--kmax", &msw::film_options::kmax}, {"--fmin", &msw::film_options::fmin},
-    {"--fmax", &msw::film_options::fmax}, {"-N", &msw::film_options::N},
-};
-
 struct command {
     msw::film_options o;
     const char* file = nullptr;  // -o; standard output without it
@@ -76,7 +62,9 @@ struct command {
 
 command init_data(int argc, char** argv) {
     command c;
-    bool wave = false, seen[sizeof options / sizeof *options] = {};
+    const std::span<const msw::film_option> options = msw::film_option_table;
+    std::vector<bool> seen(options.size());
+    bool wave = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "-h" || word == "--help") {
@@ -91,30 +79,26 @@ command init_data(int argc, char** argv) {
             continue;
         }
         if (word.size() > 1 && word[0] == '-') {
-            const option* opt = nullptr;
-            for (const option& o : options)
-                if (word == o.name) opt = &o;
-            if (!opt) fatal(word + ": unknown option; see msw-film --help");
+            size_t opt = 0;
+            while (opt < options.size() && word != options[opt].flag) ++opt;
+            if (opt == options.size()) fatal(word + ": unknown option; see msw-film --help");
             if (i + 1 >= argc) fatal(word + " needs a value");
-            if (seen[opt - options]) fatal(word + " is given twice");
-            seen[opt - options] = true;
+            if (seen[opt]) fatal(word + " is given twice");
+            seen[opt] = true;
             const char* value = argv[++i];
             if (!*value) fatal(word + ": empty value");
-            c.o.*(opt->value) = value;
+            c.o.*(options[opt].value) = value;
             continue;
         }
-        if (wave) fatal(word + ": a second wave; give one of volume, surface and forward");
-        if (word == "volume")
-            c.o.w = msw::wave::volume;
-        else if (word == "surface")
-            c.o.w = msw::wave::surface;
-        else if (word == "forward")
-            c.o.w = msw::wave::forward;
-        else
-            fatal(word + ": not a wave; give volume, surface or forward");
+        if (wave) fatal(msw::film_second_wave(word));
+        try {
+            c.o.w = msw::film_wave(word);
+        } catch (const msw::film_error& e) {
+            fatal(e.what());
+        }
         wave = true;
     }
-    if (!wave) fatal("missing the wave, volume, surface or forward; see msw-film --help");
+    if (!wave) fatal(msw::film_no_wave());
     return c;
 }
 
