@@ -158,6 +158,21 @@ complex<double> operator/(const complex<double>& z, const complex<double>& w) {
         else
             x = (a + d * (b / c)) / denom, y = (b - d * (a / c)) / denom;
     }
+    // As the host, the infinities and zeros that Smith's method gives as NaN
+    // back: a nonzero over 0 (the permeability at the foot of the forward
+    // band, where kappa is then 0), an infinite over a finite and back.
+    if (isnan(x) && isnan(y)) {
+        const double inf = numeric_limits<double>::infinity();
+        if (c == 0 && d == 0 && (!isnan(a) || !isnan(b))) {
+            x = copysign(inf, c) * a, y = copysign(inf, c) * b;
+        } else if ((isinf(a) || isinf(b)) && isfinite(c) && isfinite(d)) {
+            const double p = copysign(isinf(a) ? 1 : 0, a), q = copysign(isinf(b) ? 1 : 0, b);
+            x = inf * (p * c + q * d), y = inf * (q * c - p * d);
+        } else if ((isinf(c) || isinf(d)) && isfinite(a) && isfinite(b)) {
+            const double p = copysign(isinf(c) ? 1 : 0, c), q = copysign(isinf(d) ? 1 : 0, d);
+            x = 0.0 * (a * p + b * q), y = 0.0 * (b * p - a * q);
+        }
+    }
     return {x, y};
 }
 
