@@ -19,8 +19,10 @@ sys.path.insert(0, os.path.join(os.environ["MSW_SOURCE"], "web"))
 import chromium  # noqa: E402
 
 YIG = {"field": "437.5Oe", "Ms": "1750G", "thickness": "10um"}
+# The same film and internal field, the field applied along the normal.
+NORMAL = {"applied": "2187.5Oe", "Ms": "1750G", "thickness": "10um"}
 
-# Each wave over both grids, damped and lossless, in the units msw-film takes.
+# Each wave family over both grids, damped and lossless, in the units msw-film takes.
 TABLES = [
     ("surface k lossless", "surface", YIG),
     ("surface k damped, capped k", "surface", {**YIG, "alpha": "0.01"}),
@@ -36,6 +38,16 @@ TABLES = [
     ("volume f damped", "volume", {**YIG, "alpha": "1e-4", "fmin": "1.5GHz", "fmax": "2.7GHz"}),
     ("volume f lossless", "volume", {"field": "43.75mT", "Ms": "175mT", "thickness": "0.01mm", "phi": "90",
                                      "fmin": "2GHz", "fmax": "2.7GHz", "N": "31"}),
+    ("volume k lossless at 60 degrees, mode 2", "volume", {**YIG, "phi": "60", "mode": "2"}),
+    ("volume k damped at 45 degrees", "volume", {**YIG, "phi": "45", "alpha": "1e-4"}),
+    ("volume f damped at 60 degrees, mode 2", "volume", {**YIG, "phi": "60", "mode": "2", "alpha": "1e-3",
+                                                         "fmin": "1.7GHz", "fmax": "2.8GHz", "N": "45"}),
+    ("forward k damped, applied", "forward", {**NORMAL, "alpha": "1e-4", "kmax": "1rad/um", "N": "5"}),
+    ("forward k lossless, internal field, mode 1", "forward", {**YIG, "mode": "1"}),
+    ("forward f damped, applied", "forward", {**NORMAL, "alpha": "1e-3", "fmin": "1.2GHz", "fmax": "2.8GHz",
+                                              "N": "40"}),
+    ("forward f lossless, SI units", "forward", {"applied": "218.75mT", "Ms": "175mT", "thickness": "0.01mm",
+                                                 "fmin": "1.5GHz", "fmax": "2.7GHz", "N": "31"}),
 ]
 
 # Inputs msw-film refuses; the page gives its message.
@@ -47,7 +59,14 @@ REFUSED = [
     ("damping out of range", {"wave": "surface", **YIG, "alpha": "1"}),
     ("missing thickness", {"wave": "volume", "field": "437.5Oe", "Ms": "1750G"}),
     ("no surface wave at the angle", {"wave": "surface", **YIG, "phi": "80"}),
-    ("oblique volume wave", {"wave": "volume", **YIG, "phi": "45"}),
+    ("volume wave across the magnetisation", {"wave": "volume", **YIG, "phi": "0"}),
+    ("volume mode 0", {"wave": "volume", **YIG, "mode": "0"}),
+    ("forward wave at an angle", {"wave": "forward", **YIG, "phi": "30"}),
+    ("forward mode below 0", {"wave": "forward", **YIG, "mode": "-1"}),
+    ("applied below 4piMs", {"wave": "forward", **NORMAL, "applied": "1000Oe"}),
+    ("applied at 4piMs", {"wave": "forward", **NORMAL, "applied": "1750Oe"}),
+    ("applied and field", {"wave": "forward", **YIG, "applied": "2187.5Oe"}),
+    ("applied for the surface wave", {"wave": "surface", **NORMAL}),
     ("mode of a surface wave", {"wave": "surface", **YIG, "mode": "2"}),
     ("both grids", {"wave": "surface", **YIG, "kmax": "1rad/um", "fmin": "3GHz", "fmax": "3.5GHz"}),
     ("half a frequency grid", {"wave": "surface", **YIG, "fmin": "3GHz"}),
@@ -237,6 +256,12 @@ def click(tab, selector):
     return tab.evaluate(READ)
 
 
+def choose(tab, wave):
+    tab.evaluate("((w) => { w.value = %s; w.dispatchEvent(new Event('input', {bubbles: true})); })"
+                 "(document.getElementById('in-wave'))" % json.dumps(wave))
+    return tab.evaluate(READ)
+
+
 def test_every_change_recomputes_and_a_refusal_keeps_the_last_table(browser, base, tmp_path):
     start = {"wave": "surface", **YIG, "alpha": "1e-4"}
     with browser.open(base + "?" + urllib.parse.urlencode(start)) as tab:
@@ -274,14 +299,33 @@ def test_every_change_recomputes_and_a_refusal_keeps_the_last_table(browser, bas
             same_as_film(shown, query_of(shown))
         assert query_of(shown) == {"wave": "surface", "field": "200Oe", "Ms": "1T", "thickness": "100nm",
                                    "g": "2.1", "alpha": "0.008", "N": "17"}
-        tab.evaluate("document.getElementById('in-wave').value = 'volume';"
-                     "document.getElementById('in-wave').dispatchEvent(new Event('input', {bubbles: true}))")
-        shown = tab.evaluate(READ)
+        shown = choose(tab, "volume")
         assert query_of(shown)["wave"] == "volume"
         same_as_film(shown, query_of(shown))
     # The link reproduces the view.
     again = load(browser, shown["link"])
     assert {**again, "status": shown["status"]} == shown
+
+
+def test_forward_wave_from_the_chooser_and_its_preset(browser, base):
+    start = {"wave": "volume", **YIG, "phi": "60", "mode": "2"}
+    with browser.open(base + "?" + urllib.parse.urlencode(start)) as tab:
+        tab.wait(chromium.DRAWN)
+        same_as_film(tab.evaluate(READ), start)
+        # The forward wave takes no angle: choosing it empties the box.
+        shown = choose(tab, "forward")
+        assert query_of(shown) == {"wave": "forward", **YIG, "mode": "2"}
+        assert tab.evaluate("document.getElementById('slide-phi').disabled") is False
+        same_as_film(shown, query_of(shown))
+        shown = click(tab, "#msw-presets button:nth-child(3)")  # YIG, normal field
+        assert query_of(shown) == {"wave": "forward", **NORMAL, "g": "2", "alpha": "1e-4"}
+        same_as_film(shown, query_of(shown))
+        shown = slide(tab, "applied", "3000")
+        same_as_film(shown, query_of(shown))
+        # The applied field stays when the wave changes, and msw-film's message says what to give.
+        refused = choose(tab, "surface")
+        assert refused["error"] == film(query_of(refused)).stderr.rstrip("\n")
+        assert refused["rows"] == shown["rows"]
 
 
 def test_screenshot_shows_the_curves(tmp_path):

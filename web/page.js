@@ -2,34 +2,43 @@
 // table for them, and the plots drawn from that table.
 'use strict';
 
-// The waves offered, by msw-film's names.
+// The waves offered, by msw-film's names; drops, the options a wave never
+// takes, emptied when the user chooses it.
 const WAVES = [
-  {name: 'surface', label: 'surface wave'},
-  {name: 'volume', label: 'backward volume wave'},
+  {name: 'surface', label: 'surface wave', drops: ['mode']},
+  {name: 'volume', label: 'volume wave, in-plane field (φ = 90: backward)', drops: []},
+  {name: 'forward', label: 'forward volume wave, normal field', drops: ['phi']},
 ];
 
 // msw-film's options by their long names. A dimensioned one names its kind,
 // whose units the library lists, and the unit first offered; hint is
 // msw-film's default; a slider runs over [min, max] in the box's own unit.
 const OPTIONS = [
-  {name: 'field', label: 'internal field H', kind: 'field', unit: 'Oe', hint: 'required', slider: [0, 3000, 0.5]},
+  {name: 'field', label: 'internal field H', kind: 'field', unit: 'Oe', hint: 'required, or applied (forward)',
+    slider: [0, 3000, 0.5]},
+  {name: 'applied', label: 'applied normal field', kind: 'field', unit: 'Oe', hint: 'forward: H + 4πMs, instead of H',
+    slider: [0, 6000, 1]},
   {name: 'Ms', label: 'magnetisation', kind: 'magnetisation', unit: 'G', hint: 'required'},
   {name: 'thickness', label: 'thickness d', kind: 'length', unit: 'um', hint: 'required', slider: [0.1, 100, 0.1]},
   {name: 'g', label: 'g-factor', hint: '2'},
   {name: 'alpha', label: 'damping α', hint: '0'},
-  {name: 'phi', label: 'angle φ (degrees)', hint: '0 surface, 90 volume', slider: [0, 90, 0.5]},
-  {name: 'mode', label: 'mode (volume)', hint: '1'},
+  {name: 'phi', label: 'angle φ (degrees)', hint: '0 surface, 90 volume; not forward', slider: [0, 90, 0.5]},
+  {name: 'mode', label: 'mode (volume, forward)', hint: '1 volume, 0 forward'},
   {name: 'kmin', label: 'k from', kind: 'wavenumber', unit: 'rad/um', hint: '0', grid: 'k'},
-  {name: 'kmax', label: 'k to', kind: 'wavenumber', unit: 'rad/um', hint: '3/d surface, 60/d volume', grid: 'k'},
+  {name: 'kmax', label: 'k to', kind: 'wavenumber', unit: 'rad/um', hint: '3/d surface, 60/d volume, 10/d forward',
+    grid: 'k'},
   {name: 'fmin', label: 'f from', kind: 'frequency', unit: 'GHz', hint: 'with f to', grid: 'f'},
   {name: 'fmax', label: 'f to', kind: 'frequency', unit: 'GHz', hint: 'with f from', grid: 'f'},
   {name: 'N', label: 'points', hint: '200'},
 ];
 
-// A preset gives these values with their units; the options it leaves out are emptied.
+// A preset gives these values with their units, and the wave where it names
+// one; the options it leaves out are emptied.
 const PRESETS = [
   {label: 'YIG', values: {field: '437.5Oe', Ms: '1750G', thickness: '10um', g: '2', alpha: '1e-4'}},
   {label: 'permalloy', values: {field: '200Oe', Ms: '1T', thickness: '100nm', g: '2.1', alpha: '0.008'}},
+  {label: 'YIG, normal field', values: {wave: 'forward', applied: '2187.5Oe', Ms: '1750G', thickness: '10um', g: '2',
+    alpha: '1e-4'}},
 ];
 
 // msw-film's columns, in its order; the plots' axes.
@@ -89,6 +98,14 @@ function buildForm() {
     b.addEventListener('click', () => { setValues(Object.assign({wave: wave.value}, p.values)); update(); });
     presets.appendChild(b);
   }
+  wave.addEventListener('input', () => {
+    const w = WAVES.find((x) => x.name === wave.value);
+    for (const name of w ? w.drops : []) {
+      $('in-' + name).value = '';
+      const o = OPTIONS.find((x) => x.name === name);
+      if (o.slider) syncSlider(o);
+    }
+  });
   $('msw-form').addEventListener('input', (e) => { if (e.target.name !== 'grid') update(); });
   for (const id of ['grid-k', 'grid-f']) $(id).addEventListener('change', switchGrid);
 }
