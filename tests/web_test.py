@@ -322,8 +322,13 @@ def test_forward_wave_from_the_chooser_and_its_preset(browser, base):
         same_as_film(shown, query_of(shown))
         shown = slide(tab, "applied", "3000")
         same_as_film(shown, query_of(shown))
-        # The applied field stays when the wave changes, and msw-film's message says what to give.
+        shown = fill(tab, "mode", "1")
+        same_as_film(shown, query_of(shown))
+        # The surface wave has no mode: choosing it empties the box. The
+        # applied field stays, and msw-film's message says what to give.
         refused = choose(tab, "surface")
+        kept = {name: text for name, text in query_of(shown).items() if name != "mode"}
+        assert query_of(refused) == {**kept, "wave": "surface"}
         assert refused["error"] == film(query_of(refused)).stderr.rstrip("\n")
         assert refused["rows"] == shown["rows"]
 
