@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """How often the page's table differs from msw-film's for the same options:
-random films (seeded), both waves and grids, damped and lossless, computed
+random films (seeded), the three wave families over both grids, damped and
+lossless, volume waves at any angle, forward ones in an applied field, computed
 by the page's library in headless Chromium and by msw-film. Reports the
-tables that differ, in their rows or in their numbers, and the largest
+tables that differ, in their rows or in their numbers and by family, and the largest
 relative difference of a number.
 Usage: web_agreement.py PAGE MSW_FILM [COUNT]"""
 import json
@@ -17,13 +18,23 @@ import chromium  # noqa: E402
 
 
 def options(rng):
-    wave = rng.choice(["surface", "volume"])
-    o = {"wave": wave, "field": "%.4gOe" % rng.uniform(50, 2000), "Ms": "%.4gG" % rng.uniform(500, 2500),
+    wave = rng.choice(["surface", "volume", "forward"])
+    field, Ms = "%.4g" % rng.uniform(50, 2000), "%.4g" % rng.uniform(500, 2500)
+    o = {"wave": wave, "field": field + "Oe", "Ms": Ms + "G",
          "thickness": "%.3gum" % rng.uniform(0.1, 20), "alpha": "0" if rng.random() < 0.3 else "%.2g" % 10 ** rng.uniform(-5, -2)}
     if wave == "surface":
         o["phi"] = "%.1f" % rng.uniform(0, 60)
-    elif rng.random() < 0.3:
-        o["mode"] = "2"
+    elif wave == "volume":
+        if rng.random() < 0.5:
+            o["phi"] = "%.1f" % rng.uniform(1, 90)
+        if rng.random() < 0.3:
+            o["mode"] = rng.choice(["2", "3"])
+    else:
+        if rng.random() < 0.5:  # the same internal field, applied along the normal
+            del o["field"]
+            o["applied"] = "%.6gOe" % (float(field) + float(Ms))
+        if rng.random() < 0.3:
+            o["mode"] = rng.choice(["1", "2"])
     if rng.random() < 0.3:
         o.update(fmin="1GHz", fmax="8GHz")
     return o
@@ -50,8 +61,9 @@ def relative(a, b):
 
 def main(page, film_program, count):
     rng = random.Random(1)
-    tables = lines = other_rows = 0
+    tables = lines = other_rows = refusals = 0
     worst, where = 0.0, ""
+    families = {}  # family: [films, tables that differ]
     with chromium.Browser() as b, b.open("file://" + os.path.abspath(page)) as tab:
         tab.wait(chromium.DRAWN)
         for _ in range(count):
@@ -59,8 +71,14 @@ def main(page, film_program, count):
             t = tab.evaluate("(() => { const t = msw.table(%s); return t.text === undefined ? t.message + '\\n' : t.text; })()"
                              % json.dumps(o))
             want = film(film_program, o)
+            refusals += want.startswith("msw-film: ")
+            family = {"surface": "surface", "forward": "forward volume"}.get(o["wave"]) or (
+                "volume at an angle" if "phi" in o else "backward volume")
+            tally = families.setdefault(family, [0, 0])
+            tally[0] += 1
             if t == want:
                 continue
+            tally[1] += 1
             tables += 1
             if t.count("\n") != want.count("\n") or t.startswith("msw-film: ") or want.startswith("msw-film: "):
                 other_rows += 1  # a row, or the whole table, in one and not in the other
@@ -75,6 +93,8 @@ def main(page, film_program, count):
     print("%d of %d tables differ: %d in their rows or refusals, %d in %d lines of numbers; the largest "
           "relative difference %.2g: %s" % (tables, count, other_rows, tables - other_rows, lines, worst,
                                              where or "none"))
+    print("%d of them refused by msw-film; tables that differ by family: %s" % (
+        refusals, ", ".join("%s %d of %d" % (f, n[1], n[0]) for f, n in sorted(families.items()))))
 
 
 if __name__ == "__main__":

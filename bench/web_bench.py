@@ -26,15 +26,17 @@ SET = """((values) => {
 
 
 def inputs():
-    """Both waves over both grids, across field, thickness, damping and angle."""
+    """The three families over both grids, across field, thickness, damping and angle."""
     for wave, field, thickness, alpha, grid in itertools.product(
-            ["surface", "volume"], ["100", "437.5", "1000"], ["1", "10", "50"], ["0", "1e-4", "1e-3", "0.01"], "kf"):
-        for phi in (["0", "30"] if wave == "surface" else ["90"]):
+            ["surface", "volume", "forward"], ["100", "437.5", "1000"], ["1", "10", "50"], ["0", "1e-4", "1e-3", "0.01"],
+            "kf"):
+        for phi in {"surface": ["0", "30"], "volume": ["90", "45"], "forward": [""]}[wave]:
             v = {"field": (field, "Oe"), "Ms": ("1750", "G"), "thickness": (thickness, "um"), "alpha": (alpha, None),
                  "phi": (phi, None), "N": ("200", None)}
             if grid == "f":
                 v.update(fmin=("0.5", "GHz"), fmax=("6", "GHz"))
-            yield wave, grid, v
+            label = wave + (" at %s°" % phi if wave == "volume" else "")
+            yield wave, label, grid, v
 
 
 def main(page):
@@ -43,7 +45,7 @@ def main(page):
         tab.wait(chromium.DRAWN)
         cases = list(inputs())
         for rounds in range(5):
-            for wave, grid, v in cases:
+            for wave, label, grid, v in cases:
                 tab.evaluate("document.getElementById('in-wave').value = %s" % json.dumps(wave))
                 status, error = tab.evaluate(SET % json.dumps(v))
                 if error:
@@ -52,14 +54,14 @@ def main(page):
                 m = re.fullmatch(r"(\d+) points in (\d+\.\d) ms", status)
                 if rounds > 0:  # the first round warms the engine
                     ms = float(m.group(2))
-                    times.setdefault("%s over %s" % (wave, grid), []).append(ms)
+                    times.setdefault("%s over %s" % (label, grid), []).append(ms)
                     times.setdefault("all", []).append(ms)
                     slowest = max(slowest, (ms, (wave, v)), key=lambda x: x[0])
     for key in ["all"] + sorted(k for k in times if k != "all"):
         xs = times[key]
-        print("%-16s%4d tables, median %.2f ms, longest %.1f ms" % (key, len(xs), statistics.median(xs), max(xs)))
+        print("%-22s%4d tables, median %.2f ms, longest %.1f ms" % (key, len(xs), statistics.median(xs), max(xs)))
     ms, (wave, v) = slowest
-    print("longest: %.1f ms, %s %s" % (ms, wave, " ".join("%s=%s%s" % (k, n, u or "") for k, (n, u) in v.items())))
+    print("longest: %.1f ms, %s %s" % (ms, wave, " ".join("%s=%s%s" % (k, n, u or "") for k, (n, u) in v.items() if n)))
     if refused:
         print("%d refused, e.g. %s" % (len(refused), refused[0]))
 
