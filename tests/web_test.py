@@ -167,6 +167,13 @@ def test_refusal_is_msw_films(browser, base, name, query):
     assert shown["rows"] == [] and shown["status"] == ""
 
 
+def test_a_box_for_every_option_of_msw_film(browser):
+    with browser.open("file://" + os.path.abspath(PAGE)) as tab:
+        tab.wait(chromium.DRAWN)
+        boxes = tab.evaluate("[...document.querySelectorAll('#msw-options input[type=text]')].map((b) => b.name)")
+        assert sorted(boxes) == sorted(tab.evaluate("msw.options().split(',')"))
+
+
 def test_install_puts_the_page_under_share(tmp_path):
     p = subprocess.run(["cmake", "--install", os.environ["MSW_BUILD"], "--prefix", str(tmp_path)],
                        capture_output=True, text=True)

@@ -66,9 +66,19 @@ std::string units(std::string kind) {
     return "";
 }
 
+// msw-film's options by their names without dashes, comma-separated: the
+// boxes the page must have.
+std::string options() {
+    std::string names;
+    for (const msw::film_option& opt : msw::film_option_table)
+        names += (names.empty() ? "" : ",") + std::string(opt.name);
+    return names;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(msw) {
     emscripten::function("table", &table);
     emscripten::function("units", &units);
+    emscripten::function("options", &options);
 }
