@@ -351,6 +351,29 @@ std::string format_row(const film_row& r) {
 // The text layer: msw-film's values as written, and its messages.
 namespace {
 
+const film_option options[] = {
+    {"field", "--field", &film_options::field}, {"applied", "--applied", &film_options::applied},
+    {"Ms", "--Ms", &film_options::Ms},          {"thickness", "--thickness", &film_options::thickness},
+    {"g", "--g", &film_options::g},             {"alpha", "--alpha", &film_options::alpha},
+    {"phi", "--phi", &film_options::phi},       {"mode", "--mode", &film_options::mode},
+    {"kmin", "--kmin", &film_options::kmin},    {"kmax", "--kmax", &film_options::kmax},
+    {"fmin", "--fmin", &film_options::fmin},    {"fmax", "--fmax", &film_options::fmax},
+    {"N", "-N", &film_options::N},
+};
+
+// The waves by msw-film's words, in the order its messages list them.
+const std::pair<const char*, wave> wave_words[] = {
+    {"volume", wave::volume}, {"surface", wave::surface}, {"forward", wave::forward}};
+
+// The words joined as a list: "volume, surface or forward".
+std::string listed(const char* last_join) {
+    std::string s;
+    const size_t n = std::size(wave_words);
+    for (size_t i = 0; i < n; ++i)
+        s += (i == 0 ? "" : i + 1 == n ? last_join : ", ") + std::string(wave_words[i].first);
+    return s;
+}
+
 double dimensioned(const char* option, quantity q, const std::string& text) {
     try {
         return parse_value(q, text);
@@ -391,6 +414,20 @@ std::string written(const std::string& text, T v) {
 }
 
 }  // namespace
+
+const std::span<const film_option> film_option_table(options);
+
+std::string film_no_wave() { return "missing the wave, " + listed(" or ") + "; see msw-film --help"; }
+
+wave film_wave(const std::string& word) {
+    for (const auto& [name, w] : wave_words)
+        if (word == name) return w;
+    fail(word + ": not a wave; give " + listed(" or "));
+}
+
+std::string film_second_wave(const std::string& word) {
+    return word + ": a second wave; give one of " + listed(" and ");
+}
 
 film_table film(const film_options& o, const film_numbers& n, const film_progress& progress) {
     using detail::kind;

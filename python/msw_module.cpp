@@ -9,6 +9,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -201,14 +202,12 @@ py::tuple band(const std::string& wave, double Oh, double phi) {
 py::tuple film(const std::string& wave, const std::map<std::string, std::string>& given, const py::dict& numbers) {
     msw::film_options o;
     o.w = wave_of(wave);
-    std::map<std::string, std::string*> fields = {
-        {"field", &o.field}, {"applied", &o.applied}, {"Ms", &o.Ms}, {"thickness", &o.thickness},
-        {"g", &o.g}, {"alpha", &o.alpha}, {"phi", &o.phi}, {"mode", &o.mode}, {"kmin", &o.kmin},
-        {"kmax", &o.kmax}, {"fmin", &o.fmin}, {"fmax", &o.fmax}, {"N", &o.N}};
     for (const auto& [name, value] : given) {
-        auto f = fields.find(name);
-        if (f == fields.end()) throw py::type_error("film() got an unexpected keyword argument '" + name + "'");
-        *f->second = value;
+        auto f = std::find_if(msw::film_option_table.begin(), msw::film_option_table.end(),
+                              [&](const msw::film_option& opt) { return name == opt.name; });
+        if (f == msw::film_option_table.end())
+            throw py::type_error("film() got an unexpected keyword argument '" + name + "'");
+        o.*(f->value) = value;
     }
     msw::film_numbers nums;
     for (const auto& [key, value] : numbers) {

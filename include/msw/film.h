@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -123,6 +124,32 @@ public:
 
 /// The column names, tab-separated.
 extern const char* const film_columns;
+
+/// One of msw-film's options and where its text goes.
+struct film_option {
+    const char* name;                  ///< without dashes, as a query or a keyword names it: field, ..., N
+    const char* flag;                  ///< as msw-film's command line spells it: --field, ..., -N
+    std::string film_options::*value;  ///< the member that holds its text
+};
+
+/// msw-film's options, each once: field, applied, Ms, thickness, g, alpha,
+/// phi, mode, kmin, kmax, fmin, fmax, N.
+extern const std::span<const film_option> film_option_table;
+
+/// The wave msw-film's word names.
+/// @param word volume, surface or forward.
+/// @return the wave.
+/// @throws film_error "WORD: not a wave; give volume, surface or forward".
+wave film_wave(const std::string& word);
+
+/// msw-film's message for a run that names no wave.
+/// @return "missing the wave, volume, surface or forward; see msw-film --help".
+std::string film_no_wave();
+
+/// msw-film's message for a second wave named.
+/// @param word the second word.
+/// @return "WORD: a second wave; give one of volume, surface and forward".
+std::string film_second_wave(const std::string& word);
 
 /// msw-film's table from the values as written.
 /// @param o the values as text.

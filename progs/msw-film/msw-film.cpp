@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "modes_cli.h"
 #include "write_table.h"
@@ -53,23 +55,6 @@ void help() {
     printf("The modes with exchange, at any direction of M: msw-film modes --help.\n");
 }
 
-// An option and where its value goes.
-struct option {
-    const char* name;
-    std::string msw::film_options::*value;
-};
-
-const option options[] = {
-    {"--field", &msw::film_options::field}, {"--applied", &msw::film_options::applied},
-    {"--Ms", &msw::film_options::Ms},
-    {"--thickness", &msw::film_options::thickness}, {"--g", &msw::film_options::g},
-    {"--alpha", &msw::film_options::alpha}, {"--phi", &msw::film_options::phi},
-    {"--mode", &msw::film_options::mode}, {"--kmin", &msw::film_options::kmin},
-    {"--kmax", &msw::film_options::kmax}, {"--fmin", &msw::film_options::fmin},
-    {"--fmax", &msw::film_options::fmax}, {"-N", &msw::film_options::N},
-    {"--exchange", &msw::film_options::exchange},
-};
-
 struct command {
     msw::film_options o;
     const char* file = nullptr;  // -o; standard output without it
@@ -77,7 +62,9 @@ struct command {
 
 command init_data(int argc, char** argv) {
     command c;
-    bool wave = false, seen[sizeof options / sizeof *options] = {};
+    const std::span<const msw::film_option> options = msw::film_option_table;
+    std::vector<bool> seen(options.size());
+    bool wave = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "-h" || word == "--help") {
@@ -91,31 +78,36 @@ command init_data(int argc, char** argv) {
             if (!*c.file) fatal("-o: empty value");
             continue;
         }
-        if (word.size() > 1 && word[0] == '-') {
-            const option* opt = nullptr;
-            for (const option& o : options)
-                if (word == o.name) opt = &o;
-            if (!opt) fatal(word + ": unknown option; see msw-film --help");
-            if (i + 1 >= argc) fatal(word + " needs a value");
-            if (seen[opt - options]) fatal(word + " is given twice");
-            seen[opt - options] = true;
-            const char* value = argv[++i];
-            if (!*value) fatal(word + ": empty value");
-            c.o.*(opt->value) = value;
+        // The film's exchange stiffness weighs only the note on exchange; no
+        // value of the table depends on it.
+        if (word == "--exchange") {
+            if (i + 1 >= argc) fatal("--exchange needs a value");
+            if (!c.o.exchange.empty()) fatal("--exchange is given twice");
+            c.o.exchange = argv[++i];
+            if (c.o.exchange.empty()) fatal("--exchange: empty value");
             continue;
         }
-        if (wave) fatal(word + ": a second wave; give one of volume, surface and forward");
-        if (word == "volume")
-            c.o.w = msw::wave::volume;
-        else if (word == "surface")
-            c.o.w = msw::wave::surface;
-        else if (word == "forward")
-            c.o.w = msw::wave::forward;
-        else
-            fatal(word + ": not a wave; give volume, surface or forward");
+        if (word.size() > 1 && word[0] == '-') {
+            size_t opt = 0;
+            while (opt < options.size() && word != options[opt].flag) ++opt;
+            if (opt == options.size()) fatal(word + ": unknown option; see msw-film --help");
+            if (i + 1 >= argc) fatal(word + " needs a value");
+            if (seen[opt]) fatal(word + " is given twice");
+            seen[opt] = true;
+            const char* value = argv[++i];
+            if (!*value) fatal(word + ": empty value");
+            c.o.*(options[opt].value) = value;
+            continue;
+        }
+        if (wave) fatal(msw::film_second_wave(word));
+        try {
+            c.o.w = msw::film_wave(word);
+        } catch (const msw::film_error& e) {
+            fatal(e.what());
+        }
         wave = true;
     }
-    if (!wave) fatal("missing the wave, volume, surface or forward; see msw-film --help");
+    if (!wave) fatal(msw::film_no_wave());
     return c;
 }
 

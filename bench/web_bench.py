@@ -1,0 +1,72 @@
+#!/usr/bin/python3
+"""The web page's 200-point tables timed as its status line reports them, in
+headless Chromium: the boxes are filled as a user would, and each change's
+"N points in T ms" is read back. Usage: web_bench.py PAGE"""
+import itertools
+import json
+import os
+import re
+import statistics
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
+import chromium  # noqa: E402
+
+# Every box set at once, then one change event, as after a preset.
+SET = """((values) => {
+  for (const box of document.querySelectorAll('#msw-options input')) box.value = '';
+  for (const [name, [number, unit]] of Object.entries(values)) {
+    document.getElementById('in-' + name).value = number;
+    if (unit) document.getElementById('unit-' + name).value = unit;
+  }
+  const box = document.getElementById('in-N');
+  box.dispatchEvent(new Event('input', {bubbles: true}));
+  return [document.getElementById('msw-status').textContent, document.getElementById('msw-error').textContent];
+})(%s)"""
+
+
+def inputs():
+    """The three families over both grids, across field, thickness, damping and angle."""
+    for wave, field, thickness, alpha, grid in itertools.product(
+            ["surface", "volume", "forward"], ["100", "437.5", "1000"], ["1", "10", "50"], ["0", "1e-4", "1e-3", "0.01"],
+            "kf"):
+        for phi in {"surface": ["0", "30"], "volume": ["90", "45"], "forward": [""]}[wave]:
+            v = {"field": (field, "Oe"), "Ms": ("1750", "G"), "thickness": (thickness, "um"), "alpha": (alpha, None),
+                 "phi": (phi, None), "N": ("200", None)}
+            if grid == "f":
+                v.update(fmin=("0.5", "GHz"), fmax=("6", "GHz"))
+            label = wave + (" at %s°" % phi if wave == "volume" else "")
+            yield wave, label, grid, v
+
+
+def main(page):
+    times, refused, slowest = {}, [], (0.0, None)
+    with chromium.Browser() as b, b.open("file://" + os.path.abspath(page)) as tab:
+        tab.wait(chromium.DRAWN)
+        cases = list(inputs())
+        for rounds in range(5):
+            for wave, label, grid, v in cases:
+                tab.evaluate("document.getElementById('in-wave').value = %s" % json.dumps(wave))
+                status, error = tab.evaluate(SET % json.dumps(v))
+                if error:
+                    refused.append(error)
+                    continue
+                m = re.fullmatch(r"(\d+) points in (\d+\.\d) ms", status)
+                if rounds > 0:  # the first round warms the engine
+                    ms = float(m.group(2))
+                    times.setdefault("%s over %s" % (label, grid), []).append(ms)
+                    times.setdefault("all", []).append(ms)
+                    slowest = max(slowest, (ms, (wave, v)), key=lambda x: x[0])
+    for key in ["all"] + sorted(k for k in times if k != "all"):
+        xs = times[key]
+        print("%-22s%4d tables, median %.2f ms, longest %.1f ms" % (key, len(xs), statistics.median(xs), max(xs)))
+    ms, (wave, v) = slowest
+    print("longest: %.1f ms, %s %s" % (ms, wave, " ".join("%s=%s%s" % (k, n, u or "") for k, (n, u) in v.items() if n)))
+    if refused:
+        print("%d refused, e.g. %s" % (len(refused), refused[0]))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    main(sys.argv[1])

@@ -1,0 +1,84 @@
+// The library's film table for the browser page: msw-film's options in,
+// msw-film's output or its message out.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "msw/film.h"
+#include "msw/units.h"
+
+namespace {
+
+using emscripten::val;
+
+std::string text_of(const val& given, const char* name) {
+    const val v = given[name];
+    return v.isString() ? v.as<std::string>() : std::string();
+}
+
+// The options by msw-film's long names without dashes, and wave=.
+msw::film_options read(const val& given) {
+    msw::film_options o;
+    const std::string w = text_of(given, "wave");
+    if (w.empty()) throw msw::film_error(msw::film_no_wave());
+    o.w = msw::film_wave(w);
+    for (const msw::film_option& opt : msw::film_option_table) o.*(opt.value) = text_of(given, opt.name);
+    return o;
+}
+
+// {text, rows, values} on success: text is msw-film's standard output
+// byte for byte, values the rows' six numbers one row after another;
+// {message} with msw-film's line on standard error when it refuses.
+val table(val given) {
+    val out = val::object();
+    try {
+        const msw::film_table t = msw::film(read(given));
+        std::string text = t.header + "\n" + msw::film_columns + "\n";
+        std::vector<double> values;
+        values.reserve(6 * t.rows.size());
+        for (const msw::film_row& r : t.rows) {
+            text += msw::format_row(r);
+            values.insert(values.end(),
+                          {r.f_GHz, r.k_rad_um, r.wavelength_um, r.vg_km_s, r.decay_um, r.lifetime_ns});
+        }
+        out.set("text", text);
+        out.set("rows", t.rows.size());
+        out.set("values", val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice"));
+    } catch (const msw::film_error& e) {
+        out.set("message", std::string("msw-film: ") + e.what());
+    } catch (const std::bad_alloc&) {
+        out.set("message", std::string("msw-film: out of memory"));
+    }
+    return out;
+}
+
+// The units an option of each kind takes, as msw-film's help lists them.
+std::string units(std::string kind) {
+    const std::pair<const char*, msw::quantity> kinds[] = {
+        {"field", msw::quantity::field},   {"magnetisation", msw::quantity::magnetisation},
+        {"length", msw::quantity::length}, {"wavenumber", msw::quantity::wavenumber},
+        {"frequency", msw::quantity::frequency}};
+    for (const auto& [name, q] : kinds)
+        if (kind == name) return msw::accepted_units(q);
+    return "";
+}
+
+// msw-film's options by their names without dashes, comma-separated: the
+// boxes the page must have.
+std::string options() {
+    std::string names;
+    for (const msw::film_option& opt : msw::film_option_table)
+        names += (names.empty() ? "" : ",") + std::string(opt.name);
+    return names;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(msw) {
+    emscripten::function("table", &table);
+    emscripten::function("units", &units);
+    emscripten::function("options", &options);
+}

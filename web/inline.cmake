@@ -1,0 +1,20 @@
+# Writes the page OUT from its template and PARTS: each marker of the form
+# /*@name@*/ in the template is replaced by the file of that name.
+list(GET PARTS 0 template)
+file(READ ${template} page)
+foreach(part IN LISTS PARTS)
+  cmake_path(GET part FILENAME name)
+  if(part STREQUAL template)
+    continue()
+  endif()
+  string(FIND "${page}" "/*@${name}@*/" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${template} has no place for ${name}")
+  endif()
+  file(READ ${part} text)
+  # Inside <script> and <style> the text must not close its element.
+  string(REPLACE "</script" "<\\/script" text "${text}")
+  string(REPLACE "</style" "<\\/style" text "${text}")
+  string(REPLACE "/*@${name}@*/" "${text}" page "${page}")
+endforeach()
+file(WRITE ${OUT} "${page}")
