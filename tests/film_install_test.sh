@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and checks msw-film there: the
-# program, plot-film and the manual page, that the page renders without a
-# warning, quotes the messages the program prints and the rows of its example.
-# Usage: film_install_test.sh BUILD_DIR
+# Checks msw-film in an installation of the build: the program, plot-film
+# and the manual page, that the page renders without a warning, quotes the
+# messages the program prints and the rows of its example.
+# Usage: film_install_test.sh PREFIX (where the build was installed)
 set -uo pipefail
 
-build=${1:?usage: film_install_test.sh BUILD_DIR}
+prefix=${1:?usage: film_install_test.sh PREFIX}
 failures=0
 
 fail() {
@@ -13,18 +13,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-for tool in cmake groff man; do
+for tool in groff man; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-prefix=$tmp/prefix
-if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
-  cat "$tmp/install.log" >&2
-  echo "FAIL: cmake --install" >&2
-  exit 1
-fi
 
 film=$prefix/bin/msw-film
 page=$prefix/share/man/man1/msw-film.1

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix, checks that the four programs,
-# their manual pages and the plotting and sweep scripts land there and work
-# there, that every page renders without a warning, and that each page quotes
-# the messages its program prints.
-# Usage: install_test.sh BUILD_DIR
+# Checks an installation of the build: that the four programs, their manual
+# pages and the plotting and sweep scripts land there and work there, that
+# every page renders without a warning, and that each page quotes the
+# messages its program prints.
+# Usage: install_test.sh PREFIX (where the build was installed)
 set -uo pipefail
 
-build=${1:?usage: install_test.sh BUILD_DIR}
+prefix=${1:?usage: install_test.sh PREFIX}
 programs=(tarnel sivrak quessel dobrane)
 failures=0
 
@@ -15,19 +15,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-for tool in cmake groff man; do
+for tool in groff man; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-prefix=$tmp/prefix
-
-if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
-  cat "$tmp/install.log" >&2
-  echo "FAIL: cmake --install" >&2
-  exit 1
-fi
 
 for p in "${programs[@]}"; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
