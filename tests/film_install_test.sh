@@ -6,12 +6,7 @@
 set -uo pipefail
 
 prefix=${1:?usage: film_install_test.sh PREFIX}
-failures=0
-
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
 for tool in groff man; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
@@ -133,8 +128,4 @@ done
 header=$("$film" "${s[@]}" | head -n 1)
 grep -qF -- "$header" "$tmp/page.text" || fail "msw-film.1 does not show the header \"$header\""
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "msw-film installed and checked"
+finish "installed msw-film"

@@ -8,12 +8,7 @@ set -uo pipefail
 
 prefix=${1:?usage: install_test.sh PREFIX}
 programs=(tarnel sivrak quessel dobrane)
-failures=0
-
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
 for tool in groff man; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
@@ -142,8 +137,4 @@ for line in 1 2 3; do
   grep -qF -- "$first" "$tmp/$p.text" || fail "$p.1 does not quote its help line \"$first\""
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "installed and checked: ${programs[*]}"
+finish "installed ${programs[*]}"

@@ -7,12 +7,7 @@ set -uo pipefail
 build=${1:?usage: plot_film_test.sh BUILD_DIR SOURCE_DIR}
 plot=${2:?usage: plot_film_test.sh BUILD_DIR SOURCE_DIR}/tools/plot-film
 film=$build/msw-film
-failures=0
-
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
 command -v gnuplot >/dev/null || { echo "FAIL: gnuplot is not installed" >&2; exit 1; }
 
@@ -124,8 +119,4 @@ if PATH=$tmp/bin "$plot" s.txt refused.png 2>err.txt; then
 fi
 grep -q "gnuplot not found" err.txt || fail "without gnuplot the message is: $(cat err.txt)"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "plot-film: all checks passed"
+finish plot-film

@@ -8,12 +8,7 @@ set -uo pipefail
 build=${1:?usage: plot_test.sh BUILD_DIR SOURCE_DIR}
 plot=${2:?usage: plot_test.sh BUILD_DIR SOURCE_DIR}/tools/plot-dispersion
 support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/support
-failures=0
-
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  failures=$((failures + 1))
-}
+. "$support/checks.sh"
 
 command -v gnuplot >/dev/null || { echo "FAIL: gnuplot is not installed" >&2; exit 1; }
 
@@ -175,7 +170,6 @@ fi
 grep -q "gnuplot not found" err.txt || fail "without gnuplot the message is: $(cat err.txt)"
 
 # Legends and titles.
-. "$support/checks.sh"
 "$build/quessel" -a 0.001 -N 50 -phi 30 -o q30.txt
 "$build/dobrane" q.txt qc.txt -d 1e-3 -M 1750 -g 2
 "$build/dobrane" t.txt tc.txt -d 1e-3 -M 1750 -g 2
@@ -249,8 +243,4 @@ for pic in dense.svg both-dense.svg; do
     $pic >err.txt || fail "$pic: $(cat err.txt)"
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "plot-dispersion: all checks passed"
+finish plot-dispersion
