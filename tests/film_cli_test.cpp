@@ -1,16 +1,18 @@
 // msw-film as a user meets it: command lines, messages, tables against the closed forms, files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_case.h"
 #include "film_physics.h"
 #include "msw/error.h"
 #include "msw/film.h"
@@ -587,17 +589,11 @@ TEST(FilmCommandLine, Refusals) {
              "GHz to " + g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},
     };
     for (const refusal& c : cases) {
-        std::string dir = temp_dir();
         bool names_file = false;
         for (const auto& w : c.a) names_file = names_file || w == "-o";
         // Nothing is written for a refused run: every case names a file too.
-        args a = names_file ? c.a : args{"-o", "t.txt"} + c.a;
-        Outcome r = run(F, a, dir);
-        EXPECT_EQ(r.status, 1) << words(a);
-        EXPECT_EQ(r.err, fatal(c.err)) << words(a);
-        EXPECT_EQ(r.out, "") << words(a);
-        for (const char* f : {"/t.txt", "/a.txt", "/b.txt"}) EXPECT_FALSE(file_exists(dir + f)) << words(a);
-        rmdir(dir.c_str());
+        expect_case(F, {names_file ? c.a : args{"-o", "t.txt"} + c.a, "", fatal(c.err), 1,
+                           {{"t.txt", std::nullopt}, {"a.txt", std::nullopt}, {"b.txt", std::nullopt}}});
     }
 }
 
@@ -655,60 +651,44 @@ TEST(FilmCommandLine, Help) {
     const args asks[] = {{"-h"}, {"--help"}, args{"surface"} + yig + args{"-h"}, {"--help", "--bogus"}};
     Outcome first = run(F, {"-h"});
     for (const args& a : asks) {
-        Outcome r = run(F, a);
-        EXPECT_EQ(r.status, 0) << words(a);
-        EXPECT_EQ(r.err, "") << words(a);
-        EXPECT_EQ(r.out, first.out) << words(a);
+        Outcome r = expect_case(F, {a, first.out});
         EXPECT_EQ(r.out.substr(0, 47), "Usage: msw-film volume|surface|forward --field ");
         for (const std::string& o : opts) EXPECT_NE(r.out.find(o), std::string::npos) << o;
     }
 }
 
 TEST(FilmOutput, FileDestination) {
-    std::string dir = temp_dir();
-    write_file(dir + "/old.txt", std::string(100000, 'x'));
     const args a = args{"surface"} + yig + args{"--alpha", "1e-4", "-N", "20"};
-    Outcome r = run(F, a + args{"-o", "old.txt"}, dir);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(read_file(dir + "/old.txt"), run(F, a).out);  // the old content replaced
-    unlink((dir + "/old.txt").c_str());
-    rmdir(dir.c_str());
+    // The old content replaced by the table standard output shows.
+    expect_case(F, {a + args{"-o", "old.txt"}, "", "", 0, {{"old.txt", run(F, a).out}},
+                       {{"old.txt", std::string(100000, 'x')}}});
 }
 
 TEST(FilmOutput, WriteFailuresAreReported) {
     const args a = args{"surface"} + yig + args{"-N", "20"};
-    Outcome full = run(F, a + args{"-o", "/dev/full"});
-    EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.err, fatal("/dev/full: No space left on device"));
-    EXPECT_EQ(full.out, "");
-    Outcome out = run(F, a, "", "/dev/full");
-    EXPECT_EQ(out.status, 1);
-    EXPECT_EQ(out.err, fatal("standard output: No space left on device"));
-    Outcome missing = run(F, a + args{"-o", "/nonexistent-dir/t.txt"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, fatal("/nonexistent-dir/t.txt: No such file or directory"));
+    const cli_case cases[] = {
+        {a + args{"-o", "/dev/full"}, "", fatal("/dev/full: No space left on device"), 1},
+        {a, std::nullopt, fatal("standard output: No space left on device"), 1, {}, {}, "/dev/full"},
+        {a + args{"-o", "/nonexistent-dir/t.txt"}, std::nullopt, fatal("/nonexistent-dir/t.txt: No such file or directory"),
+         1},
+    };
+    for (const cli_case& c : cases) expect_case(F, c);
     // A table cut short by a file-size limit is removed, not left as a result.
-    std::string dir = temp_dir();
-    Outcome cut = run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1 && exec \"$0\" \"$@\"", F, "surface", "--field",
-                                  "437.5Oe", "--Ms", "1750G", "--thickness", "10um", "-N", "5000", "-o", "t.txt"},
-                      dir);
-    EXPECT_EQ(cut.status, 1);
-    EXPECT_EQ(cut.err, fatal("t.txt: File too large"));
-    EXPECT_FALSE(file_exists(dir + "/t.txt"));
-    rmdir(dir.c_str());
+    expect_case("/bin/sh", {{"-c", "trap '' XFSZ; ulimit -f 1 && exec \"$0\" \"$@\"", F, "surface", "--field",
+                             "437.5Oe", "--Ms", "1750G", "--thickness", "10um", "-N", "5000", "-o", "t.txt"},
+                            std::nullopt, fatal("t.txt: File too large"), 1, {{"t.txt", std::nullopt}}});
 }
 
 TEST(FilmOutput, TheCodataConstantAgainstDobranes) {
     // f_M = g·1.39962449361 MHz/Oe·4·pi·Ms here; dobrane keeps 1.4 MHz/Oe, so
     // its frequency of the same normalised W = 1 is 1.4/1.39962449361 times ours.
     std::string dir = temp_dir();
-    write_file(dir + "/t.txt", "#N = 1; a = 0; phi = 0; Oh = 0.25\n1 1 0 0\n");
-    Outcome d = run(DOBRANE, {"t.txt", "c.txt", "-d", "1e-3", "-M", "1750", "-g", "2"}, dir);
+    Outcome d = expect_case_in(dir, DOBRANE, {{"t.txt", "c.txt", "-d", "1e-3", "-M", "1750", "-g", "2"}, std::nullopt,
+                                              "", 0, {}, {{"t.txt", "#N = 1; a = 0; phi = 0; Oh = 0.25\n1 1 0 0\n"}}});
     ASSERT_EQ(d.status, 0) << d.err;
     double k, f, x, y;
     ASSERT_EQ(sscanf(read_file(dir + "/c.txt").c_str(), "%lg %lg %lg %lg", &k, &f, &x, &y), 4);
+    std::filesystem::remove_all(dir);
     EXPECT_EQ(f, 4.9e9);
     std::string header = lines(run(F, args{"surface"} + yig).out).at(0);
     size_t at = header.find("f_M = ");
@@ -716,8 +696,6 @@ TEST(FilmOutput, TheCodataConstantAgainstDobranes) {
     double fM = atof(header.c_str() + at + 6) * 1e9;
     EXPECT_LT(rel(f / fM, 1.4 / 1.39962449361), 1e-9);
     EXPECT_NEAR(f / fM, 1.000268, 5e-7);
-    for (const char* n : {"/t.txt", "/c.txt"}) unlink((dir + n).c_str());
-    rmdir(dir.c_str());
 }
 
 namespace {
