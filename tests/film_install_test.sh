@@ -8,9 +8,7 @@ set -uo pipefail
 prefix=${1:?usage: film_install_test.sh PREFIX}
 . "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
-for tool in groff man; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
+needs groff man
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -10,9 +10,7 @@ prefix=${1:?usage: install_test.sh PREFIX}
 programs=(tarnel sivrak quessel dobrane)
 . "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
-for tool in groff man; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
+needs groff man
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
