@@ -112,7 +112,8 @@ TEST_F(Dobrane, HelpOnlyAsTheSoleArgument) {
         {{"in.txt", "out.txt", "-h", "1"}, "", fatal("wrong option -h"), 1},
         {{"--help", "out.txt"}, "", "Error: No such file or directory\n", 1},
     };
-    for (const Case& c : cases) expect_case(D, {c.args, c.out, c.err, c.status, {{"out.txt", std::nullopt}}, {sample_in}});
+    for (const Case& c : cases)
+        expect_case(D, {c.args, c.out, c.err, c.status, {{"out.txt", std::nullopt}}, {sample_in}});
 }
 
 TEST_F(Dobrane, DashHWithASecondWordIsTheInputName) {

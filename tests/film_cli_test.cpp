@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <sstream>
@@ -102,46 +103,64 @@ struct closed {
         if (!p.volume) return damped_kd_slope(W, h(), p.a);
         return richardson([&](double x) { return kappa(x); }, W, 0.01 * (W - h()));
     }
-    // Where Re kappa passes kd, from a frequency close to it.
-    double root(double kd, double W) const {
-        for (int i = 0; i < 8; ++i) W -= (kappa(W).real() - kd) / slope(W).real();
-        return W;
-    }
 };
 
-// Every row of a table against the closed forms: f, k, wavelength, vg,
-// decay length and lifetime.
-void expect_closed_forms(const table& t, const physics& p, const std::string& what) {
-    const closed c{p};
-    const double fM = p.g * muB_h * p.M, wM = 2 * pi * fM;
-    const double step = (p.hi - p.lo) / (p.N - 1);
+// A run's curve as the checks of its rows need it: f_M (Hz), d (cm), the
+// damping and the grid (k in rad/cm or f in Hz), and the wave's closed form,
+// kappa and d Re kappa/dW at a normalised frequency W, with the tolerances
+// of vg and of the lifetime that its slope allows.
+struct curve_form {
+    double fM, d, a;
+    bool fgrid;
+    double lo, hi;
+    int N;
+    std::function<cplx(double)> kappa;
+    std::function<double(double)> slope;
+    bool forward;  // vg > 0
+    double vg_tol, life_tol;
+};
+
+// Every row of a table against the closed form: f, k, wavelength, vg and
+// its sign, decay length and lifetime.
+void expect_on_curve(const table& t, const curve_form& c, const std::string& what) {
+    const double wM = 2 * pi * c.fM, step = (c.hi - c.lo) / (c.N - 1);
     for (const row& r : t.rows) {
         const std::string at = what + " row " + g10(r[0]) + " GHz";
-        double W, k;
-        if (p.fgrid) {
+        double W = r[0] * 1e9 / c.fM, k;
+        if (c.fgrid) {
             // The grid's frequency, exactly as the grid has it.
-            double i = std::round((r[0] * 1e9 - p.lo) / step), f = i * step + p.lo;
+            double f = std::round((r[0] * 1e9 - c.lo) / step) * step + c.lo;
             EXPECT_LT(rel(r[0] * 1e9, f), 1e-10) << at;
-            W = f / fM, k = c.kappa(W).real() / p.d;
+            W = f / c.fM, k = c.kappa(W).real() / c.d;
         } else {
-            double i = std::round((r[1] * 1e4 - p.lo) / step);
-            k = i * step + p.lo;
-            W = c.root(k * p.d, r[0] * 1e9 / fM);
-            EXPECT_LT(rel(r[0] * 1e9, W * fM), 1e-9) << at;
+            // Where Re kappa passes kd, from the row's frequency.
+            k = std::round((r[1] * 1e4 - c.lo) / step) * step + c.lo;
+            for (int i = 0; i < 8; ++i) W -= (c.kappa(W).real() - k * c.d) / c.slope(W);
+            EXPECT_LT(rel(r[0] * 1e9, W * c.fM), 1e-9) << at;
         }
-        cplx kappa = c.kappa(W), slope = c.slope(W);
-        double vg = wM * p.d / slope.real(), L = p.d / std::fabs(kappa.imag());
+        const cplx kappa = c.kappa(W);
+        const double vg = wM * c.d / c.slope(W), L = c.d / std::fabs(kappa.imag());
         EXPECT_LT(rel(r[1] * 1e4, k), 1e-9) << at;
         EXPECT_LT(rel(r[2] * 1e-4, 2 * pi / k), 1e-9) << at;
-        EXPECT_LT(rel(r[3] * 1e5, vg), p.volume ? 1e-7 : 1e-8) << at;
-        if (p.a == 0) {
+        EXPECT_LT(rel(r[3] * 1e5, vg), c.vg_tol) << at;
+        EXPECT_EQ(r[3] > 0, c.forward) << at;  // forward waves run forward, the others backward
+        if (c.a == 0) {
             EXPECT_EQ(r[4], INFINITY) << at;
             EXPECT_EQ(r[5], INFINITY) << at;
         } else {
             EXPECT_LT(rel(r[4] * 1e-4, L), 1e-8) << at;
-            EXPECT_LT(rel(r[5] * 1e-9, L / std::fabs(vg)), p.volume ? 1e-7 : 1e-8) << at;
+            EXPECT_LT(rel(r[5] * 1e-9, L / std::fabs(vg)), c.life_tol) << at;
         }
     }
+}
+
+// The surface wave at phi = 0 and the backward volume wave: their slopes
+// (the one exact, the other of differences) allow 1e-8 and 1e-7.
+curve_form form_of(const physics& p) {
+    const closed c{p};
+    const double tol = p.volume ? 1e-7 : 1e-8;
+    return {p.g * muB_h * p.M, p.d, p.a, p.fgrid, p.lo, p.hi, p.N,
+            [c](double W) { return c.kappa(W); }, [c](double W) { return c.slope(W).real(); }, !p.volume, tol, tol};
 }
 
 // The rows the closed forms give: grid points on the curve, from the
@@ -223,7 +242,7 @@ TEST(FilmOutput, RowsFollowTheClosedForms) {
         table t = parse(r.out);
         EXPECT_EQ(t.names, columns) << what;
         EXPECT_EQ(t.rows.size(), expected_rows(c.p)) << what;
-        expect_closed_forms(t, c.p, what);
+        expect_on_curve(t, form_of(c.p), what);
     }
 }
 
@@ -721,7 +740,7 @@ cplx new_kappa(const new_wave& c, double W) {
 TEST(FilmOutput, NewWavesFollowTheClosedForms) {
     // YIG, 10 um: f_M = 2·muB_h·1750 G; h = 0.25 from 437.5 Oe inside, or
     // from the applied normal 2187.5 Oe less 4piMs for the forward wave.
-    const double fM = 2 * muB_h * 1750, wM = 2 * pi * fM, d = 1e-3;
+    const double fM = 2 * muB_h * 1750, d = 1e-3;
     const args fw = {"forward", "--applied", "2187.5Oe", "--Ms", "1750G", "--thickness", "10um"};
     const new_wave cases[] = {
         // Lossless at 60 degrees kd grows as sqrt(top − W): vg = 0 at k = 0, no row there.
@@ -760,35 +779,10 @@ TEST(FilmOutput, NewWavesFollowTheClosedForms) {
         ASSERT_EQ(r.status, 0) << what << "\n" << r.err;
         table t = parse(r.out);
         EXPECT_EQ(t.rows.size(), c.rows) << what;
-        const double step = (c.hi - c.lo) / (c.N - 1);
-        for (const row& x : t.rows) {
-            const std::string at = what + " row " + g10(x[0]) + " GHz";
-            double W = x[0] * 1e9 / fM, k;
-            if (c.fgrid) {
-                double f = std::round((x[0] * 1e9 - c.lo) / step) * step + c.lo;
-                EXPECT_LT(rel(x[0] * 1e9, f), 1e-10) << at;
-                W = f / fM, k = new_kappa(c, W).real() / d;
-            } else {
-                k = std::round((x[1] * 1e4 - c.lo) / step) * step + c.lo;
-                for (int i = 0; i < 8; ++i)
-                    W -= (new_kappa(c, W).real() - k * d) /
-                         richardson([&](double y) { return new_kappa(c, y).real(); }, W, 1e-7);
-                EXPECT_LT(rel(x[0] * 1e9, W * fM), 1e-9) << at;
-            }
-            const cplx kappa = new_kappa(c, W);
-            const double slope = richardson([&](double y) { return new_kappa(c, y).real(); }, W, 1e-6);
-            const double vg = wM * d / slope, L = d / std::fabs(kappa.imag());
-            EXPECT_LT(rel(x[1] * 1e4, k), 1e-9) << at;
-            EXPECT_LT(rel(x[3] * 1e5, vg), 1e-6) << at;
-            EXPECT_EQ(x[3] > 0, c.forward) << at;  // forward waves run forward, the others backward
-            if (c.alpha == 0) {
-                EXPECT_EQ(x[4], INFINITY) << at;
-                EXPECT_EQ(x[5], INFINITY) << at;
-            } else {
-                EXPECT_LT(rel(x[4] * 1e-4, L), 1e-8) << at;
-                EXPECT_LT(rel(x[5] * 1e-9, L / std::fabs(vg)), 1e-6) << at;
-            }
-        }
+        // The slope of differences allows 1e-6 on vg and on the lifetime.
+        auto kappa = [&c](double W) { return new_kappa(c, W); };
+        auto slope = [&c](double W) { return richardson([&](double y) { return new_kappa(c, y).real(); }, W, 1e-6); };
+        expect_on_curve(t, {fM, d, c.alpha, c.fgrid, c.lo, c.hi, c.N, kappa, slope, c.forward, 1e-6, 1e-6}, what);
     }
 }
 
