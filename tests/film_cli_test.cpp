@@ -9,7 +9,6 @@
 #include <functional>
 #include <numbers>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,13 +43,6 @@ std::string words(const args& a) {
     std::string s;
     for (const auto& w : a) s += " [" + w + "]";
     return s;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
 }
 
 using row = std::array<double, 6>;
