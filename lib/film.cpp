@@ -31,9 +31,15 @@ const int64_t N_def = 200;
 // The forward wave's kd grows without bound towards the top of its band;
 // at kd = 10 it is within 4 % of it.
 const double forward_KDmax = 10;
-// Coarse cells over the band, as the tracers' first step; each grid point
-// is then bracketed to the spacing of doubles.
-const int cells = 1000;
+// The curve is sampled on detail::coarse_cells cells over the band, as the
+// tracers' first step; each grid point is then bracketed to the spacing of doubles.
+// Lossless, the volume waves' kappa has a pole at the far edge: its last
+// sample sits this fraction of the band inside.
+const double pole_offset = 1e-12;
+// A grid point's root bracket in W ends at this width, or at this fraction of
+// W when W is small; a root's own tolerance, not the band-edge scans' one,
+// whose value it only shares.
+const double root_width = 1e-12, root_fraction = 1e-13;
 // Grid points between two calls of the progress hook.
 const int64_t chunk = 1024;
 
@@ -105,13 +111,14 @@ struct curve {
 };
 
 curve trace_curve(const branch& b) {
+    const int cells = detail::coarse_cells;
     const double dO = (b.s1 - b.s0) / cells;
     curve c;
     for (int j = 0; j <= cells; ++j) {
         double W = j == cells ? b.s1 : b.s0 + j * dO;
         double re = b.re(W);
         // Lossless, the volume waves' kappa has a pole at s1: move just inside.
-        if (j == cells && std::isnan(re)) re = b.re(W = W - 1e-12 * (b.s1 - b.s0));
+        if (j == cells && std::isnan(re)) re = b.re(W = W - pole_offset * (b.s1 - b.s0));
         if (!std::isnan(re)) c.s.push_back({W, re});  // a refused point: its neighbours bracket
     }
     // The first peak lies next to the first sample that falls, on the side
@@ -149,7 +156,7 @@ double root(const curve& c, const branch& b, double kd) {
         // an end twice in a row, so that both ends close in. g(lo) < 0 <= g(hi).
         double lo = c.s[i - 1].W, hi = W, glo = c.s[i - 1].re - kd, ghi = c.s[i].re - kd;
         int side = 0;
-        const double tol = std::min(1e-12, 1e-13 * std::fabs(W));
+        const double tol = std::min(root_width, root_fraction * std::fabs(W));
         for (int it = 0; it < 200 && std::fabs(hi - lo) > tol && ghi != 0; ++it) {
             double x = (lo * ghi - hi * glo) / (ghi - glo);
             if (!(std::min(lo, hi) < x && x < std::max(lo, hi))) x = lo + (hi - lo) / 2;

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_case.h"
 #include "run.h"
 
 namespace {
@@ -50,47 +52,45 @@ const std::string usage = std::string("Program usage: ") + DOBRANE + " INPUT OUT
 const std::vector<Row> sample = {{1, 1, 2, 0.5}, {0.25, -3, 1e-7, 2.5e3}};
 const std::string sample_text = "#N = 2; a = 0.01; phi = 0; Oh = 0.25\n1 1 2 0.5\n0.25 -3 1e-07 2500\n";
 
+const std::string D = DOBRANE;
+// The sample table as the usual input of a row.
+const std::pair<std::string, std::string> sample_in = {"in.txt", sample_text};
+
+// Rows of dobrane in fresh directories of their own; the directory here is
+// for the tests that lay out files before their rows.
 class Dobrane : public ::testing::Test {
 protected:
     std::string dir = temp_dir();
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::string at(const std::string& name) const { return dir + "/" + name; }
-    ::Run dobrane(const std::vector<std::string>& args) const { return run(DOBRANE, args, dir); }
 };
 
-TEST_F(Dobrane, WorkedRowWithDefaults) {
-    write_file(at("in.txt"), "1 1 2 0.5\n");
-    ::Run r = dobrane({"in.txt", "out.txt"});
-    double d = 8e-8;
-    double f = (2.183 * 1400000) * 6084;
-    char expected[256];
-    snprintf(expected, sizeof expected, "%g %g %g %g\n", 1 / d, f * 1, 2 / d, f * 0.5);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(read_file(at("out.txt")), expected);
-}
-
-// 4 pi M = 1750 G with g = 2 gives 4900 MHz; a 10 um film maps kd = 1 to 1000 rad/cm.
-TEST_F(Dobrane, PhysicalUnitsKnownAnswer) {
-    write_file(at("in.txt"), "1 1 1 1\n");
-    ::Run r = dobrane({"in.txt", "out.txt", "-d", "1e-3", "-M", "1750", "-g", "2"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(at("out.txt")), "1000 4.9e+09 1000 4.9e+09\n");
+TEST_F(Dobrane, KnownAnswers) {
+    const double d = 8e-8, f = (2.183 * 1400000) * 6084;
+    char worked[256];
+    snprintf(worked, sizeof worked, "%g %g %g %g\n", 1 / d, f * 1, 2 / d, f * 0.5);
+    const cli_case cases[] = {
+        // A worked row with the defaults.
+        {{"in.txt", "out.txt"}, "", "", 0, {{"out.txt", worked}}, {{"in.txt", "1 1 2 0.5\n"}}},
+        // 4 pi M = 1750 G with g = 2 gives 4900 MHz; a 10 um film maps kd = 1 to 1000 rad/cm.
+        {{"in.txt", "out.txt", "-d", "1e-3", "-M", "1750", "-g", "2"}, std::nullopt, "", 0,
+         {{"out.txt", "1000 4.9e+09 1000 4.9e+09\n"}}, {{"in.txt", "1 1 1 1\n"}}},
+    };
+    for (const cli_case& c : cases) expect_case(D, c);
 }
 
 TEST_F(Dobrane, ArgumentCount) {
-    write_file(at("in.txt"), sample_text);
     const std::vector<std::string> words = {"in.txt", "out.txt", "-d", "1e-3", "-M", "1750", "-g", "2", "-d", "1"};
     for (size_t n = 0; n <= words.size(); ++n) {
-        SCOPED_TRACE("arguments after the name: " + std::to_string(n));
-        std::filesystem::remove(at("out.txt"));
-        ::Run r = dobrane(std::vector<std::string>(words.begin(), words.begin() + n));
         bool accepted = n == 2 || n == 4 || n == 6 || n == 8;
-        EXPECT_EQ(r.status, accepted ? 0 : 1);
-        EXPECT_EQ(r.out, accepted ? "" : wrong_count);
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(file_exists(at("out.txt")), accepted);
+        Units u;
+        if (n >= 4) u.d = 1e-3;
+        if (n >= 6) u.M = 1750;
+        if (n >= 8) u.g = 2;
+        std::optional<std::string> table;
+        if (accepted) table = converted(sample, u);
+        expect_case(D, {std::vector<std::string>(words.begin(), words.begin() + n), accepted ? "" : wrong_count, "",
+                           accepted ? 0 : 1, {{"out.txt", table}}, {sample_in}});
     }
 }
 
@@ -112,23 +112,12 @@ TEST_F(Dobrane, HelpOnlyAsTheSoleArgument) {
         {{"in.txt", "out.txt", "-h", "1"}, "", fatal("wrong option -h"), 1},
         {{"--help", "out.txt"}, "", "Error: No such file or directory\n", 1},
     };
-    write_file(at("in.txt"), sample_text);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        ::Run r = dobrane(c.args);
-        EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_FALSE(file_exists(at("out.txt")));
-    }
+    for (const Case& c : cases)
+        expect_case(D, {c.args, c.out, c.err, c.status, {{"out.txt", std::nullopt}}, {sample_in}});
 }
 
 TEST_F(Dobrane, DashHWithASecondWordIsTheInputName) {
-    write_file(at("-h"), sample_text);
-    ::Run r = dobrane({"-h", "out.txt"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(read_file(at("out.txt")), converted(sample));
+    expect_case(D, {{"-h", "out.txt"}, "", "", 0, {{"out.txt", converted(sample)}}, {{"-h", sample_text}}});
 }
 
 TEST_F(Dobrane, EveryOptionOrder) {
@@ -139,7 +128,6 @@ TEST_F(Dobrane, EveryOptionOrder) {
         double v;
     };
     const Option options[] = {{"-d", "1e-3", &Units::d, 1e-3}, {"-M", "1750", &Units::M, 1750}, {"-g", "2", &Units::g, 2}};
-    write_file(at("in.txt"), sample_text);
     for (int mask = 0; mask < 8; ++mask) {
         std::vector<int> used;
         for (int k = 0; k < 3; ++k)
@@ -152,11 +140,7 @@ TEST_F(Dobrane, EveryOptionOrder) {
                 args.push_back(options[k].value);
                 u.*options[k].field = options[k].v;
             }
-            SCOPED_TRACE(testing::PrintToString(args));
-            ::Run r = dobrane(args);
-            EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(r.err, "");
-            EXPECT_EQ(read_file(at("out.txt")), converted(sample, u));
+            expect_case(D, {args, std::nullopt, "", 0, {{"out.txt", converted(sample, u)}}, {sample_in}});
         } while (std::next_permutation(used.begin(), used.end()));
     }
 }
@@ -182,15 +166,11 @@ TEST_F(Dobrane, AcceptedValues) {
     };
     // Zero entries show 0/0 as well as x/0 when the thickness is 0.
     const std::vector<Row> rows = {{1, 1, 2, 0.5}, {0, -3, 1e-7, 0}};
-    write_file(at("in.txt"), "1 1 2 0.5\n0 -3 1e-7 0\n");
     for (const Case& c : cases) {
         std::vector<std::string> args = {"in.txt", "out.txt"};
         args.insert(args.end(), c.opts.begin(), c.opts.end());
-        SCOPED_TRACE(testing::PrintToString(args));
-        ::Run r = dobrane(args);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(read_file(at("out.txt")), converted(rows, c.u));
+        expect_case(D, {args, std::nullopt, "", 0, {{"out.txt", converted(rows, c.u)}},
+                           {{"in.txt", "1 1 2 0.5\n0 -3 1e-7 0\n"}}});
     }
 }
 
@@ -226,16 +206,10 @@ TEST_F(Dobrane, RejectedOptions) {
         {{"-d", "x", "-q", "1"}, fatal("wrong -d option")},
         {{"-q", "1", "-d", "x"}, fatal("wrong option -q")},
     };
-    write_file(at("in.txt"), sample_text);
     for (const Case& c : cases) {
         std::vector<std::string> args = {"in.txt", "out.txt"};
         args.insert(args.end(), c.opts.begin(), c.opts.end());
-        SCOPED_TRACE(testing::PrintToString(args));
-        ::Run r = dobrane(args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_FALSE(file_exists(at("out.txt")));
+        expect_case(D, {args, "", c.err, 1, {{"out.txt", std::nullopt}}, {sample_in}});
     }
 }
 
@@ -279,14 +253,9 @@ TEST_F(Dobrane, TableFormats) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        write_file(at("in.txt"), c.input);
-        write_file(at("out.txt"), "stale contents\n");
-        ::Run r = dobrane({"in.txt", "out.txt"});
-        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(read_file(at("out.txt")), converted(c.rows));
-        EXPECT_EQ(read_file(at("in.txt")), c.input);
+        expect_case(D, {{"in.txt", "out.txt"}, "", c.err, c.err.empty() ? 0 : 1,
+                           {{"out.txt", converted(c.rows)}, {"in.txt", c.input}},
+                           {{"in.txt", c.input}, {"out.txt", "stale contents\n"}}});
     }
 }
 
@@ -313,13 +282,9 @@ TEST_F(Dobrane, ConvertsASolverTable) {
     for (const Case& c : cases) {
         std::vector<std::string> args = {"tarnel.txt", "out.txt"};
         args.insert(args.end(), c.opts.begin(), c.opts.end());
-        SCOPED_TRACE(testing::PrintToString(args));
-        ::Run r = dobrane(args);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
+        expect_case_in(dir, D, {args, std::nullopt, "", 0, {{"out.txt", converted(rows, c.u)}}});
         std::string out = read_file(at("out.txt"));
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 7);
-        EXPECT_EQ(out, converted(rows, c.u));
     }
 }
 
@@ -337,14 +302,7 @@ TEST_F(Dobrane, SameFileIsRefused) {
         {"soft.txt", "t.txt"},
         {"t.txt", "soft.txt", "-d", "1"},
     };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(testing::PrintToString(args));
-        ::Run r = dobrane(args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, same_file);
-        EXPECT_EQ(read_file(at("t.txt")), sample_text);
-    }
+    for (const auto& args : cases) expect_case_in(dir, D, {args, "", same_file, 1, {{"t.txt", sample_text}}});
 }
 
 TEST_F(Dobrane, FileFailures) {
@@ -367,24 +325,15 @@ TEST_F(Dobrane, FileFailures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::Run r = dobrane({c.input, c.output});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_FALSE(file_exists(at("out.txt")));
-        EXPECT_FALSE(file_exists(at("nodir")));
-        EXPECT_EQ(read_file(at("in.txt")), sample_text);
-        EXPECT_EQ(read_file(at("big.txt")), big);
+        expect_case_in(dir, D, {{c.input, c.output}, "", c.err, 1,
+                                   {{"out.txt", std::nullopt}, {"nodir", std::nullopt}, {"in.txt", sample_text},
+                                    {"big.txt", big}}});
     }
 }
 
 // A device as OUTPUT is a file of its own, not the input under another name.
 TEST_F(Dobrane, DeviceOutputIsNotTheInput) {
-    write_file(at("in.txt"), sample_text);
-    ::Run r = dobrane({"in.txt", "/dev/null"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(read_file(at("in.txt")), sample_text);
+    expect_case(D, {{"in.txt", "/dev/null"}, std::nullopt, "", 0, {{"in.txt", sample_text}}, {sample_in}});
 }
 
 }  // namespace

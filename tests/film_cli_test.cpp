@@ -1,16 +1,18 @@
 // msw-film as a user meets it: command lines, messages, tables against the closed forms, files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <numbers>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli_case.h"
 #include "film_physics.h"
 #include "msw/error.h"
 #include "msw/film.h"
@@ -41,13 +43,6 @@ std::string words(const args& a) {
     std::string s;
     for (const auto& w : a) s += " [" + w + "]";
     return s;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
 }
 
 using row = std::array<double, 6>;
@@ -100,46 +95,64 @@ struct closed {
         if (!p.volume) return damped_kd_slope(W, h(), p.a);
         return richardson([&](double x) { return kappa(x); }, W, 0.01 * (W - h()));
     }
-    // Where Re kappa passes kd, from a frequency close to it.
-    double root(double kd, double W) const {
-        for (int i = 0; i < 8; ++i) W -= (kappa(W).real() - kd) / slope(W).real();
-        return W;
-    }
 };
 
-// Every row of a table against the closed forms: f, k, wavelength, vg,
-// decay length and lifetime.
-void expect_closed_forms(const table& t, const physics& p, const std::string& what) {
-    const closed c{p};
-    const double fM = p.g * muB_h * p.M, wM = 2 * pi * fM;
-    const double step = (p.hi - p.lo) / (p.N - 1);
+// A run's curve as the checks of its rows need it: f_M (Hz), d (cm), the
+// damping and the grid (k in rad/cm or f in Hz), and the wave's closed form,
+// kappa and d Re kappa/dW at a normalised frequency W, with the tolerances
+// of vg and of the lifetime that its slope allows.
+struct curve_form {
+    double fM, d, a;
+    bool fgrid;
+    double lo, hi;
+    int N;
+    std::function<cplx(double)> kappa;
+    std::function<double(double)> slope;
+    bool forward;  // vg > 0
+    double vg_tol, life_tol;
+};
+
+// Every row of a table against the closed form: f, k, wavelength, vg and
+// its sign, decay length and lifetime.
+void expect_on_curve(const table& t, const curve_form& c, const std::string& what) {
+    const double wM = 2 * pi * c.fM, step = (c.hi - c.lo) / (c.N - 1);
     for (const row& r : t.rows) {
         const std::string at = what + " row " + g10(r[0]) + " GHz";
-        double W, k;
-        if (p.fgrid) {
+        double W = r[0] * 1e9 / c.fM, k;
+        if (c.fgrid) {
             // The grid's frequency, exactly as the grid has it.
-            double i = std::round((r[0] * 1e9 - p.lo) / step), f = i * step + p.lo;
+            double f = std::round((r[0] * 1e9 - c.lo) / step) * step + c.lo;
             EXPECT_LT(rel(r[0] * 1e9, f), 1e-10) << at;
-            W = f / fM, k = c.kappa(W).real() / p.d;
+            W = f / c.fM, k = c.kappa(W).real() / c.d;
         } else {
-            double i = std::round((r[1] * 1e4 - p.lo) / step);
-            k = i * step + p.lo;
-            W = c.root(k * p.d, r[0] * 1e9 / fM);
-            EXPECT_LT(rel(r[0] * 1e9, W * fM), 1e-9) << at;
+            // Where Re kappa passes kd, from the row's frequency.
+            k = std::round((r[1] * 1e4 - c.lo) / step) * step + c.lo;
+            for (int i = 0; i < 8; ++i) W -= (c.kappa(W).real() - k * c.d) / c.slope(W);
+            EXPECT_LT(rel(r[0] * 1e9, W * c.fM), 1e-9) << at;
         }
-        cplx kappa = c.kappa(W), slope = c.slope(W);
-        double vg = wM * p.d / slope.real(), L = p.d / std::fabs(kappa.imag());
+        const cplx kappa = c.kappa(W);
+        const double vg = wM * c.d / c.slope(W), L = c.d / std::fabs(kappa.imag());
         EXPECT_LT(rel(r[1] * 1e4, k), 1e-9) << at;
         EXPECT_LT(rel(r[2] * 1e-4, 2 * pi / k), 1e-9) << at;
-        EXPECT_LT(rel(r[3] * 1e5, vg), p.volume ? 1e-7 : 1e-8) << at;
-        if (p.a == 0) {
+        EXPECT_LT(rel(r[3] * 1e5, vg), c.vg_tol) << at;
+        EXPECT_EQ(r[3] > 0, c.forward) << at;  // forward waves run forward, the others backward
+        if (c.a == 0) {
             EXPECT_EQ(r[4], INFINITY) << at;
             EXPECT_EQ(r[5], INFINITY) << at;
         } else {
             EXPECT_LT(rel(r[4] * 1e-4, L), 1e-8) << at;
-            EXPECT_LT(rel(r[5] * 1e-9, L / std::fabs(vg)), p.volume ? 1e-7 : 1e-8) << at;
+            EXPECT_LT(rel(r[5] * 1e-9, L / std::fabs(vg)), c.life_tol) << at;
         }
     }
+}
+
+// The surface wave at phi = 0 and the backward volume wave: their slopes
+// (the one exact, the other of differences) allow 1e-8 and 1e-7.
+curve_form form_of(const physics& p) {
+    const closed c{p};
+    const double tol = p.volume ? 1e-7 : 1e-8;
+    return {p.g * muB_h * p.M, p.d, p.a, p.fgrid, p.lo, p.hi, p.N,
+            [c](double W) { return c.kappa(W); }, [c](double W) { return c.slope(W).real(); }, !p.volume, tol, tol};
 }
 
 // The rows the closed forms give: grid points on the curve, from the
@@ -222,7 +235,7 @@ TEST(FilmOutput, RowsFollowTheClosedForms) {
         table t = parse(r.out);
         EXPECT_EQ(t.names, columns) << what;
         EXPECT_EQ(t.rows.size(), expected_rows(c.p)) << what;
-        expect_closed_forms(t, c.p, what);
+        expect_on_curve(t, form_of(c.p), what);
     }
 }
 
@@ -588,17 +601,11 @@ TEST(FilmCommandLine, Refusals) {
              "GHz to " + g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},
     };
     for (const refusal& c : cases) {
-        std::string dir = temp_dir();
         bool names_file = false;
         for (const auto& w : c.a) names_file = names_file || w == "-o";
         // Nothing is written for a refused run: every case names a file too.
-        args a = names_file ? c.a : args{"-o", "t.txt"} + c.a;
-        Outcome r = run(F, a, dir);
-        EXPECT_EQ(r.status, 1) << words(a);
-        EXPECT_EQ(r.err, fatal(c.err)) << words(a);
-        EXPECT_EQ(r.out, "") << words(a);
-        for (const char* f : {"/t.txt", "/a.txt", "/b.txt"}) EXPECT_FALSE(file_exists(dir + f)) << words(a);
-        rmdir(dir.c_str());
+        expect_case(F, {names_file ? c.a : args{"-o", "t.txt"} + c.a, "", fatal(c.err), 1,
+                           {{"t.txt", std::nullopt}, {"a.txt", std::nullopt}, {"b.txt", std::nullopt}}});
     }
 }
 
@@ -656,60 +663,44 @@ TEST(FilmCommandLine, Help) {
     const args asks[] = {{"-h"}, {"--help"}, args{"surface"} + yig + args{"-h"}, {"--help", "--bogus"}};
     Outcome first = run(F, {"-h"});
     for (const args& a : asks) {
-        Outcome r = run(F, a);
-        EXPECT_EQ(r.status, 0) << words(a);
-        EXPECT_EQ(r.err, "") << words(a);
-        EXPECT_EQ(r.out, first.out) << words(a);
+        Outcome r = expect_case(F, {a, first.out});
         EXPECT_EQ(r.out.substr(0, 47), "Usage: msw-film volume|surface|forward --field ");
         for (const std::string& o : opts) EXPECT_NE(r.out.find(o), std::string::npos) << o;
     }
 }
 
 TEST(FilmOutput, FileDestination) {
-    std::string dir = temp_dir();
-    write_file(dir + "/old.txt", std::string(100000, 'x'));
     const args a = args{"surface"} + yig + args{"--alpha", "1e-4", "-N", "20"};
-    Outcome r = run(F, a + args{"-o", "old.txt"}, dir);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(read_file(dir + "/old.txt"), run(F, a).out);  // the old content replaced
-    unlink((dir + "/old.txt").c_str());
-    rmdir(dir.c_str());
+    // The old content replaced by the table standard output shows.
+    expect_case(F, {a + args{"-o", "old.txt"}, "", "", 0, {{"old.txt", run(F, a).out}},
+                       {{"old.txt", std::string(100000, 'x')}}});
 }
 
 TEST(FilmOutput, WriteFailuresAreReported) {
     const args a = args{"surface"} + yig + args{"-N", "20"};
-    Outcome full = run(F, a + args{"-o", "/dev/full"});
-    EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.err, fatal("/dev/full: No space left on device"));
-    EXPECT_EQ(full.out, "");
-    Outcome out = run(F, a, "", "/dev/full");
-    EXPECT_EQ(out.status, 1);
-    EXPECT_EQ(out.err, fatal("standard output: No space left on device"));
-    Outcome missing = run(F, a + args{"-o", "/nonexistent-dir/t.txt"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, fatal("/nonexistent-dir/t.txt: No such file or directory"));
+    const cli_case cases[] = {
+        {a + args{"-o", "/dev/full"}, "", fatal("/dev/full: No space left on device"), 1},
+        {a, std::nullopt, fatal("standard output: No space left on device"), 1, {}, {}, "/dev/full"},
+        {a + args{"-o", "/nonexistent-dir/t.txt"}, std::nullopt, fatal("/nonexistent-dir/t.txt: No such file or directory"),
+         1},
+    };
+    for (const cli_case& c : cases) expect_case(F, c);
     // A table cut short by a file-size limit is removed, not left as a result.
-    std::string dir = temp_dir();
-    Outcome cut = run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1 && exec \"$0\" \"$@\"", F, "surface", "--field",
-                                  "437.5Oe", "--Ms", "1750G", "--thickness", "10um", "-N", "5000", "-o", "t.txt"},
-                      dir);
-    EXPECT_EQ(cut.status, 1);
-    EXPECT_EQ(cut.err, fatal("t.txt: File too large"));
-    EXPECT_FALSE(file_exists(dir + "/t.txt"));
-    rmdir(dir.c_str());
+    expect_case("/bin/sh", {{"-c", "trap '' XFSZ; ulimit -f 1 && exec \"$0\" \"$@\"", F, "surface", "--field",
+                             "437.5Oe", "--Ms", "1750G", "--thickness", "10um", "-N", "5000", "-o", "t.txt"},
+                            std::nullopt, fatal("t.txt: File too large"), 1, {{"t.txt", std::nullopt}}});
 }
 
 TEST(FilmOutput, TheCodataConstantAgainstDobranes) {
     // f_M = g·1.39962449361 MHz/Oe·4·pi·Ms here; dobrane keeps 1.4 MHz/Oe, so
     // its frequency of the same normalised W = 1 is 1.4/1.39962449361 times ours.
     std::string dir = temp_dir();
-    write_file(dir + "/t.txt", "#N = 1; a = 0; phi = 0; Oh = 0.25\n1 1 0 0\n");
-    Outcome d = run(DOBRANE, {"t.txt", "c.txt", "-d", "1e-3", "-M", "1750", "-g", "2"}, dir);
+    Outcome d = expect_case_in(dir, DOBRANE, {{"t.txt", "c.txt", "-d", "1e-3", "-M", "1750", "-g", "2"}, std::nullopt,
+                                              "", 0, {}, {{"t.txt", "#N = 1; a = 0; phi = 0; Oh = 0.25\n1 1 0 0\n"}}});
     ASSERT_EQ(d.status, 0) << d.err;
     double k, f, x, y;
     ASSERT_EQ(sscanf(read_file(dir + "/c.txt").c_str(), "%lg %lg %lg %lg", &k, &f, &x, &y), 4);
+    std::filesystem::remove_all(dir);
     EXPECT_EQ(f, 4.9e9);
     std::string header = lines(run(F, args{"surface"} + yig).out).at(0);
     size_t at = header.find("f_M = ");
@@ -717,8 +708,6 @@ TEST(FilmOutput, TheCodataConstantAgainstDobranes) {
     double fM = atof(header.c_str() + at + 6) * 1e9;
     EXPECT_LT(rel(f / fM, 1.4 / 1.39962449361), 1e-9);
     EXPECT_NEAR(f / fM, 1.000268, 5e-7);
-    for (const char* n : {"/t.txt", "/c.txt"}) unlink((dir + n).c_str());
-    rmdir(dir.c_str());
 }
 
 namespace {
@@ -744,7 +733,7 @@ cplx new_kappa(const new_wave& c, double W) {
 TEST(FilmOutput, NewWavesFollowTheClosedForms) {
     // YIG, 10 um: f_M = 2·muB_h·1750 G; h = 0.25 from 437.5 Oe inside, or
     // from the applied normal 2187.5 Oe less 4piMs for the forward wave.
-    const double fM = 2 * muB_h * 1750, wM = 2 * pi * fM, d = 1e-3;
+    const double fM = 2 * muB_h * 1750, d = 1e-3;
     const args fw = {"forward", "--applied", "2187.5Oe", "--Ms", "1750G", "--thickness", "10um"};
     const new_wave cases[] = {
         // Lossless at 60 degrees kd grows as sqrt(top − W): vg = 0 at k = 0, no row there.
@@ -783,35 +772,10 @@ TEST(FilmOutput, NewWavesFollowTheClosedForms) {
         ASSERT_EQ(r.status, 0) << what << "\n" << r.err;
         table t = parse(r.out);
         EXPECT_EQ(t.rows.size(), c.rows) << what;
-        const double step = (c.hi - c.lo) / (c.N - 1);
-        for (const row& x : t.rows) {
-            const std::string at = what + " row " + g10(x[0]) + " GHz";
-            double W = x[0] * 1e9 / fM, k;
-            if (c.fgrid) {
-                double f = std::round((x[0] * 1e9 - c.lo) / step) * step + c.lo;
-                EXPECT_LT(rel(x[0] * 1e9, f), 1e-10) << at;
-                W = f / fM, k = new_kappa(c, W).real() / d;
-            } else {
-                k = std::round((x[1] * 1e4 - c.lo) / step) * step + c.lo;
-                for (int i = 0; i < 8; ++i)
-                    W -= (new_kappa(c, W).real() - k * d) /
-                         richardson([&](double y) { return new_kappa(c, y).real(); }, W, 1e-7);
-                EXPECT_LT(rel(x[0] * 1e9, W * fM), 1e-9) << at;
-            }
-            const cplx kappa = new_kappa(c, W);
-            const double slope = richardson([&](double y) { return new_kappa(c, y).real(); }, W, 1e-6);
-            const double vg = wM * d / slope, L = d / std::fabs(kappa.imag());
-            EXPECT_LT(rel(x[1] * 1e4, k), 1e-9) << at;
-            EXPECT_LT(rel(x[3] * 1e5, vg), 1e-6) << at;
-            EXPECT_EQ(x[3] > 0, c.forward) << at;  // forward waves run forward, the others backward
-            if (c.alpha == 0) {
-                EXPECT_EQ(x[4], INFINITY) << at;
-                EXPECT_EQ(x[5], INFINITY) << at;
-            } else {
-                EXPECT_LT(rel(x[4] * 1e-4, L), 1e-8) << at;
-                EXPECT_LT(rel(x[5] * 1e-9, L / std::fabs(vg)), 1e-6) << at;
-            }
-        }
+        // The slope of differences allows 1e-6 on vg and on the lifetime.
+        auto kappa = [&c](double W) { return new_kappa(c, W); };
+        auto slope = [&c](double W) { return richardson([&](double y) { return new_kappa(c, y).real(); }, W, 1e-6); };
+        expect_on_curve(t, {fM, d, c.alpha, c.fgrid, c.lo, c.hi, c.N, kappa, slope, c.forward, 1e-6, 1e-6}, what);
     }
 }
 

@@ -1,30 +1,17 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and checks msw-film there: the
-# program, plot-film and the manual page, that the page renders without a
-# warning, quotes the messages the program prints and the rows of its example.
-# Usage: film_install_test.sh BUILD_DIR
+# Checks msw-film in an installation of the build: the program, plot-film
+# and the manual page, that the page renders without a warning, quotes the
+# messages the program prints and the rows of its example.
+# Usage: film_install_test.sh PREFIX (where the build was installed)
 set -uo pipefail
 
-build=${1:?usage: film_install_test.sh BUILD_DIR}
-failures=0
+prefix=${1:?usage: film_install_test.sh PREFIX}
+. "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  failures=$((failures + 1))
-}
-
-for tool in cmake groff man; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
+needs groff man
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-prefix=$tmp/prefix
-if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
-  cat "$tmp/install.log" >&2
-  echo "FAIL: cmake --install" >&2
-  exit 1
-fi
 
 film=$prefix/bin/msw-film
 page=$prefix/share/man/man1/msw-film.1
@@ -139,8 +126,4 @@ done
 header=$("$film" "${s[@]}" | head -n 1)
 grep -qF -- "$header" "$tmp/page.text" || fail "msw-film.1 does not show the header \"$header\""
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "msw-film installed and checked"
+finish "installed msw-film"

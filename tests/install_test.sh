@@ -1,33 +1,19 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix, checks that the four programs,
-# their manual pages and the plotting and sweep scripts land there and work
-# there, that every page renders without a warning, and that each page quotes
-# the messages its program prints.
-# Usage: install_test.sh BUILD_DIR
+# Checks an installation of the build: that the four programs, their manual
+# pages and the plotting and sweep scripts land there and work there, that
+# every page renders without a warning, and that each page quotes the
+# messages its program prints.
+# Usage: install_test.sh PREFIX (where the build was installed)
 set -uo pipefail
 
-build=${1:?usage: install_test.sh BUILD_DIR}
+prefix=${1:?usage: install_test.sh PREFIX}
 programs=(tarnel sivrak quessel dobrane)
-failures=0
+. "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  failures=$((failures + 1))
-}
-
-for tool in cmake groff man; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
+needs groff man
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-prefix=$tmp/prefix
-
-if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
-  cat "$tmp/install.log" >&2
-  echo "FAIL: cmake --install" >&2
-  exit 1
-fi
 
 for p in "${programs[@]}"; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
@@ -149,8 +135,4 @@ for line in 1 2 3; do
   grep -qF -- "$first" "$tmp/$p.text" || fail "$p.1 does not quote its help line \"$first\""
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "installed and checked: ${programs[*]}"
+finish "installed ${programs[*]}"

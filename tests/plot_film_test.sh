@@ -7,28 +7,16 @@ set -uo pipefail
 build=${1:?usage: plot_film_test.sh BUILD_DIR SOURCE_DIR}
 plot=${2:?usage: plot_film_test.sh BUILD_DIR SOURCE_DIR}/tools/plot-film
 film=$build/msw-film
-failures=0
+. "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  failures=$((failures + 1))
-}
-
-command -v gnuplot >/dev/null || { echo "FAIL: gnuplot is not installed" >&2; exit 1; }
+needs gnuplot
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp" || exit 1
 
 # A PNG of the size the script draws (960x800) with more than a blank canvas.
-is_png() {
-  local png=$1 head
-  [ -f "$png" ] || { fail "$png was not written"; return; }
-  head=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
-  [ "$head" = 89504e470d0a1a0a0000000d49484452000003c000000320 ] ||
-    fail "$png is not a 960x800 PNG (starts with $head)"
-  [ "$(wc -c <"$png")" -gt 20000 ] || fail "$png is too small to hold two panels ($(wc -c <"$png") bytes)"
-}
+is_png() { is_png_of "$1" 960 800 20000 "two panels"; }
 
 # Runs the script and expects it to fail with status 1 and a message naming WHAT.
 refused() {
@@ -124,8 +112,4 @@ if PATH=$tmp/bin "$plot" s.txt refused.png 2>err.txt; then
 fi
 grep -q "gnuplot not found" err.txt || fail "without gnuplot the message is: $(cat err.txt)"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "plot-film: all checks passed"
+finish plot-film

@@ -7,15 +7,9 @@ set -uo pipefail
 
 build=${1:?usage: plot_sweep_test.sh BUILD_DIR SOURCE_DIR}
 sweep=${2:?usage: plot_sweep_test.sh BUILD_DIR SOURCE_DIR}/tools/sweep
-failures=0
+. "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  failures=$((failures + 1))
-}
-
-command -v gnuplot >/dev/null || { echo "FAIL: gnuplot is not installed" >&2; exit 1; }
-command -v xargs >/dev/null || { echo "FAIL: xargs is not installed" >&2; exit 1; }
+needs gnuplot xargs
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -77,8 +71,4 @@ expected=$(printf '%s\n' --label "phi = 0" "$tmp/rec/out/quessel-phi0.txt" --lab
 [ "$(cat "$tmp/rec/args" 2>/dev/null)" = "$expected" ] ||
   fail "sweep draws its tables with the arguments $(tr '\n' '|' <"$tmp/rec/args")"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "sweep: all checks passed"
+finish sweep

@@ -8,29 +8,16 @@ set -uo pipefail
 build=${1:?usage: plot_test.sh BUILD_DIR SOURCE_DIR}
 plot=${2:?usage: plot_test.sh BUILD_DIR SOURCE_DIR}/tools/plot-dispersion
 support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/support
-failures=0
+. "$support/checks.sh"
 
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  failures=$((failures + 1))
-}
-
-command -v gnuplot >/dev/null || { echo "FAIL: gnuplot is not installed" >&2; exit 1; }
+needs gnuplot
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp" || exit 1
 
-# A PNG of the size the script draws: the signature, then the IHDR chunk
-# with width 960 and height 640, and more than a blank canvas of data.
-is_picture() {
-  local png=$1 head
-  [ -f "$png" ] || { fail "$png was not written"; return; }
-  head=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
-  [ "$head" = 89504e470d0a1a0a0000000d49484452000003c000000280 ] ||
-    fail "$png is not a 960x640 PNG (starts with $head)"
-  [ "$(wc -c <"$png")" -gt 15000 ] || fail "$png is too small to hold a plot ($(wc -c <"$png") bytes)"
-}
+# A PNG of the size the script draws, with more than a blank canvas of data.
+is_picture() { is_png_of "$1" 960 640 15000 "a plot"; }
 
 # Runs the script and expects it to fail with a message naming WHAT.
 refused() {
@@ -175,7 +162,6 @@ fi
 grep -q "gnuplot not found" err.txt || fail "without gnuplot the message is: $(cat err.txt)"
 
 # Legends and titles.
-. "$support/checks.sh"
 "$build/quessel" -a 0.001 -N 50 -phi 30 -o q30.txt
 "$build/dobrane" q.txt qc.txt -d 1e-3 -M 1750 -g 2
 "$build/dobrane" t.txt tc.txt -d 1e-3 -M 1750 -g 2
@@ -249,8 +235,4 @@ for pic in dense.svg both-dense.svg; do
     $pic >err.txt || fail "$pic: $(cat err.txt)"
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "plot-dispersion: all checks passed"
+finish plot-dispersion

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,13 +18,6 @@ const std::vector<std::string> solvers = {T, S, Q};
 const std::vector<std::string> surface = {S, Q};
 
 std::string fatal(const std::string& what) { return "fatal error: " + what + "\nprogram terminated.\n"; }
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
 
 // Four "%12g" columns split by tabs, every row, as the table format has them.
 void expect_rows(const std::vector<std::string>& ls, size_t from, int64_t N) {

@@ -13,7 +13,7 @@ tools=$src/tools
 pages=$src/man/man1
 . "$(dirname "${BASH_SOURCE[0]}")/support/checks.sh"
 
-command -v gnuplot >/dev/null || { echo "FAIL: gnuplot is not installed" >&2; exit 1; }
+needs gnuplot
 tmp=$(mktemp -d)
 trap 'stop_dask; rm -rf "$tmp"' EXIT
 cd "$tmp" || exit 1

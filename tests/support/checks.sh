@@ -1,10 +1,31 @@
 # Shell helpers of the tests that run the programs and scripts as a user
-# does: failures counted, the texts of an SVG picture, a Dask scheduler.
+# does: failures counted, the tools a test needs, a PNG's size, the texts of
+# an SVG picture, a Dask scheduler.
 
 failures=${failures:-0}
 fail() {
   printf 'FAIL: %s\n' "$*" >&2
   failures=$((failures + 1))
+}
+
+# needs TOOL...: the test cannot run without these programs.
+needs() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+  done
+}
+
+# is_png_of FILE WIDTH HEIGHT BYTES WHAT: a PNG of that size (the signature,
+# then the IHDR chunk with the width and height) and more than BYTES long,
+# more than a blank canvas, enough to hold WHAT.
+is_png_of() {
+  local png=$1 want head
+  [ -f "$png" ] || { fail "$png was not written"; return; }
+  want=89504e470d0a1a0a0000000d49484452$(printf '%08x%08x' "$2" "$3")
+  head=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
+  [ "$head" = "$want" ] || fail "$png is not a $2x$3 PNG (starts with $head)"
+  [ "$(wc -c <"$png")" -gt "$4" ] || fail "$png is too small to hold $5 ($(wc -c <"$png") bytes)"
 }
 
 # The texts of an SVG picture that gnuplot wrote, one a line, the pieces of

@@ -23,3 +23,5 @@ std::string temp_dir();
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 bool file_exists(const std::string& path);
+// A text split into its lines, without their newlines.
+std::vector<std::string> lines(const std::string& text);
