@@ -14,6 +14,7 @@
 #include "msw/units.h"
 #include "constants.h"
 #include "unit_table.h"
+#include "option_values.h"
 #include "wave_kappa.h"
 
 namespace msw {
@@ -43,18 +44,7 @@ const double root_width = 1e-12, root_fraction = 1e-13;
 // Grid points between two calls of the progress hook.
 const int64_t chunk = 1024;
 
-[[noreturn]] void fail(const std::string& what) { throw film_error(what); }
-
-std::string g10(double v) {
-    char buf[64];
-    snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
-
-// A value in the unit named, through the one table of factors.
-double in(detail::kind k, const char* unit, double base_value) {
-    return detail::in_unit(base_value, *detail::find_unit(k, unit));
-}
+using detail::fail, detail::g10, detail::in;
 
 const char* wave_name(wave w) {
     switch (w) {
@@ -381,35 +371,7 @@ std::string listed(const char* last_join) {
     return s;
 }
 
-double dimensioned(const char* option, quantity q, const std::string& text) {
-    try {
-        return parse_value(q, text);
-    } catch (const error& e) {
-        fail(std::string(option) + ": " + e.what());
-    }
-}
-
-// A number without a unit; what names what it is when it is not one.
-double plain(const char* option, const std::string& text, const char* what) {
-    const detail::decimal d = detail::scan_decimal(text);
-    double v = 0;
-    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-    if (d.end != text.size()) fail(std::string(option) + ": " + text + " is not a number (" + what + ")");
-    if (std::from_chars(first, text.data() + text.size(), v).ec != std::errc() || std::isinf(v))
-        fail(std::string(option) + ": " + text + " is out of range");
-    return v;
-}
-
-int64_t whole(const char* option, const std::string& text) {
-    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-    const char* last = text.data() + text.size();
-    int64_t v = 0;
-    auto r = std::from_chars(first, last, v);
-    if (first == last || r.ptr != last || (first != text.data() && *first == '-'))
-        fail(std::string(option) + ": " + text + " is not a whole number");
-    if (r.ec != std::errc()) fail(std::string(option) + ": " + text + " is out of range");
-    return v;
-}
+using detail::dimensioned, detail::plain, detail::whole;
 
 // A value given as a number, as a message names it.
 template <class T>
