@@ -37,8 +37,9 @@ struct stiffness {
     template <class T>
     void at(T x, matrix<T>& K, matrix<T>& dK) const {
         const detail::dipolar_elements<T> el = detail::dipolar(spins, N, x);
-        K.setZero(2 * N, 2 * N);
-        dK.setZero(2 * N, 2 * N);
+        // Every element of the four blocks is set below.
+        K.resize(2 * N, 2 * N);
+        dK.resize(2 * N, 2 * N);
         for (int n = 0; n < N; ++n)
             for (int m = 0; m < N; ++m) {
                 // The phase makes i·R real and symmetric: (−1)^(n + 1)·R_nm.
