@@ -280,15 +280,16 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 if (std::abs(x2 - x1) <= 0.3 * std::abs(d1)) z = x2, error = std::norm(x2 - x1) / std::abs(d1);
             }
             // Far from the real axis (slow, strongly damped waves) the roots of
-            // the last rows do better: the inverse function x(Ω) continued from
-            // them to second order in the step of frequency.
+            // the last two rows do better: the inverse function x(Ω) continued
+            // from them, the cubic through their values and slopes; its error
+            // is less than its difference from the second-order Taylor step.
             const root &r1 = last_root[j], &r0 = root_before[j];
             if (r1.ok && r0.ok && r0.O != r1.O) {
-                const double dO = O0 - r1.O;
-                const cplx second = 0.5 * (r1.dz - r0.dz) / (r1.O - r0.O) * dO * dO;
-                const cplx zp = r1.z + r1.dz * dO + second;
-                const double e = std::abs(second) * std::fabs(dO / (r1.O - r0.O));
-                if (e < error && std::abs(zp - x1) <= 0.5 * std::abs(x1 - x)) z = zp;
+                const double h = r1.O - r0.O, t = (O0 - r0.O) / h, dO = O0 - r1.O;
+                const cplx taylor = r1.z + r1.dz * dO + 0.5 * (r1.dz - r0.dz) / h * dO * dO;
+                const cplx zp = (2 * t * t * t - 3 * t * t + 1) * r0.z + (t * t * t - 2 * t * t + t) * h * r0.dz +
+                                (3 * t * t - 2 * t * t * t) * r1.z + (t * t * t - t * t) * h * r1.dz;
+                if (std::abs(zp - taylor) < error && std::abs(zp - x1) <= std::abs(x1 - x)) z = zp;
             }
             cplx sigma = O0, z_before = x, slope_before = dOmega[j], slope_last = dOmega[j];
             bool done = false;
