@@ -142,14 +142,14 @@ int basis_size(const magnetic_film& film, int modes, double k) {
     // The error falls as N^−5 for free spins and far more slowly for pinned
     // ones (the sine series of a profile whose curvature does not vanish at
     // the surfaces); the size needed grows as d/l_ex, times a slow function
-    // of k·l_ex. Fitted to an error of 7e-7 or less for free spins over YIG
+    // of k·l_ex. Fitted to an error of 4e-7 or less for free spins over YIG
     // and permalloy films of 5–400 nm at k ≤ 50 rad/µm, as the convergence
     // test checks (pinned spins: 2e-7 where 160 waves suffice).
     const double l = std::sqrt(film.lambda_ex()), r = film.d / l, x = k * film.d;
     const double extra = std::max(0, modes - 5);
     double N;
     if (film.spins == pinning::free)
-        N = std::ceil(3 + 0.62 * r * (1 + 0.55 * std::log1p(k * l / 0.01)));
+        N = std::ceil(3 + 0.7 * r * (1 + 0.55 * std::log1p(k * l / 0.01)));
     else
         N = std::ceil(5 + 14 * r * std::min(1.0, std::pow(x, 0.3)));
     return (int)std::min(std::max(modes + 4.0, N) + extra, 160.0);
