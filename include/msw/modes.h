@@ -30,15 +30,23 @@ struct magnetic_film {
     double gamma;  ///< gyromagnetic ratio over 2π, Hz/T, > 0 (28 GHz/T for g = 2)
     double alpha;  ///< Gilbert damping, in [0, 1)
     double Ku;     ///< perpendicular uniaxial anisotropy, J/m³ (> 0: easy axis along the normal)
-    pinning spins;
+    pinning spins;  ///< the exchange boundary condition
 
+    /// A film of these values, in the units of the members.
+    /// @param Ms saturation magnetisation.
+    /// @param d thickness.
+    /// @param A exchange stiffness.
+    /// @param gamma gyromagnetic ratio over 2π.
+    /// @param alpha Gilbert damping.
+    /// @param Ku perpendicular uniaxial anisotropy.
+    /// @param spins the exchange boundary condition.
     /// @throws msw::error naming the first value out of range.
     magnetic_film(double Ms, double d, double A, double gamma, double alpha = 0, double Ku = 0,
                   pinning spins = pinning::free);
 
-    /// Exchange length squared, λ_ex = 2A/(μ0·Ms²), m².
+    /// @return the exchange length squared, λ_ex = 2A/(μ0·Ms²), m².
     double lambda_ex() const;
-    /// ω_M = 2π·γ·μ0·Ms, rad/s.
+    /// @return ω_M = 2π·γ·μ0·Ms, rad/s.
     double omega_M() const;
 };
 
@@ -46,7 +54,8 @@ struct magnetic_film {
 /// modes × points values, mode by mode (index mode·points + i): mode 0 the
 /// lowest frequency at each k, then upwards.
 struct mode_columns {
-    int64_t modes = 0, points = 0;
+    int64_t modes = 0;             ///< modes at each k
+    int64_t points = 0;            ///< wave numbers
     std::vector<double> f;         ///< Re ω/2π, Hz
     std::vector<double> vg;        ///< Re dω/dk, m/s
     std::vector<double> lifetime;  ///< 1/|Im ω|, s; inf without damping
@@ -57,7 +66,10 @@ struct mode_columns {
 
 /// Seconds spent on each column, summed over the calls that are given it.
 struct mode_timing {
-    double eigen = 0, vg = 0, lifetime = 0, decay = 0;
+    double eigen = 0;     ///< the eigenproblem with its eigenvectors
+    double vg = 0;        ///< the left eigenvectors and the derivative
+    double lifetime = 0;  ///< the lifetime from the eigenvalues
+    double decay = 0;     ///< Newton in complex k
 };
 
 /// The expansion's size for a film at a wave number: enough standing waves for a relative error of the
@@ -66,6 +78,7 @@ struct mode_timing {
 /// @param film the film.
 /// @param modes how many modes are asked for, ≥ 1.
 /// @param k the wave number, rad/m, ≥ 0.
+/// @return the number of standing waves.
 /// @throws msw::error if a value is out of range.
 int basis_size(const magnetic_film& film, int modes, double k);
 
@@ -87,9 +100,14 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
 
 /// The complex eigenfrequencies ω (rad/s, Re ω > 0, Im ω ≤ 0) of the lowest modes at one complex wave
 /// number (the relation continued analytically from real k > 0), in the order of Re ω.
+/// @param film the film.
+/// @param state the static magnetisation, as for spin_wave_modes.
+/// @param phi the angle of k in the plane, degrees, as for spin_wave_modes.
+/// @param modes how many modes, ≥ 1.
 /// @param k wave number, rad/m, Re k ≥ 0.
 /// @param basis standing waves in the expansion, ≥ modes.
-/// Other parameters and throws as spin_wave_modes.
+/// @return the eigenfrequencies, at most modes of them.
+/// @throws msw::error as spin_wave_modes.
 std::vector<std::complex<double>> eigenfrequencies(const magnetic_film& film, const equilibrium& state, double phi,
                                                    int modes, std::complex<double> k, int basis);
 
@@ -104,38 +122,55 @@ namespace msw {
 /// The values of a run of `msw-film modes` as the user wrote them, dimensioned ones with their units (see
 /// units.h); an empty string takes the default.
 struct modes_options {
-    std::string Ms, thickness, exchange;  ///< required
-    std::string g, gamma;                 ///< one or neither; default g = 2
-    std::string field, theta;             ///< internal field along M, with θ = 90 (default) or 0
-    std::string applied, field_angle;     ///< or the applied field, at θ_H from the normal (default 90)
-    std::string Ku, alpha, phi, modes, pinning;  ///< defaults 0, 0, 0, 3, free
-    std::string kmin, kmax, N;            ///< defaults 0, 50rad/um, 200
+    std::string Ms;           ///< required
+    std::string thickness;    ///< required
+    std::string exchange;     ///< required
+    std::string g;            ///< or gamma, or neither: default g = 2
+    std::string gamma;        ///< or g
+    std::string field;        ///< internal field along M, with theta
+    std::string theta;        ///< 90 (default) or 0
+    std::string applied;      ///< or the applied field, at field_angle
+    std::string field_angle;  ///< θ_H from the normal, default 90
+    std::string Ku;           ///< default 0
+    std::string alpha;        ///< default 0
+    std::string phi;          ///< default 0
+    std::string modes;        ///< default 3
+    std::string pinning;      ///< free (default) or pinned
+    std::string kmin;         ///< default 0
+    std::string kmax;         ///< default 50rad/um
+    std::string N;            ///< default 200
 };
 
 /// A run read and checked: the film, its static state, the grid, and the table's "# " header line.
 struct modes_run {
-    magnetic_film film;
-    equilibrium state;
-    double phi;
-    int modes;
+    magnetic_film film;     ///< the film
+    equilibrium state;      ///< θ of M and the internal field
+    double phi;             ///< degrees
+    int modes;              ///< how many modes
     std::vector<double> k;  ///< rad/m
     int basis;              ///< the largest expansion, at the largest k (each k takes its own)
-    std::string header;
+    std::string header;     ///< the "# " line, without its newline
 };
 
 /// The column names of the table, tab-separated.
 extern const char* const modes_columns;
 
 /// Reads the options.
+/// @param o the options as given.
 /// @return the run.
 /// @throws msw::film_error with msw-film's message for the first value refused.
 modes_run read_modes(const modes_options& o);
 
 /// The rows of a run's columns as msw-film prints them: mode, f (GHz), k (rad/um), wavelength (um), vg (km/s),
 /// decay length (um), lifetime (ns), %.10g and tab-separated, mode by mode, one line each.
+/// @param run the run.
+/// @param c its columns.
+/// @return the rows.
 std::string format_modes(const modes_run& run, const mode_columns& c);
 
-/// What standard error says of the NaN decay lengths of a table, or "" when there are none.
+/// What standard error says of the NaN decay lengths of a table.
+/// @param c the table's columns.
+/// @return the note, or "" when there are none.
 std::string decay_note(const mode_columns& c);
 
 /// What msw-film says on standard error when a magnetostatic wave's row comes within reach of exchange:
@@ -143,6 +178,7 @@ std::string decay_note(const mode_columns& c);
 /// such row, pointing to `msw-film modes`; "" when no row comes that close.
 /// @param o the run's options, as film() took them.
 /// @param t the table film() gave for them.
+/// @return the note, or "".
 /// @throws msw::film_error for an exchange stiffness film() did not check.
 std::string exchange_note(const film_options& o, const film_table& t);
 
