@@ -65,8 +65,8 @@ dual<T> phi2(T x) {
 
 template <class T>
 dipolar_elements<T> dipolar(pinning spins, int N, T x) {
-    dipolar_elements<T> el{matrix<T>::Zero(N, N), matrix<T>::Zero(N, N), matrix<T>::Zero(N, N),
-                           matrix<T>::Zero(N, N)};
+    // Every element is set below.
+    dipolar_elements<T> el{matrix<T>(N, N), matrix<T>(N, N), matrix<T>(N, N), matrix<T>(N, N)};
     using D = dual<T>;
     const D X{x, T(1)}, X2 = X * X, zero{T(0), T(0)}, one{T(1), T(0)};
     const T ex = std::exp(-x);

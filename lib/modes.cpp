@@ -37,8 +37,9 @@ struct stiffness {
     template <class T>
     void at(T x, matrix<T>& K, matrix<T>& dK) const {
         const detail::dipolar_elements<T> el = detail::dipolar(spins, N, x);
-        K.setZero(2 * N, 2 * N);
-        dK.setZero(2 * N, 2 * N);
+        // Every element of the four blocks is set below.
+        K.resize(2 * N, 2 * N);
+        dK.resize(2 * N, 2 * N);
         for (int n = 0; n < N; ++n)
             for (int m = 0; m < N; ++m) {
                 // The phase makes i·R real and symmetric: (−1)^(n + 1)·R_nm.
@@ -191,6 +192,13 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
     c.f.assign(size, 0), c.vg.assign(size, 0), c.lifetime.assign(size, 0), c.decay.assign(size, 0);
     std::vector<cplx> Omega(modes), dOmega(modes), dOmega_before(modes);
     int N_before = 0;
+    // Each mode's complex roots of the last two rows: frequency, root and dx/dΩ there.
+    struct root {
+        bool ok = false;
+        double O = 0;
+        cplx z, dz;
+    };
+    std::vector<root> last_root(modes), root_before(modes);
     std::unique_ptr<workspace> ws;
     mode_timing tm;
     auto t0 = clock_type::now();
@@ -264,12 +272,26 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             yv.tail(N) = a * w.tail(N) + w.head(N);
             // A second-order start, Ω'' from this row's slope and the last row's.
             cplx z = x1;
+            // The error of the start, guessed from the size of its last term.
+            double error = INFINITY;
             if (i > 0 && N == N_before && k[i] != k[i - 1]) {
                 const cplx d2 = (dOmega[j] - dOmega_before[j]) / ((k[i] - k[i - 1]) * d), d1 = x1 - x;
                 const cplx x2 = x1 - d2 / (2.0 * dOmega[j]) * d1 * d1;
-                if (std::abs(x2 - x1) <= 0.3 * std::abs(d1)) z = x2;
+                if (std::abs(x2 - x1) <= 0.3 * std::abs(d1)) z = x2, error = std::norm(x2 - x1) / std::abs(d1);
             }
-            cplx sigma = O0, z_before = x, slope_before = dOmega[j];
+            // Far from the real axis (slow, strongly damped waves) the roots of
+            // the last two rows do better: the inverse function x(Ω) continued
+            // from them, the cubic through their values and slopes; its error
+            // is less than its difference from the second-order Taylor step.
+            const root &r1 = last_root[j], &r0 = root_before[j];
+            if (r1.ok && r0.ok && r0.O != r1.O) {
+                const double h = r1.O - r0.O, t = (O0 - r0.O) / h, dO = O0 - r1.O;
+                const cplx taylor = r1.z + r1.dz * dO + 0.5 * (r1.dz - r0.dz) / h * dO * dO;
+                const cplx zp = (2 * t * t * t - 3 * t * t + 1) * r0.z + (t * t * t - 2 * t * t + t) * h * r0.dz +
+                                (3 * t * t - 2 * t * t * t) * r1.z + (t * t * t - t * t) * h * r1.dz;
+                if (std::abs(zp - taylor) < error && std::abs(zp - x1) <= std::abs(x1 - x)) z = zp;
+            }
+            cplx sigma = O0, z_before = x, slope_before = dOmega[j], slope_last = dOmega[j];
             bool done = false;
             double last = INFINITY;
             // Far from the real axis the first-order step is no guide (vg near zero).
@@ -291,6 +313,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 Kx.noalias() = dKc * xv;
                 const cplx slope = yv.cwiseProduct(Kx).sum() / yBx;
                 const cplx step = (sigma - O0) / slope;
+                slope_last = slope;
                 // Newton's error after this step is about |Ω''/(2Ω')|·step²,
                 // Ω'' from the slopes here and at the point before.
                 const double curvature = std::abs(slope - slope_before) / (std::abs(z - z_before) * 2 * std::abs(slope));
@@ -303,11 +326,14 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 last = s;
             }
             // On the mode: the correction to the first-order step is smaller than that step.
+            root_before[j] = last_root[j];
             if (done && std::abs(z - x1) <= reach) {
                 L = d / std::fabs(z.imag());
+                last_root[j] = {true, O0, z, 1.0 / slope_last};
             } else {
                 L = NAN;
                 ++c.no_decay;
+                last_root[j].ok = false;
             }
         }
         dOmega_before = dOmega, N_before = N;

@@ -30,24 +30,22 @@ struct magnetic_film {
     double gamma;  ///< gyromagnetic ratio over 2π, Hz/T, > 0 (28 GHz/T for g = 2)
     double alpha;  ///< Gilbert damping, in [0, 1)
     double Ku;     ///< perpendicular uniaxial anisotropy, J/m³ (> 0: easy axis along the normal)
-    pinning spins;  ///< the surface spins, free or pinned at both surfaces
+    pinning spins;  ///< the exchange boundary condition
 
-    /// A film from its values.
-    /// @param Ms saturation magnetisation, A/m, > 0 and finite.
-    /// @param d thickness, m, > 0 and finite.
-    /// @param A exchange stiffness, J/m, > 0 and finite.
-    /// @param gamma gyromagnetic ratio over 2π, Hz/T, > 0 and finite.
-    /// @param alpha Gilbert damping, in [0, 1).
-    /// @param Ku perpendicular uniaxial anisotropy, J/m³, finite, of either sign.
-    /// @param spins the surface spins.
-    /// @throws msw::error naming the first value out of range, in the order Ms, d, A, gamma, alpha, Ku.
+    /// A film of these values, in the units of the members.
+    /// @param Ms saturation magnetisation.
+    /// @param d thickness.
+    /// @param A exchange stiffness.
+    /// @param gamma gyromagnetic ratio over 2π.
+    /// @param alpha Gilbert damping.
+    /// @param Ku perpendicular uniaxial anisotropy.
+    /// @param spins the exchange boundary condition.
+    /// @throws msw::error naming the first value out of range.
     magnetic_film(double Ms, double d, double A, double gamma, double alpha = 0, double Ku = 0,
                   pinning spins = pinning::free);
 
-    /// Exchange length squared.
-    /// @return λ_ex = 2A/(μ0·Ms²), m².
+    /// @return the exchange length squared, λ_ex = 2A/(μ0·Ms²), m².
     double lambda_ex() const;
-    /// The magnetisation frequency.
     /// @return ω_M = 2π·γ·μ0·Ms, rad/s.
     double omega_M() const;
 };
@@ -56,7 +54,8 @@ struct magnetic_film {
 /// modes × points values, mode by mode (index mode·points + i): mode 0 the
 /// lowest frequency at each k, then upwards.
 struct mode_columns {
-    int64_t modes = 0 /**< the modes at each wave number */, points = 0;  ///< the wave numbers
+    int64_t modes = 0;             ///< modes at each k
+    int64_t points = 0;            ///< wave numbers
     std::vector<double> f;         ///< Re ω/2π, Hz
     std::vector<double> vg;        ///< Re dω/dk, m/s
     std::vector<double> lifetime;  ///< 1/|Im ω|, s; inf without damping
@@ -67,8 +66,10 @@ struct mode_columns {
 
 /// Seconds spent on each column, summed over the calls that are given it.
 struct mode_timing {
-    double eigen = 0 /**< the eigenproblem at each k, s */, vg = 0 /**< the group velocities, s */,
-           lifetime = 0 /**< the frequencies and lifetimes, s */, decay = 0;  ///< the decay lengths, s
+    double eigen = 0;     ///< the eigenproblem with its eigenvectors
+    double vg = 0;        ///< the left eigenvectors and the derivative
+    double lifetime = 0;  ///< the lifetime from the eigenvalues
+    double decay = 0;     ///< Newton in complex k
 };
 
 /// The expansion's size for a film at a wave number: enough standing waves for a relative error of the
@@ -76,9 +77,9 @@ struct mode_timing {
 /// at most 160; pinned spins converge far more slowly and reach 1e-6 only where 160 waves suffice.
 /// @param film the film.
 /// @param modes how many modes are asked for, ≥ 1.
-/// @param k the wave number, rad/m, ≥ 0 and finite.
-/// @return the number of standing waves: at least modes + 4, but never more than 160.
-/// @throws msw::error naming modes or k when it is out of range.
+/// @param k the wave number, rad/m, ≥ 0.
+/// @return the number of standing waves.
+/// @throws msw::error if a value is out of range.
 int basis_size(const magnetic_film& film, int modes, double k);
 
 /// The modes at each wave number of k.
@@ -93,26 +94,20 @@ int basis_size(const magnetic_film& film, int modes, double k);
 /// @param timing where to add the time per column; nullptr for none.
 /// @return the columns. Decay lengths are NaN where the damped relation, continued in complex k from the
 ///   row's k at the row's real frequency, does not stay on the mode (an avoided crossing, vg near zero).
-/// @throws msw::error naming modes, k, basis, theta, H_int or phi when it is out of range; H_int also when the
-///   state is not stable (H_int/Ms + (1 − 2Ku/(μ0·Ms²))·sin²θ ≤ 0); modes when it exceeds the expansion
-///   basis_size() gives; with no parameter when the eigenproblem does not converge.
-/// @throws std::bad_alloc when the columns or the matrices cannot be had.
+/// @throws msw::error for a value out of range or an unstable state; std::bad_alloc.
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
                              const std::vector<double>& k, int basis = 0, mode_timing* timing = nullptr);
 
-/// The complex eigenfrequencies ω of the lowest modes at one complex wave number (the relation continued
-/// analytically from real k > 0), in the order of Re ω.
+/// The complex eigenfrequencies ω (rad/s, Re ω > 0, Im ω ≤ 0) of the lowest modes at one complex wave
+/// number (the relation continued analytically from real k > 0), in the order of Re ω.
 /// @param film the film.
-/// @param state the static magnetisation, as for spin_wave_modes().
-/// @param phi the angle of k in the plane, degrees, as for spin_wave_modes().
+/// @param state the static magnetisation, as for spin_wave_modes.
+/// @param phi the angle of k in the plane, degrees, as for spin_wave_modes.
 /// @param modes how many modes, ≥ 1.
-/// @param k wave number, rad/m, Re k ≥ 0, finite.
+/// @param k wave number, rad/m, Re k ≥ 0.
 /// @param basis standing waves in the expansion, ≥ modes.
-/// @return the eigenfrequencies with Re ω > 0, rad/s, in increasing Re ω: the lowest modes of them, fewer
-///   when fewer have Re ω > 0.
-/// @throws msw::error naming modes, basis, k, theta, H_int or phi as spin_wave_modes() does, or with no
-///   parameter when the eigenproblem does not converge.
-/// @throws std::bad_alloc when the matrices cannot be had.
+/// @return the eigenfrequencies, at most modes of them.
+/// @throws msw::error as spin_wave_modes.
 std::vector<std::complex<double>> eigenfrequencies(const magnetic_film& film, const equilibrium& state, double phi,
                                                    int modes, std::complex<double> k, int basis);
 
@@ -127,57 +122,55 @@ namespace msw {
 /// The values of a run of `msw-film modes` as the user wrote them, dimensioned ones with their units (see
 /// units.h); an empty string takes the default.
 struct modes_options {
-    std::string Ms /**< saturation magnetisation with its unit, > 0; required */,
-        thickness /**< film thickness with its unit, > 0; required */,
-        exchange;  ///< exchange stiffness with its unit, > 0; required
-    std::string g /**< g-factor, a plain number > 0 (γ = g·µB/h); default 2 */,
-        gamma;  ///< gyromagnetic ratio over 2π with its unit, > 0; one of g and gamma or neither
-    std::string field /**< internal field along M with its unit, > 0; this or applied, required */,
-        theta;  ///< with field only: θ of M from the normal, degrees, 90 (default, in the plane) or 0
-    std::string applied /**< applied field with its unit, > 0; θ and the field along M from static_state() */,
-        field_angle;  ///< with applied only: θ_H from the normal, degrees, in [0, 180] (default 90)
-    std::string Ku /**< perpendicular uniaxial anisotropy with its unit; default 0 */,
-        alpha /**< Gilbert damping, a plain number in [0, 1); default 0 */,
-        phi /**< in-plane angle of k, degrees, a plain number; default 0 */,
-        modes /**< how many modes, a whole number in [1, 64]; default 3 */,
-        pinning;  ///< the surface spins, "free" (default) or "pinned"
-    std::string kmin /**< first wave number with its unit, ≥ 0; default 0 */,
-        kmax /**< last wave number with its unit, above kmin; default 50rad/um */,
-        N;  ///< grid points, a whole number in [2, 10^8]; default 200
+    std::string Ms;           ///< required
+    std::string thickness;    ///< required
+    std::string exchange;     ///< required
+    std::string g;            ///< or gamma, or neither: default g = 2
+    std::string gamma;        ///< or g
+    std::string field;        ///< internal field along M, with theta
+    std::string theta;        ///< 90 (default) or 0
+    std::string applied;      ///< or the applied field, at field_angle
+    std::string field_angle;  ///< θ_H from the normal, default 90
+    std::string Ku;           ///< default 0
+    std::string alpha;        ///< default 0
+    std::string phi;          ///< default 0
+    std::string modes;        ///< default 3
+    std::string pinning;      ///< free (default) or pinned
+    std::string kmin;         ///< default 0
+    std::string kmax;         ///< default 50rad/um
+    std::string N;            ///< default 200
 };
 
 /// A run read and checked: the film, its static state, the grid, and the table's "# " header line.
 struct modes_run {
-    magnetic_film film;     ///< the film, SI units
-    equilibrium state;      ///< θ of M and the internal field, given or from the applied field
-    double phi;             ///< in-plane angle of k from the normal to M's projection, degrees
-    int modes;              ///< how many modes, 1 to 64
-    std::vector<double> k;  ///< the N wave numbers, evenly from kmin to kmax, rad/m
+    magnetic_film film;     ///< the film
+    equilibrium state;      ///< θ of M and the internal field
+    double phi;             ///< degrees
+    int modes;              ///< how many modes
+    std::vector<double> k;  ///< rad/m
     int basis;              ///< the largest expansion, at the largest k (each k takes its own)
-    std::string header;     ///< the "# modes; ..." line: the values, θ, internal field, basis; no newline
+    std::string header;     ///< the "# " line, without its newline
 };
 
 /// The column names of the table, tab-separated.
 extern const char* const modes_columns;
 
 /// Reads the options.
-/// @param o the values as text.
-/// @return the run, its state stable (H_int > 1e-9·Ms).
-/// @throws msw::film_error with msw-film's message for the first value refused, a film the library refuses,
-///   or an internal field too weak to hold M.
-/// @throws std::bad_alloc when the grid cannot be had.
+/// @param o the options as given.
+/// @return the run.
+/// @throws msw::film_error with msw-film's message for the first value refused.
 modes_run read_modes(const modes_options& o);
 
 /// The rows of a run's columns as msw-film prints them: mode, f (GHz), k (rad/um), wavelength (um), vg (km/s),
 /// decay length (um), lifetime (ns), %.10g and tab-separated, mode by mode, one line each.
-/// @param run the run, whose k the rows take.
-/// @param c the columns spin_wave_modes() gave for run.k.
-/// @return the lines, each with its newline; the wavelength is inf at k = 0.
+/// @param run the run.
+/// @param c its columns.
+/// @return the rows.
 std::string format_modes(const modes_run& run, const mode_columns& c);
 
 /// What standard error says of the NaN decay lengths of a table.
 /// @param c the table's columns.
-/// @return how many of the rows have no decay length and why, without newline; "" when c.no_decay is 0.
+/// @return the note, or "" when there are none.
 std::string decay_note(const mode_columns& c);
 
 /// What msw-film says on standard error when a magnetostatic wave's row comes within reach of exchange:
@@ -185,7 +178,7 @@ std::string decay_note(const mode_columns& c);
 /// such row, pointing to `msw-film modes`; "" when no row comes that close.
 /// @param o the run's options, as film() took them.
 /// @param t the table film() gave for them.
-/// @return the note, without newline; "" also when o's magnetisation or field cannot be read.
+/// @return the note, or "".
 /// @throws msw::film_error for an exchange stiffness film() did not check.
 std::string exchange_note(const film_options& o, const film_table& t);
 
