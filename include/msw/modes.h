@@ -118,6 +118,7 @@ std::vector<std::complex<double>> eigenfrequencies(const magnetic_film& film, co
 
 }  // namespace msw
 
+#include <span>
 #include <string>
 
 #include "msw/film.h"
@@ -145,6 +146,17 @@ struct modes_options {
         kmax /**< last wave number with its unit, above kmin; default 50rad/um */,
         N;  ///< grid points, a whole number in [2, 10^8]; default 200
 };
+
+/// One of `msw-film modes`' options and where its text goes.
+struct modes_option {
+    const char* name;                   ///< without dashes, as a query names it: Ms, ..., field-angle, ..., N
+    const char* flag;                   ///< as the command line spells it: --Ms, ..., -N
+    std::string modes_options::*value;  ///< the member that holds its text
+};
+
+/// `msw-film modes`' options, each once: Ms, thickness, exchange, g, gamma, field, theta, applied,
+/// field-angle, Ku, alpha, phi, modes, pinning, kmin, kmax, N.
+extern const std::span<const modes_option> modes_option_table;
 
 /// A run read and checked: the film, its static state, the grid, and the table's "# " header line.
 struct modes_run {
