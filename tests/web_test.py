@@ -431,6 +431,9 @@ def test_modes_from_the_chooser_and_their_presets(browser, base, tmp_path):
         # A curve per mode, the first in the colour of a single curve.
         tab.screenshot(tmp_path / "modes.png")
         assert curve_pixels(tmp_path / "modes.png") > 1000
+        # The legend names them.
+        legend = tab.evaluate("[...document.querySelectorAll('#plot-fk .u-legend .u-label')].map((l) => l.textContent)")
+        assert [name for name in legend if name.startswith("mode")] == ["mode 0", "mode 1", "mode 2"]
         # The pointer reads out every mode at the wave number under it, in the table's text.
         tab.point("#plot-fk .u-over", 0.5, 0.5)
         readout = tab.evaluate("document.getElementById('msw-readout').textContent").split("\n")
