@@ -43,10 +43,11 @@ def options(rng):
 
 
 def modes_options(rng):
-    o = {"wave": "modes", "Ms": "%.4gkA/m" % rng.uniform(100, 1500), "thickness": "%.3gnm" % rng.uniform(2, 200),
+    # Films of 2-50 nm and short grids: a thick film with pinned spins takes seconds a table.
+    o = {"wave": "modes", "Ms": "%.4gkA/m" % rng.uniform(100, 1500), "thickness": "%.3gnm" % rng.uniform(2, 50),
          "exchange": "%.3gpJ/m" % rng.uniform(2, 20), "phi": "%.1f" % rng.uniform(0, 90),
          "alpha": "0" if rng.random() < 0.3 else "%.2g" % 10 ** rng.uniform(-4, -2),
-         "modes": str(rng.randint(2, 5)), "kmax": "%.3grad/um" % rng.uniform(5, 50), "N": str(rng.randint(20, 60))}
+         "modes": str(rng.randint(2, 4)), "kmax": "%.3grad/um" % rng.uniform(5, 50), "N": str(rng.randint(10, 25))}
     if rng.random() < 0.5:
         o.update(field="%.4gmT" % rng.uniform(5, 500), theta=rng.choice(["90", "0"]))
     else:
@@ -55,7 +56,7 @@ def modes_options(rng):
         o["g"] = "%.3g" % rng.uniform(1.9, 2.2)
     if rng.random() < 0.3:
         o["Ku"] = "%.3gkJ/m^3" % rng.uniform(-100, 300)
-    if rng.random() < 0.2:
+    if rng.random() < 0.15 and float(o["thickness"][:-2]) <= 20:
         o["pinning"] = "pinned"
     return o
 
