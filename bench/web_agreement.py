@@ -4,8 +4,10 @@ random films (seeded), the three wave families over both grids, damped and
 lossless, volume waves at any angle, forward ones in an applied field, computed
 by the page's library in headless Chromium and by msw-film. Reports the
 tables that differ, in their rows or in their numbers and by family, and the largest
-relative difference of a number.
-Usage: web_agreement.py PAGE MSW_FILM [COUNT]"""
+relative difference of a number. With "modes", random runs of msw-film
+modes instead (in-plane, normal and tilted M, free and pinned spins, damped
+and lossless), each compared with the note on standard error too.
+Usage: web_agreement.py PAGE MSW_FILM [COUNT [modes]]"""
 import json
 import math
 import os
@@ -40,13 +42,34 @@ def options(rng):
     return o
 
 
+def modes_options(rng):
+    # Films of 2-50 nm and short grids: a thick film with pinned spins takes seconds a table.
+    o = {"wave": "modes", "Ms": "%.4gkA/m" % rng.uniform(100, 1500), "thickness": "%.3gnm" % rng.uniform(2, 50),
+         "exchange": "%.3gpJ/m" % rng.uniform(2, 20), "phi": "%.1f" % rng.uniform(0, 90),
+         "alpha": "0" if rng.random() < 0.3 else "%.2g" % 10 ** rng.uniform(-4, -2),
+         "modes": str(rng.randint(2, 4)), "kmax": "%.3grad/um" % rng.uniform(5, 50), "N": str(rng.randint(10, 25))}
+    if rng.random() < 0.5:
+        o.update(field="%.4gmT" % rng.uniform(5, 500), theta=rng.choice(["90", "0"]))
+    else:
+        o.update(applied="%.4gT" % rng.uniform(0.01, 2), **{"field-angle": "%.1f" % rng.uniform(0, 180)})
+    if rng.random() < 0.3:
+        o["g"] = "%.3g" % rng.uniform(1.9, 2.2)
+    if rng.random() < 0.3:
+        o["Ku"] = "%.3gkJ/m^3" % rng.uniform(-100, 300)
+    if rng.random() < 0.15 and float(o["thickness"][:-2]) <= 20:
+        o["pinning"] = "pinned"
+    return o
+
+
 def film(film_program, o):
     args = [film_program, o["wave"]]
     for name, value in o.items():
         if name != "wave":
             args += ["-N" if name == "N" else "--" + name, value]
     p = subprocess.run(args, capture_output=True, text=True)
-    return p.stdout if p.returncode == 0 else "msw-film: " + p.stderr.split("msw-film: ", 1)[-1]
+    # A table of modes, with its note on standard error.
+    note = p.stderr if o["wave"] == "modes" else ""
+    return p.stdout + note if p.returncode == 0 else "msw-film: " + p.stderr.split("msw-film: ", 1)[-1]
 
 
 def relative(a, b):
@@ -59,7 +82,14 @@ def relative(a, b):
     return abs(x - y) / max(abs(x), abs(y))
 
 
-def main(page, film_program, count):
+# The page's output for o: msw-film's, or modes' with its note after it.
+PAGE_TABLE = """((o) => {
+  const t = o.wave === 'modes' ? msw.modes_table(o) : msw.table(o);
+  return t.text === undefined ? t.message + '\\n' : t.text + (t.note ? t.note + '\\n' : '');
+})(%s)"""
+
+
+def main(page, film_program, count, draw=options):
     rng = random.Random(1)
     tables = lines = other_rows = refusals = 0
     worst, where = 0.0, ""
@@ -67,12 +97,11 @@ def main(page, film_program, count):
     with chromium.Browser() as b, b.open("file://" + os.path.abspath(page)) as tab:
         tab.wait(chromium.DRAWN)
         for _ in range(count):
-            o = options(rng)
-            t = tab.evaluate("(() => { const t = msw.table(%s); return t.text === undefined ? t.message + '\\n' : t.text; })()"
-                             % json.dumps(o))
+            o = draw(rng)
+            t = tab.evaluate(PAGE_TABLE % json.dumps(o))
             want = film(film_program, o)
             refusals += want.startswith("msw-film: ")
-            family = {"surface": "surface", "forward": "forward volume"}.get(o["wave"]) or (
+            family = {"surface": "surface", "forward": "forward volume", "modes": "modes"}.get(o["wave"]) or (
                 "volume at an angle" if "phi" in o else "backward volume")
             tally = families.setdefault(family, [0, 0])
             tally[0] += 1
@@ -98,6 +127,7 @@ def main(page, film_program, count):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (3, 4):
+    if len(sys.argv) not in (3, 4, 5) or (len(sys.argv) == 5 and sys.argv[4] != "modes"):
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else 300)
+    main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) >= 4 else 300,
+         modes_options if len(sys.argv) == 5 else options)

@@ -18,6 +18,26 @@ const char* const modes_columns =
 
 namespace {
 
+const modes_option options[] = {
+    {"Ms", "--Ms", &modes_options::Ms},
+    {"thickness", "--thickness", &modes_options::thickness},
+    {"exchange", "--exchange", &modes_options::exchange},
+    {"g", "--g", &modes_options::g},
+    {"gamma", "--gamma", &modes_options::gamma},
+    {"field", "--field", &modes_options::field},
+    {"theta", "--theta", &modes_options::theta},
+    {"applied", "--applied", &modes_options::applied},
+    {"field-angle", "--field-angle", &modes_options::field_angle},
+    {"Ku", "--Ku", &modes_options::Ku},
+    {"alpha", "--alpha", &modes_options::alpha},
+    {"phi", "--phi", &modes_options::phi},
+    {"modes", "--modes", &modes_options::modes},
+    {"pinning", "--pinning", &modes_options::pinning},
+    {"kmin", "--kmin", &modes_options::kmin},
+    {"kmax", "--kmax", &modes_options::kmax},
+    {"N", "-N", &modes_options::N},
+};
+
 using detail::kind;
 // mu_B/h (CODATA), Hz per tesla: gamma/2·pi = g·muB_h.
 const double muB_h = 1.39962449361e10;
@@ -25,6 +45,8 @@ const double muB_h = 1.39962449361e10;
 using detail::dimensioned, detail::fail, detail::g10, detail::in, detail::plain, detail::positive, detail::whole;
 
 }  // namespace
+
+const std::span<const modes_option> modes_option_table(options);
 
 modes_run read_modes(const modes_options& o) {
     if (o.Ms.empty()) fail("missing --Ms (the magnetisation, e.g. --Ms 800kA/m)");

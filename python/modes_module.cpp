@@ -23,16 +23,16 @@ const size_t chunk = 32;
 // returns the header line and the columns.
 py::tuple modes(const std::map<std::string, std::string>& given) {
     msw::modes_options o;
-    const std::map<std::string, std::string*> fields = {
-        {"Ms", &o.Ms},       {"thickness", &o.thickness}, {"exchange", &o.exchange}, {"g", &o.g},
-        {"gamma", &o.gamma}, {"field", &o.field},         {"theta", &o.theta},       {"applied", &o.applied},
-        {"field_angle", &o.field_angle}, {"Ku", &o.Ku},   {"alpha", &o.alpha},       {"phi", &o.phi},
-        {"modes", &o.modes}, {"pinning", &o.pinning},     {"kmin", &o.kmin},         {"kmax", &o.kmax},
-        {"N", &o.N}};
     for (const auto& [name, value] : given) {
-        auto f = fields.find(name);
-        if (f == fields.end()) throw py::type_error("modes() got an unexpected keyword argument '" + name + "'");
-        *f->second = value;
+        // A keyword spells the option's dash as an underscore: field_angle.
+        auto f = std::find_if(msw::modes_option_table.begin(), msw::modes_option_table.end(), [&](const auto& opt) {
+            std::string keyword = opt.name;
+            std::replace(keyword.begin(), keyword.end(), '-', '_');
+            return keyword == name;
+        });
+        if (f == msw::modes_option_table.end())
+            throw py::type_error("modes() got an unexpected keyword argument '" + name + "'");
+        o.*(f->value) = value;
     }
     try {
         const msw::modes_run r = msw::read_modes(o);

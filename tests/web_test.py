@@ -50,6 +50,28 @@ TABLES = [
                                                  "fmin": "1.5GHz", "fmax": "2.7GHz", "N": "31"}),
 ]
 
+# msw-film modes over a table of films, small grids so that the suite stays quick.
+THIN_YIG = {"Ms": "1750G", "thickness": "100nm", "exchange": "3.7pJ/m", "field": "50mT", "kmax": "20rad/um",
+            "N": "20"}
+PERMALLOY = {"Ms": "800kA/m", "thickness": "20nm", "exchange": "13pJ/m", "g": "2.1"}
+MODES = [
+    ("in-plane M across k, lossless", THIN_YIG),
+    ("in-plane M along k, damped", {**THIN_YIG, "phi": "90", "alpha": "1e-4", "modes": "2"}),
+    ("in-plane M at 30 degrees, erg units", {**PERMALLOY, "exchange": "1.3e-6erg/cm", "field": "500Oe",
+                                            "phi": "30", "alpha": "0.01", "N": "15"}),
+    ("normal M, internal field", {**PERMALLOY, "field": "100mT", "theta": "0", "alpha": "0.007", "modes": "2",
+                                  "N": "15"}),
+    ("applied at 45 degrees", {**PERMALLOY, "applied": "1.5T", "field-angle": "45", "alpha": "0.007",
+                               "modes": "2", "N": "20"}),
+    ("applied along the normal", {**THIN_YIG, "field": None, "applied": "0.3T", "field-angle": "0",
+                                  "alpha": "1e-4", "N": "12"}),
+    ("pinned spins", {**THIN_YIG, "thickness": "50nm", "pinning": "pinned", "alpha": "1e-4", "N": "10"}),
+    ("gamma, anisotropy, a grid from kmin", {**PERMALLOY, "g": None, "gamma": "28GHz/T", "Ku": "10kJ/m^3",
+                                             "field": "20mT", "kmin": "1rad/um", "kmax": "1e7rad/m", "N": "12",
+                                             "alpha": "0.005"}),
+]
+MODES = [(name, {k: v for k, v in o.items() if v is not None}) for name, o in MODES]
+
 # Inputs msw-film refuses; the page gives its message.
 REFUSED = [
     ("field without unit", {"wave": "surface", **YIG, "field": "437.5"}),
@@ -75,6 +97,15 @@ REFUSED = [
     ("no row on the grid", {"wave": "surface", **YIG, "fmin": "5GHz", "fmax": "6GHz"}),
     ("not a wave", {"wave": "forwards", **YIG}),
     ("no wave", dict(YIG)),
+    ("modes without exchange", {"wave": "modes", **{k: v for k, v in THIN_YIG.items() if k != "exchange"}}),
+    ("modes, exchange without unit", {"wave": "modes", **THIN_YIG, "exchange": "3.7"}),
+    ("modes, field without unit", {"wave": "modes", **THIN_YIG, "field": "50"}),
+    ("modes 0", {"wave": "modes", **THIN_YIG, "modes": "0"}),
+    ("modes, field at an oblique theta", {"wave": "modes", **THIN_YIG, "theta": "45"}),
+    ("modes, g and gamma", {"wave": "modes", **THIN_YIG, "g": "2", "gamma": "28GHz/T"}),
+    ("modes, zero applied field", {"wave": "modes", **{k: v for k, v in THIN_YIG.items() if k != "field"},
+                                   "applied": "0T"}),
+    ("modes, pinning neither", {"wave": "modes", **THIN_YIG, "pinning": "stuck"}),
 ]
 
 
@@ -82,7 +113,7 @@ REFUSED = [
 READ = """(() => {
   const $ = (id) => document.getElementById(id);
   return {header: $('msw-header').textContent, error: $('msw-error').textContent,
-          status: $('msw-status').textContent, href: $('msw-download').getAttribute('href'),
+          status: $('msw-status').textContent, note: $('msw-note').textContent, href: $('msw-download').getAttribute('href'),
           link: $('msw-link').href, query: location.search,
           rows: [...$('msw-table').rows].map((r) => [...r.cells].map((c) => c.textContent))};
 })()"""
@@ -140,7 +171,13 @@ def same_as_film(shown, query):
     assert shown["error"] == ""
     assert shown["header"] == lines[0]
     assert shown["rows"] == [line.split("\t") for line in lines[1:]]
-    assert re.fullmatch(r"%d points in \d+\.\d ms" % (len(lines) - 2), shown["status"])
+    if query.get("wave") == "modes":
+        # Its grid and modes, and its line on the NaN decay lengths.
+        m = re.fullmatch(r"(\d+) points × (\d+) modes in \d+\.\d ms", shown["status"])
+        assert m and int(m.group(1)) * int(m.group(2)) == len(lines) - 2
+        assert shown["note"] == want.stderr.rstrip("\n")
+    else:
+        assert re.fullmatch(r"%d points in \d+\.\d ms" % (len(lines) - 2), shown["status"])
     # The download is msw-film's standard output, byte for byte.
     assert shown["href"].startswith("data:text/plain;charset=utf-8,")
     assert urllib.parse.unquote_to_bytes(shown["href"].split(",", 1)[1]) == want.stdout.encode()
@@ -157,6 +194,12 @@ def test_table_is_msw_films(browser, base, name, wave, options):
     same_as_film(load(browser, base + "?" + urllib.parse.urlencode(query)), query)
 
 
+@pytest.mark.parametrize("name,options", MODES, ids=[t[0] for t in MODES])
+def test_modes_table_is_msw_films(browser, base, name, options):
+    query = {"wave": "modes", **options}
+    same_as_film(load(browser, base + "?" + urllib.parse.urlencode(query)), query)
+
+
 @pytest.mark.parametrize("name,query", REFUSED, ids=[r[0] for r in REFUSED])
 def test_refusal_is_msw_films(browser, base, name, query):
     want = film(query)
@@ -167,11 +210,18 @@ def test_refusal_is_msw_films(browser, base, name, query):
     assert shown["rows"] == [] and shown["status"] == ""
 
 
+SHOWN_BOXES = ("[...document.querySelectorAll('#msw-options input[type=text]')]"
+               ".filter((b) => !b.closest('.row').hidden).map((b) => b.name)")
+
+
 def test_a_box_for_every_option_of_msw_film(browser):
     with browser.open("file://" + os.path.abspath(PAGE)) as tab:
         tab.wait(chromium.DRAWN)
-        boxes = tab.evaluate("[...document.querySelectorAll('#msw-options input[type=text]')].map((b) => b.name)")
+        boxes = tab.evaluate(SHOWN_BOXES)
         assert sorted(boxes) == sorted(tab.evaluate("msw.options().split(',')"))
+        # The modes show the boxes of msw-film modes.
+        choose(tab, "modes")
+        assert sorted(tab.evaluate(SHOWN_BOXES)) == sorted(tab.evaluate("msw.modes_options().split(',')"))
 
 
 def test_install_puts_the_page_under_share(tmp_path):
@@ -348,3 +398,58 @@ def test_screenshot_shows_the_curves(tmp_path):
     # Four curves across plots some 250 pixels wide; none when nothing could be drawn.
     assert curve_pixels(good) > 1000
     assert curve_pixels(bad) == 0
+
+
+def test_modes_from_the_chooser_and_their_presets(browser, base, tmp_path):
+    start = {"wave": "volume", **YIG, "alpha": "1e-4", "mode": "2"}
+    with browser.open(base + "?" + urllib.parse.urlencode(start)) as tab:
+        tab.wait(chromium.DRAWN)
+        first = tab.evaluate(READ)
+        # The modes take no mode number: choosing them empties it; without
+        # an exchange stiffness msw-film refuses, and the table stays.
+        refused = choose(tab, "modes")
+        assert query_of(refused) == {"wave": "modes", **YIG, "alpha": "1e-4"}
+        assert refused["error"] == film(query_of(refused)).stderr.rstrip("\n")
+        assert refused["rows"] == first["rows"]
+        shown = fill(tab, "thickness", "100", "nm")
+        assert shown["error"] != ""
+        shown = fill(tab, "exchange", "3.7", "pJ/m")
+        shown = fill(tab, "N", "15")
+        same_as_film(shown, query_of(shown))
+        shown = fill(tab, "modes", "2")
+        same_as_film(shown, query_of(shown))
+        shown = click(tab, "#msw-presets button:nth-child(5)")  # thin YIG, exchange
+        assert query_of(shown) == {"wave": "modes", "field": "50mT", "Ms": "1750G", "thickness": "100nm",
+                                   "exchange": "3.7pJ/m", "alpha": "1e-4", "kmax": "20rad/um"}
+        same_as_film(shown, query_of(shown))
+        shown = fill(tab, "N", "12")
+        shown = slide(tab, "phi", "90")
+        same_as_film(shown, query_of(shown))
+        shown = click(tab, "#msw-presets button:nth-child(4)")  # permalloy, exchange
+        shown = fill(tab, "N", "10")
+        same_as_film(shown, query_of(shown))
+        # A curve per mode, the first in the colour of a single curve.
+        tab.screenshot(tmp_path / "modes.png")
+        assert curve_pixels(tmp_path / "modes.png") > 1000
+        # The legend names them.
+        legend = tab.evaluate("[...document.querySelectorAll('#plot-fk .u-legend .u-label')].map((l) => l.textContent)")
+        assert [name for name in legend if name.startswith("mode")] == ["mode 0", "mode 1", "mode 2"]
+        # The pointer reads out every mode at the wave number under it, in the table's text.
+        tab.point("#plot-fk .u-over", 0.5, 0.5)
+        readout = tab.evaluate("document.getElementById('msw-readout').textContent").split("\n")
+        k = re.match(r"k = (\S+) rad/µm", readout[0]).group(1)
+        for j, line in enumerate(readout[1:]):
+            f = re.match(r"mode %d: f = (\S+) GHz" % j, line).group(1)
+            assert [str(j), f, k] in [r[:3] for r in shown["rows"][1:]]
+        # A magnetostatic preset takes the surface wave; the boxes of the modes are emptied.
+        shown = click(tab, "#msw-presets button:nth-child(1)")  # YIG
+        assert query_of(shown) == {"wave": "surface", **YIG, "g": "2", "alpha": "1e-4"}
+        same_as_film(shown, query_of(shown))
+        assert shown["note"] == ""
+    # The link reproduces a view of modes.
+    query = {"wave": "modes", **MODES[4][1]}
+    with browser.open(base + "?" + urllib.parse.urlencode(query)) as tab:
+        tab.wait(chromium.DRAWN)
+        shown = tab.evaluate(READ)
+    again = load(browser, shown["link"])
+    assert {**again, "status": shown["status"]} == shown

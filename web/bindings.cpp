@@ -1,4 +1,4 @@
-// The library's film table for the browser page: msw-film's options in,
+// The library's film tables for the browser page: msw-film's options in,
 // msw-film's output or its message out.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "msw/error.h"
 #include "msw/film.h"
+#include "msw/modes.h"
 #include "msw/units.h"
 
 namespace {
@@ -55,25 +57,54 @@ val table(val given) {
     return out;
 }
 
+// {text, note} for msw-film modes: text its standard output byte for byte,
+// note its line on standard error on the NaN decay lengths ("" for none);
+// {message} with its line when it refuses.
+val modes_table(val given) {
+    val out = val::object();
+    try {
+        msw::modes_options o;
+        for (const msw::modes_option& opt : msw::modes_option_table) o.*(opt.value) = text_of(given, opt.name);
+        const msw::modes_run r = msw::read_modes(o);
+        const msw::mode_columns c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k);
+        out.set("text", r.header + "\n" + msw::modes_columns + "\n" + msw::format_modes(r, c));
+        const std::string note = msw::decay_note(c);
+        out.set("note", note.empty() ? note : "msw-film: " + note);
+        out.set("points", r.k.size());
+        out.set("modes", r.modes);
+    } catch (const msw::film_error& e) {
+        out.set("message", std::string("msw-film: ") + e.what());
+    } catch (const msw::error& e) {
+        out.set("message", std::string("msw-film: ") + e.what());
+    } catch (const std::bad_alloc&) {
+        out.set("message", std::string("msw-film: out of memory"));
+    }
+    return out;
+}
+
 // The units an option of each kind takes, as msw-film's help lists them.
 std::string units(std::string kind) {
     const std::pair<const char*, msw::quantity> kinds[] = {
         {"field", msw::quantity::field},   {"magnetisation", msw::quantity::magnetisation},
         {"length", msw::quantity::length}, {"wavenumber", msw::quantity::wavenumber},
-        {"frequency", msw::quantity::frequency}};
+        {"frequency", msw::quantity::frequency}, {"exchange", msw::quantity::exchange},
+        {"gyromagnetic", msw::quantity::gyromagnetic}, {"anisotropy", msw::quantity::anisotropy}};
     for (const auto& [name, q] : kinds)
         if (kind == name) return msw::accepted_units(q);
     return "";
 }
 
-// msw-film's options by their names without dashes, comma-separated: the
-// boxes the page must have.
-std::string options() {
+// The options of a table of msw-film's by their names without dashes,
+// comma-separated: the boxes the page must have.
+template <class Table>
+std::string names_of(const Table& table) {
     std::string names;
-    for (const msw::film_option& opt : msw::film_option_table)
-        names += (names.empty() ? "" : ",") + std::string(opt.name);
+    for (const auto& opt : table) names += (names.empty() ? "" : ",") + std::string(opt.name);
     return names;
 }
+
+std::string options() { return names_of(msw::film_option_table); }
+std::string modes_options() { return names_of(msw::modes_option_table); }
 
 }  // namespace
 
@@ -81,4 +112,6 @@ EMSCRIPTEN_BINDINGS(msw) {
     emscripten::function("table", &table);
     emscripten::function("units", &units);
     emscripten::function("options", &options);
+    emscripten::function("modes_table", &modes_table);
+    emscripten::function("modes_options", &modes_options);
 }

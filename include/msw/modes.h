@@ -113,6 +113,7 @@ std::vector<std::complex<double>> eigenfrequencies(const magnetic_film& film, co
 
 }  // namespace msw
 
+#include <span>
 #include <string>
 
 #include "msw/film.h"
@@ -140,6 +141,17 @@ struct modes_options {
     std::string kmax;         ///< default 50rad/um
     std::string N;            ///< default 200
 };
+
+/// One of `msw-film modes`' options and where its text goes.
+struct modes_option {
+    const char* name;                   ///< without dashes, as a query names it: Ms, ..., field-angle, ..., N
+    const char* flag;                   ///< as the command line spells it: --Ms, ..., -N
+    std::string modes_options::*value;  ///< the member that holds its text
+};
+
+/// `msw-film modes`' options, each once: Ms, thickness, exchange, g, gamma, field, theta, applied,
+/// field-angle, Ku, alpha, phi, modes, pinning, kmin, kmax, N.
+extern const std::span<const modes_option> modes_option_table;
 
 /// A run read and checked: the film, its static state, the grid, and the table's "# " header line.
 struct modes_run {

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "modes_cli.h"
 #include "write_table.h"
@@ -42,29 +44,13 @@ void help() {
     printf("  -h, --help        print this help\n");
 }
 
-struct option {
-    const char* name;
-    std::string msw::modes_options::*value;
-};
-
-const option options[] = {
-    {"--Ms", &msw::modes_options::Ms},         {"--thickness", &msw::modes_options::thickness},
-    {"--exchange", &msw::modes_options::exchange}, {"--g", &msw::modes_options::g},
-    {"--gamma", &msw::modes_options::gamma},   {"--field", &msw::modes_options::field},
-    {"--theta", &msw::modes_options::theta},   {"--applied", &msw::modes_options::applied},
-    {"--field-angle", &msw::modes_options::field_angle}, {"--Ku", &msw::modes_options::Ku},
-    {"--alpha", &msw::modes_options::alpha},   {"--phi", &msw::modes_options::phi},
-    {"--modes", &msw::modes_options::modes},   {"--pinning", &msw::modes_options::pinning},
-    {"--kmin", &msw::modes_options::kmin},     {"--kmax", &msw::modes_options::kmax},
-    {"-N", &msw::modes_options::N},
-};
-
 }  // namespace
 
 int modes_main(int argc, char** argv) {
     msw::modes_options o;
     const char* file = nullptr;
-    bool seen[sizeof options / sizeof *options] = {};
+    const std::span<const msw::modes_option> options = msw::modes_option_table;
+    std::vector<bool> seen(options.size());
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "-h" || word == "--help") {
@@ -78,16 +64,15 @@ int modes_main(int argc, char** argv) {
             if (!*file) fatal("-o: empty value");
             continue;
         }
-        const option* opt = nullptr;
-        for (const option& p : options)
-            if (word == p.name) opt = &p;
-        if (!opt) fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
+        size_t opt = 0;
+        while (opt < options.size() && word != options[opt].flag) ++opt;
+        if (opt == options.size()) fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
         if (i + 1 >= argc) fatal(word + " needs a value");
-        if (seen[opt - options]) fatal(word + " is given twice");
-        seen[opt - options] = true;
+        if (seen[opt]) fatal(word + " is given twice");
+        seen[opt] = true;
         const char* value = argv[++i];
         if (!*value) fatal(word + ": empty value");
-        o.*(opt->value) = value;
+        o.*(options[opt].value) = value;
     }
 
     std::string header, rows;
