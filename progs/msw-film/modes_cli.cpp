@@ -2,11 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "modes_cli.h"
+#include "option_words.h"
 #include "write_table.h"
 #include "msw/error.h"
 #include "msw/modes.h"
@@ -49,30 +48,15 @@ void help() {
 int modes_main(int argc, char** argv) {
     msw::modes_options o;
     const char* file = nullptr;
-    const std::span<const msw::modes_option> options = msw::modes_option_table;
-    std::vector<bool> seen(options.size());
+    option_words<msw::modes_option> options{msw::modes_option_table};
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "-h" || word == "--help") {
             help();
             return 0;
         }
-        if (word == "-o") {
-            if (i + 1 >= argc) fatal("-o needs a value");
-            if (file) fatal("-o is given twice");
-            file = argv[++i];
-            if (!*file) fatal("-o: empty value");
-            continue;
-        }
-        size_t opt = 0;
-        while (opt < options.size() && word != options[opt].flag) ++opt;
-        if (opt == options.size()) fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
-        if (i + 1 >= argc) fatal(word + " needs a value");
-        if (seen[opt]) fatal(word + " is given twice");
-        seen[opt] = true;
-        const char* value = argv[++i];
-        if (!*value) fatal(word + ": empty value");
-        o.*(options[opt].value) = value;
+        if (take_output(argc, argv, i, file) || options.take(argc, argv, i, o)) continue;
+        fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
     }
 
     std::string header, rows;

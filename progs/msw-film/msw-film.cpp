@@ -8,11 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "modes_cli.h"
+#include "option_words.h"
 #include "write_table.h"
 #include "msw/film.h"
 #include "msw/modes.h"
@@ -60,10 +59,13 @@ struct command {
     const char* file = nullptr;  // -o; standard output without it
 };
 
+// Read by msw-film alone: the exchange stiffness weighs only the note on
+// exchange, and no value of the table depends on it.
+const msw::film_option note_options[] = {{"exchange", "--exchange", &msw::film_options::exchange}};
+
 command init_data(int argc, char** argv) {
     command c;
-    const std::span<const msw::film_option> options = msw::film_option_table;
-    std::vector<bool> seen(options.size());
+    option_words<msw::film_option> options{msw::film_option_table}, notes{note_options};
     bool wave = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
@@ -71,34 +73,9 @@ command init_data(int argc, char** argv) {
             help();
             exit(0);
         }
-        if (word == "-o") {
-            if (i + 1 >= argc) fatal("-o needs a value");
-            if (c.file) fatal("-o is given twice");
-            c.file = argv[++i];
-            if (!*c.file) fatal("-o: empty value");
+        if (take_output(argc, argv, i, c.file) || notes.take(argc, argv, i, c.o) || options.take(argc, argv, i, c.o))
             continue;
-        }
-        // The film's exchange stiffness weighs only the note on exchange; no
-        // value of the table depends on it.
-        if (word == "--exchange") {
-            if (i + 1 >= argc) fatal("--exchange needs a value");
-            if (!c.o.exchange.empty()) fatal("--exchange is given twice");
-            c.o.exchange = argv[++i];
-            if (c.o.exchange.empty()) fatal("--exchange: empty value");
-            continue;
-        }
-        if (word.size() > 1 && word[0] == '-') {
-            size_t opt = 0;
-            while (opt < options.size() && word != options[opt].flag) ++opt;
-            if (opt == options.size()) fatal(word + ": unknown option; see msw-film --help");
-            if (i + 1 >= argc) fatal(word + " needs a value");
-            if (seen[opt]) fatal(word + " is given twice");
-            seen[opt] = true;
-            const char* value = argv[++i];
-            if (!*value) fatal(word + ": empty value");
-            c.o.*(options[opt].value) = value;
-            continue;
-        }
+        if (word.size() > 1 && word[0] == '-') fatal(word + ": unknown option; see msw-film --help");
         if (wave) fatal(msw::film_second_wave(word));
         try {
             c.o.w = msw::film_wave(word);
