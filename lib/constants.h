@@ -16,6 +16,13 @@ inline constexpr double root_tolerance = 1e-15;
 // A band-edge scan ends once its bracket is at most this wide.
 inline constexpr double edge_tolerance = 1e-12;
 
+// The vacuum permeability (CODATA), N/A².
+inline constexpr double mu0 = 1.25663706212e-6;
+
+// mu_B/h (CODATA): the gyromagnetic ratio over 2·pi per unit of g, in Hz per
+// oersted and in Hz per tesla (1 T = 10^4 Oe).
+inline constexpr double muB_h_per_Oe = 1.39962449361e6, muB_h_per_T = 1.39962449361e10;
+
 // An angle in degrees in radians: the product first, then the division.
 inline double radians(double phi) { return (pi * phi) / 180; }
 

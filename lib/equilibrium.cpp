@@ -9,7 +9,7 @@
 namespace msw {
 
 namespace {
-const double mu0 = 1.25663706212e-6;  // N/A²
+using detail::mu0;
 }
 
 equilibrium static_state(double Ms, double Ku, double H, double theta_H) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "msw/modes.h"
+#include "constants.h"
 #include "option_values.h"
 
 namespace msw {
@@ -20,7 +21,7 @@ std::string exchange_note(const film_options& o, const film_table& t) {
         return "";
     }
     const double Ms = in(kind::magnetisation, "A/m", M), h = H / M;
-    const double lambda = 2 * A / (1.25663706212e-6 * Ms * Ms);
+    const double lambda = 2 * A / (detail::mu0 * Ms * Ms);
     for (const film_row& r : t.rows) {
         const double k = in(kind::wavenumber, "rad/m", r.k_rad_um * 1e4);  // rad/um to the base rad/cm
         if (lambda * k * k > 0.01 * h) {

@@ -25,8 +25,8 @@ const char* const film_columns =
 namespace {
 
 using detail::pi;
-// mu_B/h (CODATA) in Hz per oersted: f_M = g·muB_h·4·pi·Ms.
-const double muB_h = 1.39962449361e6;
+// f_M = g·muB_h·4·pi·Ms, with 4·pi·Ms in G.
+const double muB_h = detail::muB_h_per_Oe;
 const double g_def = 2, alpha_def = 0;
 const int64_t N_def = 200;
 // The forward wave's kd grows without bound towards the top of its band;

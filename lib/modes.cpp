@@ -26,7 +26,7 @@ namespace {
 
 using detail::matrix;
 using cplx = std::complex<double>;
-const double mu0 = 1.25663706212e-6;  // N/A²
+using detail::mu0;
 
 // The stiffness K(x) and dK/dx of a film and state, x = kd.
 struct stiffness {

@@ -39,8 +39,8 @@ const modes_option options[] = {
 };
 
 using detail::kind;
-// mu_B/h (CODATA), Hz per tesla: gamma/2·pi = g·muB_h.
-const double muB_h = 1.39962449361e10;
+// gamma/2·pi = g·muB_h.
+const double muB_h = detail::muB_h_per_T;
 
 using detail::dimensioned, detail::fail, detail::g10, detail::in, detail::plain, detail::positive, detail::whole;
 
