@@ -345,6 +345,12 @@ std::string format_row(const film_row& r) {
     return buf;
 }
 
+std::string format_table(const film_table& t) {
+    std::string text = t.header + "\n" + film_columns + "\n";
+    for (const film_row& r : t.rows) text += format_row(r);
+    return text;
+}
+
 // The text layer: msw-film's values as written, and its messages.
 namespace {
 

@@ -183,4 +183,8 @@ std::string decay_note(const mode_columns& c) {
            "zero, or an avoided crossing)";
 }
 
+std::string format_modes_table(const modes_run& run, const mode_columns& c) {
+    return run.header + "\n" + modes_columns + "\n" + format_modes(run, c);
+}
+
 }  // namespace msw

@@ -38,15 +38,12 @@ val table(val given) {
     val out = val::object();
     try {
         const msw::film_table t = msw::film(read(given));
-        std::string text = t.header + "\n" + msw::film_columns + "\n";
         std::vector<double> values;
         values.reserve(6 * t.rows.size());
-        for (const msw::film_row& r : t.rows) {
-            text += msw::format_row(r);
+        for (const msw::film_row& r : t.rows)
             values.insert(values.end(),
                           {r.f_GHz, r.k_rad_um, r.wavelength_um, r.vg_km_s, r.decay_um, r.lifetime_ns});
-        }
-        out.set("text", text);
+        out.set("text", msw::format_table(t));
         out.set("rows", t.rows.size());
         out.set("values", val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice"));
     } catch (const msw::film_error& e) {
@@ -67,7 +64,7 @@ val modes_table(val given) {
         for (const msw::modes_option& opt : msw::modes_option_table) o.*(opt.value) = text_of(given, opt.name);
         const msw::modes_run r = msw::read_modes(o);
         const msw::mode_columns c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k);
-        out.set("text", r.header + "\n" + msw::modes_columns + "\n" + msw::format_modes(r, c));
+        out.set("text", msw::format_modes_table(r, c));
         const std::string note = msw::decay_note(c);
         out.set("note", note.empty() ? note : "msw-film: " + note);
         out.set("points", r.k.size());

@@ -165,4 +165,9 @@ film_table film(const film_options& o, const film_numbers& n = {}, const film_pr
 /// @return the six numbers with %.10g, tab-separated, and a newline.
 std::string format_row(const film_row& r);
 
+/// The table as msw-film writes it.
+/// @param t the table.
+/// @return the header line, the column names and the rows, each line with its newline.
+std::string format_table(const film_table& t);
+
 }  // namespace msw

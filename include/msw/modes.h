@@ -180,6 +180,12 @@ modes_run read_modes(const modes_options& o);
 /// @return the rows.
 std::string format_modes(const modes_run& run, const mode_columns& c);
 
+/// A run's table as msw-film modes writes it.
+/// @param run the run.
+/// @param c its columns.
+/// @return the header line, the column names and the rows, each line with its newline.
+std::string format_modes_table(const modes_run& run, const mode_columns& c);
+
 /// What standard error says of the NaN decay lengths of a table.
 /// @param c the table's columns.
 /// @return the note, or "" when there are none.

@@ -59,12 +59,12 @@ int modes_main(int argc, char** argv) {
         fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
     }
 
-    std::string header, rows;
+    std::string text;
     msw::mode_columns c;
     try {
         const msw::modes_run r = msw::read_modes(o);
         c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k);
-        header = r.header, rows = msw::format_modes(r, c);
+        text = msw::format_modes_table(r, c);
     } catch (const msw::film_error& e) {
         fatal(e.what());
     } catch (const msw::error& e) {
@@ -73,7 +73,7 @@ int modes_main(int argc, char** argv) {
         fatal("out of memory");
     }
 
-    write_table(file, header + "\n" + msw::modes_columns + "\n" + rows);
+    write_table(file, text);
     const std::string note = msw::decay_note(c);
     if (!note.empty()) fprintf(stderr, "msw-film: %s\n", note.c_str());
     return 0;

@@ -124,9 +124,7 @@ msw::film_table calc(const command& c) {
 
 // The table goes out whole or the run fails.
 void save(const command& c, const msw::film_table& t) {
-    std::string text = t.header + "\n" + msw::film_columns + "\n";
-    for (const msw::film_row& r : t.rows) text += msw::format_row(r);
-    write_table(c.file, text);
+    write_table(c.file, msw::format_table(t));
 }
 
 }  // namespace
