@@ -141,18 +141,21 @@ int basis_size(const magnetic_film& film, int modes, double k) {
     if (!(k >= 0) || !std::isfinite(k)) throw error("k", "is not a finite wave number >= 0");
     // The error falls as N^−5 for free spins and far more slowly for pinned
     // ones (the sine series of a profile whose curvature does not vanish at
-    // the surfaces); the size needed grows as d/l_ex, times a slow function
-    // of k·l_ex. Fitted to an error of 4e-7 or less for free spins over YIG
-    // and permalloy films of 5–400 nm at k ≤ 50 rad/µm, as the convergence
-    // test checks (pinned spins: 2e-7 where 160 waves suffice).
-    const double l = std::sqrt(film.lambda_ex()), r = film.d / l, x = k * film.d;
+    // the surfaces); the size needed grows as d/l_ex, times a function of
+    // k·l_ex that saturates (free spins) once the wavelength nears l_ex.
+    // Free spins: the least N with an error of 7e-7 or less over YIG and
+    // permalloy films of 5–400 nm at k ≤ 50 rad/µm, in every direction of M
+    // and k and at internal fields of 0.01–0.5 T (0.01 T, in the plane and
+    // Damon–Eshbach, is the slowest), as the convergence test checks
+    // (pinned spins: 2e-7 where 160 waves suffice).
+    const double l = std::sqrt(film.lambda_ex()), r = film.d / l, x = k * film.d, kl = k * l;
     const double extra = std::max(0, modes - 5);
     double N;
     if (film.spins == pinning::free)
-        N = std::ceil(3 + 0.7 * r * (1 + 0.55 * std::log1p(k * l / 0.01)));
+        N = std::ceil(1 + 2.94 * std::pow(r, 0.985) * std::pow(kl / (kl + 0.281), 0.419));
     else
         N = std::ceil(5 + 14 * r * std::min(1.0, std::pow(x, 0.3)));
-    return (int)std::min(std::max(modes + 4.0, N) + extra, 160.0);
+    return (int)std::min(std::max(film.spins == pinning::free ? 6.0 : modes + 4.0, N) + extra, 160.0);
 }
 
 namespace {
