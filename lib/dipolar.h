@@ -1,6 +1,7 @@
 // The film's dynamic dipolar field between standing spin waves, in closed form.
 #pragma once
 #include <Eigen/Dense>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -10,23 +11,56 @@
 
 namespace msw::detail {
 
-// A number and its derivative, for the matrix elements and their slope in kd at once.
-template <class T>
-struct dual {
-    T v, d;
+// A truncated Taylor series in kd, c[j] the j-th coefficient (the j-th
+// derivative over j!): the matrix elements and their slopes (O = 1), or the
+// higher terms the decay length's series takes (O = 3), in one pass.
+template <class T, int O>
+struct jet {
+    std::array<T, O + 1> c{};
 };
-template <class T>
-dual<T> operator+(dual<T> a, dual<T> b) { return {a.v + b.v, a.d + b.d}; }
-template <class T>
-dual<T> operator-(dual<T> a, dual<T> b) { return {a.v - b.v, a.d - b.d}; }
-template <class T>
-dual<T> operator*(dual<T> a, dual<T> b) { return {a.v * b.v, a.d * b.v + a.v * b.d}; }
-template <class T>
-dual<T> operator/(dual<T> a, dual<T> b) { return {a.v / b.v, (a.d * b.v - a.v * b.d) / (b.v * b.v)}; }
-template <class T>
-dual<T> operator*(double s, dual<T> a) { return {s * a.v, s * a.d}; }
-template <class T>
-dual<T> operator+(double s, dual<T> a) { return {s + a.v, a.d}; }
+template <class T, int O>
+jet<T, O> operator+(jet<T, O> a, const jet<T, O>& b) {
+    for (int j = 0; j <= O; ++j) a.c[j] += b.c[j];
+    return a;
+}
+template <class T, int O>
+jet<T, O> operator-(jet<T, O> a, const jet<T, O>& b) {
+    for (int j = 0; j <= O; ++j) a.c[j] -= b.c[j];
+    return a;
+}
+template <class T, int O>
+jet<T, O> operator*(const jet<T, O>& a, const jet<T, O>& b) {
+    jet<T, O> p;
+    for (int j = 0; j <= O; ++j)
+        for (int i = 0; i <= j; ++i) p.c[j] += a.c[i] * b.c[j - i];
+    return p;
+}
+template <class T, int O>
+jet<T, O> operator/(const jet<T, O>& a, const jet<T, O>& b) {
+    jet<T, O> q;
+    for (int j = 0; j <= O; ++j) {
+        T t = a.c[j];
+        for (int i = 1; i <= j; ++i) t -= b.c[i] * q.c[j - i];
+        q.c[j] = t / b.c[0];
+    }
+    return q;
+}
+template <class T, int O>
+jet<T, O> operator*(double s, jet<T, O> a) {
+    for (T& v : a.c) v *= s;
+    return a;
+}
+template <class T, int O>
+jet<T, O> operator+(double s, jet<T, O> a) {
+    a.c[0] += s;
+    return a;
+}
+template <class T, int O>
+jet<T, O> constant(T v) {
+    jet<T, O> a;
+    a.c[0] = v;
+    return a;
+}
 
 template <class T>
 using matrix = Eigen::Matrix<T, Eigen::Dynamic, Eigen::Dynamic>;
@@ -39,38 +73,41 @@ using matrix = Eigen::Matrix<T, Eigen::Dynamic, Eigen::Dynamic>;
 // ζ = z/d. Q is symmetric and couples waves of one parity, R antisymmetric
 // and couples the two parities. Both, and their slopes dQ/dx and dR/dx,
 // for complex x too (the relation continued from real x > 0).
-template <class T>
+// Q[j], R[j]: the j-th Taylor coefficients in x (Q[1] = dQ/dx).
+template <class T, int O = 1>
 struct dipolar_elements {
-    matrix<T> Q, R, dQ, dR;
+    std::array<matrix<T>, O + 1> Q, R;
 };
 
 // (e^(−x) − 1 + x)/x², a series where the difference loses digits.
-template <class T>
-dual<T> phi2(T x) {
-    if (std::abs(x) < 0.5) {
-        // Σ (−x)^j/(j + 2)!; pw = (−x)^j, pm = (−x)^(j − 1).
-        T v = 0, d = 0, pw = 1, pm = 0;
-        double fact = 2;
-        for (int j = 0; j < 20; ++j) {
-            v += pw / fact;
-            if (j > 0) d += T(-j) * pm / fact;
-            pm = pw, pw *= -x, fact *= j + 3;
+template <class T, int O>
+jet<T, O> phi2(const jet<T, O>& X, const jet<T, O>& e) {
+    if (std::abs(X.c[0]) < 0.5) {
+        // Σ (−x)^j/(j + 2)!, by Horner's rule from the 20th term.
+        jet<T, O> v = constant<T, O>(T(0));
+        const jet<T, O> minus = -1.0 * X;
+        for (int j = 19; j >= 0; --j) {
+            double fact = 1;
+            for (int i = 2; i <= j + 2; ++i) fact *= i;
+            v = (1.0 / fact) + minus * v;
         }
-        return {v, d};
+        return v;
     }
-    const T e = std::exp(-x);
-    const T v = (e - T(1) + x) / (x * x);
-    return {v, (T(1) - e) / (x * x) - T(2) * v / x};
+    return (e - constant<T, O>(T(1)) + X) / (X * X);
 }
 
-template <class T>
-dipolar_elements<T> dipolar(pinning spins, int N, T x) {
+template <int O = 1, class T>
+dipolar_elements<T, O> dipolar(pinning spins, int N, T x) {
     // Every element is set below.
-    dipolar_elements<T> el{matrix<T>(N, N), matrix<T>(N, N), matrix<T>(N, N), matrix<T>(N, N)};
-    using D = dual<T>;
-    const D X{x, T(1)}, X2 = X * X, zero{T(0), T(0)}, one{T(1), T(0)};
-    const T ex = std::exp(-x);
-    const D e{ex, -ex};
+    dipolar_elements<T, O> el;
+    for (int j = 0; j <= O; ++j) el.Q[j].resize(N, N), el.R[j].resize(N, N);
+    using D = jet<T, O>;
+    D X = constant<T, O>(x);
+    if (O > 0) X.c[1] = T(1);
+    const D X2 = X * X, zero = constant<T, O>(T(0)), one = constant<T, O>(T(1));
+    // e^(−x − t) = e^(−x)·Σ (−t)^j/j!.
+    D e = constant<T, O>(std::exp(-x));
+    for (int j = 1; j <= O; ++j) e.c[j] = e.c[j - 1] * (-1.0 / j);
     auto sgn = [](int n) { return n % 2 ? -1.0 : 1.0; };
     // Per wave: 1/(x² + a²), x²/(x² + a²) (1 at a = 0, where x = 0 would
     // give 0/0), and 1 − (−1)^n e^(−x) (free) or a·(1 − cos a·e^(−x))/(x² + a²)
@@ -78,13 +115,13 @@ dipolar_elements<T> dipolar(pinning spins, int N, T x) {
     std::vector<D> inv(N), ta(N), g(N);
     for (int n = 0; n < N; ++n) {
         const double a = (spins == pinning::free ? n : n + 1) * pi;
-        const D xa = X2 + D{T(a * a), T(0)};
+        const D xa = X2 + constant<T, O>(T(a * a));
         inv[n] = one / xa;
         ta[n] = spins == pinning::pinned || n ? X2 * inv[n] : one;
         g[n] = spins == pinning::free ? 1.0 + (-sgn(n)) * e : a * ((1.0 + sgn(n) * e) * inv[n]);
     }
     // g_0/x = (1 − e^(−x))/x = 1 − x·phi2, and Q_00 = x·phi2.
-    const D p2 = phi2(x), h0 = 1.0 + (-1.0) * (X * p2);
+    const D p2 = phi2(X, e), h0 = 1.0 + (-1.0) * (X * p2);
     for (int n = 0; n < N; ++n)
         for (int m = 0; m < N; ++m) {
             D q = zero, r = zero;
@@ -102,7 +139,7 @@ dipolar_elements<T> dipolar(pinning spins, int N, T x) {
                         if (n == m) q = q + ta[n];
                     }
                 } else if (m) {
-                    const D c{T(4 * b * b / (b * b - a * a)), T(0)};
+                    const D c = constant<T, O>(T(4 * b * b / (b * b - a * a)));
                     r = (0.5 * cn * cm) * (X * (c - 2.0 * (ta[n] * g[n])) * inv[m]);
                 } else {
                     // b = 0: −cn·x·g/(x² + a²).
@@ -115,11 +152,11 @@ dipolar_elements<T> dipolar(pinning spins, int N, T x) {
                     if (n == m) t = t + X;
                     q = X * t * inv[m];
                 } else {
-                    const D c{T(-4 * a * b / (a * a - b * b)), T(0)};
+                    const D c = constant<T, O>(T(-4 * a * b / (a * a - b * b)));
                     r = X * (c + (2 * b) * g[n]) * inv[m];
                 }
             }
-            el.Q(n, m) = q.v, el.dQ(n, m) = q.d, el.R(n, m) = r.v, el.dR(n, m) = r.d;
+            for (int j = 0; j <= O; ++j) el.Q[j](n, m) = q.c[j], el.R[j](n, m) = r.c[j];
         }
     return el;
 }

@@ -20,6 +20,22 @@
 #include "msw/error.h"
 #include "msw/modes.h"
 
+// The complex LUs choose their pivots by |Re z| + |Im z|, as LAPACK does,
+// rather than by |z|: a hypot per element was a fifth of their work.
+namespace Eigen::internal {
+template <>
+struct scalar_score_coeff_op<std::complex<double>> {
+    using result_type = double;
+    EIGEN_STRONG_INLINE double operator()(const std::complex<double>& z) const {
+        return std::fabs(z.real()) + std::fabs(z.imag());
+    }
+};
+template <>
+struct functor_traits<scalar_score_coeff_op<std::complex<double>>> {
+    enum { Cost = 2 * NumTraits<double>::AddCost, PacketAccess = false };
+};
+}  // namespace Eigen::internal
+
 namespace msw {
 
 namespace {
@@ -28,37 +44,44 @@ using detail::matrix;
 using cplx = std::complex<double>;
 using detail::mu0;
 
-// The stiffness K(x) and dK/dx of a film and state, x = kd.
+// The stiffness K(x) of a film and state, x = kd, and its Taylor
+// coefficients in x to order O: K[0] = K, K[1] = dK/dx, K[2] = K''/2, ...
+template <class T, int O>
+using taylor = std::array<matrix<T>, O + 1>;
+
 struct stiffness {
     int N;
     double h, l, kappa_u, ct, st, cp, sp;
     pinning spins;
 
-    template <class T>
-    void at(T x, matrix<T>& K, matrix<T>& dK) const {
-        const detail::dipolar_elements<T> el = detail::dipolar(spins, N, x);
-        // Every element of the four blocks is set below.
-        K.resize(2 * N, 2 * N);
-        dK.resize(2 * N, 2 * N);
-        for (int n = 0; n < N; ++n)
-            for (int m = 0; m < N; ++m) {
-                // The phase makes i·R real and symmetric: (−1)^(n + 1)·R_nm.
-                const double s = n % 2 ? 1.0 : -1.0;
-                const T Q = el.Q(n, m), R = s * el.R(n, m), dQ = el.dQ(n, m), dR = s * el.dR(n, m);
-                K(n, m) = (ct * ct * sp * sp - st * st) * Q - 2 * st * ct * sp * R;
-                K(n, N + m) = K(N + m, n) = ct * sp * cp * Q - st * cp * R;
-                K(N + n, N + m) = cp * cp * Q;
-                dK(n, m) = (ct * ct * sp * sp - st * st) * dQ - 2 * st * ct * sp * dR;
-                dK(n, N + m) = dK(N + m, n) = ct * sp * cp * dQ - st * cp * dR;
-                dK(N + n, N + m) = cp * cp * dQ;
-            }
+    template <int O, class T>
+    void at(T x, taylor<T, O>& K) const {
+        const detail::dipolar_elements<T, O> el = detail::dipolar<O>(spins, N, x);
+        const double a11 = ct * ct * sp * sp - st * st, b11 = -2 * st * ct * sp, a12 = ct * sp * cp,
+                     b12 = -st * cp, a22 = cp * cp;
+        for (int j = 0; j <= O; ++j) {
+            matrix<T>& Kj = K[j];
+            const matrix<T>&Qj = el.Q[j], &Rj = el.R[j];
+            // Every element of the four blocks is set below.
+            Kj.resize(2 * N, 2 * N);
+            for (int n = 0; n < N; ++n)
+                for (int m = 0; m < N; ++m) {
+                    // The phase makes i·R real and symmetric: (−1)^(n + 1)·R_nm.
+                    const double s = n % 2 ? 1.0 : -1.0;
+                    const T Q = Qj(n, m), R = s * Rj(n, m);
+                    Kj(n, m) = a11 * Q + b11 * R;
+                    Kj(n, N + m) = Kj(N + m, n) = a12 * Q + b12 * R;
+                    Kj(N + n, N + m) = a22 * Q;
+                }
+        }
         for (int n = 0; n < N; ++n) {
             const double kn = (spins == pinning::free ? n : n + 1) * detail::pi;
+            // h + l·(x² + kn²) and its terms 2l·x and l.
             const T diag = h + l * (x * x + kn * kn);
-            K(n, n) += diag + st * st * (1 - kappa_u);
-            K(N + n, N + n) += diag;
-            dK(n, n) += 2 * l * x;
-            dK(N + n, N + n) += 2 * l * x;
+            K[0](n, n) += diag + st * st * (1 - kappa_u);
+            K[0](N + n, N + n) += diag;
+            if (O >= 1) K[1](n, n) += 2 * l * x, K[1](N + n, N + n) += 2 * l * x;
+            if (O >= 2) K[2](n, n) += l, K[2](N + n, N + n) += l;
         }
     }
 };
@@ -136,9 +159,11 @@ magnetic_film::magnetic_film(double Ms_, double d_, double A_, double gamma_, do
 double magnetic_film::lambda_ex() const { return 2 * A / (mu0 * Ms * Ms); }
 double magnetic_film::omega_M() const { return 2 * detail::pi * gamma * mu0 * Ms; }
 
-int basis_size(const magnetic_film& film, int modes, double k) {
+int basis_size(const magnetic_film& film, const equilibrium& state, int modes, double k) {
     if (modes < 1) throw error("modes", "is below 1");
     if (!(k >= 0) || !std::isfinite(k)) throw error("k", "is not a finite wave number >= 0");
+    if (!(state.H_int > 1e-9 * film.Ms) || !std::isfinite(state.H_int))
+        throw error("H_int", "is not a positive finite field: the state is not stable");
     // The error falls as N^−5 for free spins and far more slowly for pinned
     // ones (the sine series of a profile whose curvature does not vanish at
     // the surfaces); the size needed grows as d/l_ex, times a function of
@@ -146,13 +171,15 @@ int basis_size(const magnetic_film& film, int modes, double k) {
     // Free spins: the least N with an error of 7e-7 or less over YIG and
     // permalloy films of 5–400 nm at k ≤ 50 rad/µm, in every direction of M
     // and k and at internal fields of 0.01–0.5 T (0.01 T, in the plane and
-    // Damon–Eshbach, is the slowest), as the convergence test checks
-    // (pinned spins: 2e-7 where 160 waves suffice).
+    // Damon–Eshbach, is the slowest), as the convergence test checks; below
+    // h = H/Ms = 0.01 the slow waves need more, as (0.01/h)^0.16 (pinned
+    // spins: 2e-7 where 160 waves suffice).
     const double l = std::sqrt(film.lambda_ex()), r = film.d / l, x = k * film.d, kl = k * l;
     const double extra = std::max(0, modes - 5);
     double N;
     if (film.spins == pinning::free)
-        N = std::ceil(1 + 2.94 * std::pow(r, 0.985) * std::pow(kl / (kl + 0.281), 0.419));
+        N = std::ceil(1 + 2.94 * std::pow(r, 0.985) * std::pow(kl / (kl + 0.281), 0.419) *
+                             std::max(1.0, std::pow(0.01 * film.Ms / state.H_int, 0.16)));
     else
         N = std::ceil(5 + 14 * r * std::min(1.0, std::pow(x, 0.3)));
     return (int)std::min(std::max(film.spins == pinning::free ? 6.0 : modes + 4.0, N) + extra, 160.0);
@@ -160,22 +187,32 @@ int basis_size(const magnetic_film& film, int modes, double k) {
 
 namespace {
 
+// The order of the series in x of each mode's eigenvalue about the row's
+// real x, from which the decay length's complex root is taken when the
+// terms fall fast enough (slow damping); Newton's method otherwise.
+constexpr int series_order = 4;
+
 // The matrices and solvers of rows of one basis size, obtained before the rows.
 struct workspace {
     int N;
-    matrix<double> K, dK, M, dM;
-    matrix<cplx> V, Kc, dKc, C, Wl, B;  // Wl: the left eigenvectors of the modes, columns
+    taylor<double, series_order> K;               // the row's stiffness and its terms in x
+    std::array<matrix<double>, series_order + 1> M;  // (α − J)·K[j]
+    taylor<cplx, 1> Kc;                           // at complex x, for Newton
+    matrix<cplx> V, C, Wl, B;                     // Wl: the left eigenvectors of the modes, columns
     Eigen::EigenSolver<matrix<double>> es;
     Eigen::PartialPivLU<matrix<cplx>> lu, luV;
-    Eigen::VectorXd vr, vi;
-    Eigen::VectorXcd xv, yv, t1, Bx, Kx;
+    std::array<Eigen::VectorXcd, series_order> v;  // the eigenvector's terms in x
+    Eigen::VectorXcd s, xv, yv, t1, Bx, Kx;
     std::vector<int> order;
 
     workspace(int N_, int modes, double alpha)
-        : N(N_), K(2 * N, 2 * N), dK(2 * N, 2 * N), M(2 * N, 2 * N), dM(2 * N, 2 * N), V(2 * N, 2 * N),
-          Kc(2 * N, 2 * N), dKc(2 * N, 2 * N), C(2 * N, 2 * N), Wl(2 * N, modes), B(B_of(N, alpha)), es(2 * N),
-          lu(2 * N), luV(2 * N), vr(2 * N), vi(2 * N), xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N),
-          order(2 * N) {}
+        : N(N_), V(2 * N, 2 * N), C(2 * N, 2 * N), Wl(2 * N, modes), B(B_of(N, alpha)), es(2 * N), lu(2 * N),
+          luV(2 * N), s(2 * N), xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N), order(2 * N) {
+        for (auto& m : K) m.resize(2 * N, 2 * N);
+        for (auto& m : M) m.resize(2 * N, 2 * N);
+        for (auto& m : Kc) m.resize(2 * N, 2 * N);
+        for (auto& u : v) u.resize(2 * N);
+    }
 };
 
 }  // namespace
@@ -188,12 +225,15 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
     if (basis && basis < modes) throw error("basis", "is smaller than the number of modes");
     stiffness S = stiffness_of(film, state, phi, basis ? basis : modes);
     const double a = film.alpha, wM = film.omega_M(), d = film.d;
+    constexpr int J = series_order;
 
     mode_columns c;
     c.modes = modes, c.points = (int64_t)k.size();
     const size_t size = (size_t)modes * k.size();
     c.f.assign(size, 0), c.vg.assign(size, 0), c.lifetime.assign(size, 0), c.decay.assign(size, 0);
     std::vector<cplx> Omega(modes), dOmega(modes), dOmega_before(modes);
+    // Each mode's terms μ_0..μ_J of its eigenvalue's series in x.
+    std::vector<std::array<cplx, J + 1>> series(modes);
     int N_before = 0;
     // Each mode's complex roots of the last two rows: frequency, root and dx/dΩ there.
     struct root {
@@ -208,16 +248,16 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
 
     for (size_t i = 0; i < k.size(); ++i) {
         const double x = k[i] * d;
-        const int N = basis ? basis : basis_size(film, modes, k[i]);
+        const int N = basis ? basis : basis_size(film, state, modes, k[i]);
         if (N < modes) throw error("modes", "is more than the expansion's " + std::to_string(N) + " standing waves");
         if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes, a);
         c.basis = std::max(c.basis, N);
         S.N = N;
-        auto& [N_, K, dK, M, dM, V, Kc, dKc, C, Wl, B, es, lu, luV, vr, vi, xv, yv, t1, Bx, Kx, order] = *ws;
+        auto& [N_, K, M, Kc, V, C, Wl, B, es, lu, luV, v, s, xv, yv, t1, Bx, Kx, order] = *ws;
         (void)N_;
-        S.at(x, K, dK);
-        llg(K, a, M);
-        es.compute(M, true);
+        S.at<J>(x, K);
+        llg(K[0], a, M[0]);
+        es.compute(M[0], true);
         if (es.info() != Eigen::Success) throw error("", "the eigenproblem did not converge");
         const Eigen::VectorXcd mu = es.eigenvalues();
         std::iota(order.begin(), order.end(), 0);
@@ -237,15 +277,14 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             t1[order[j]] = 1;
             Wl.col(j) = luV.transpose().solve(t1);
         }
-        llg(dK, a, dM);
+        llg(K[1], a, M[1]);
         for (int j = 0; j < modes; ++j) {
             const int p = order[j];
             Omega[j] = cplx(0, -1) * mu[p] / (1 + a * a);
             // dμ/dx = wᵀ·M'·v with wᵀ the row of V⁻¹.
-            vr.noalias() = dM * V.col(p).real();
-            vi.noalias() = dM * V.col(p).imag();
-            const cplx dmu = Wl.col(j).cwiseProduct(vr.cast<cplx>() + cplx(0, 1) * vi.cast<cplx>()).sum();
-            dOmega[j] = cplx(0, -1) * dmu / (1 + a * a);
+            s.noalias() = M[1] * V.col(p);
+            series[j][0] = mu[p], series[j][1] = Wl.col(j).cwiseProduct(s).sum();
+            dOmega[j] = cplx(0, -1) * series[j][1] / (1 + a * a);
             c.vg[j * k.size() + i] = wM * d * dOmega[j].real();
         }
         tm.vg += since(t0);
@@ -256,31 +295,109 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         }
         tm.lifetime += since(t0);
 
+        if (a > 0)
+            for (int q = 2; q <= J; ++q) llg(K[q], a, M[q]);
         for (int j = 0; j < modes; ++j) {
             double& L = c.decay[j * k.size() + i];
             if (a == 0) {
                 L = INFINITY;
                 continue;
             }
-            // Newton in complex x on Ω(x) = Ω0, Ω0 = Re Ω at the row's k; Ω and
-            // its slope from a two-sided Rayleigh quotient iteration that
-            // starts at the row's eigenvectors (K·v = Ω·B·v, yᵀ·K = Ω·yᵀ·B
-            // with y = (α + J)·w).
             const int p = order[j];
-            const double O0 = Omega[j].real();
-            const cplx x1 = x - cplx(0, Omega[j].imag()) / dOmega[j];
-            xv = V.col(p);
             const auto w = Wl.col(j);
+            // The eigenvalue's series μ(x + t) = Σ μ_q·t^q, order by order:
+            // with s_q = Σ M_i·v_(q−i) (i = 1..q), μ_q = wᵀ·s_q and
+            // v_q = V·diag(1/(μ_p − μ_r))·V⁻¹·(s_q − Σ μ_i·v_(q−i)) (i = 1..q − 1,
+            // the r = p term left out, so that wᵀ·v_q = 0).
+            std::array<cplx, J + 1>& m = series[j];
+            const double O0 = Omega[j].real();
+            const cplx target = cplx(0, 1 + a * a) * O0;
+            const cplx x1 = x - cplx(0, Omega[j].imag()) / dOmega[j];
+            const double reach = std::abs(x1 - x), d1 = reach;
+            v[0] = V.col(p);
+            // Terms that fall too slowly to meet the tolerance by order J leave
+            // the root to Newton's method: the ratio of the second term to the
+            // first, from the slopes of this row and the last (μ_2 = μ''/2), and
+            // then from μ_2 itself.
+            auto too_slow = [&](double ratio) { return !(std::pow(ratio, J) <= 1e-9); };
+            const bool neighbour = i > 0 && N == N_before && k[i] != k[i - 1];
+            const double fall = neighbour ? std::abs(dOmega[j] - dOmega_before[j]) /
+                                                (2 * (k[i] - k[i - 1]) * d * std::abs(dOmega[j]))
+                                          : 0;
+            int n_terms = too_slow(0.5 * fall * d1) ? 1 : J;
+            for (int q = 1; q < n_terms; ++q) {
+                if (q == 1) {
+                    s.noalias() = M[1] * v[0];
+                } else {
+                    s.noalias() = M[1] * v[q - 1];
+                    for (int r = 2; r <= q; ++r) s.noalias() += M[r] * v[q - r];
+                    m[q] = w.cwiseProduct(s).sum();
+                    if (q == 2 && too_slow(std::abs(m[2]) / std::abs(m[1]) * d1)) {
+                        n_terms = 2;
+                        break;
+                    }
+                    for (int r = 1; r < q; ++r) s -= m[r] * v[q - r];
+                }
+                t1 = luV.solve(s);
+                for (int r = 0; r < 2 * N; ++r) t1[r] = r == p ? cplx(0) : t1[r] / (mu[p] - mu[r]);
+                v[q].noalias() = V * t1;
+            }
+            if (n_terms == J) {
+                s.noalias() = M[1] * v[J - 1];
+                for (int r = 2; r <= J; ++r) s.noalias() += M[r] * v[J - r];
+                m[J] = w.cwiseProduct(s).sum();
+            }
+
+            // The complex x at which Ω is the row's real frequency Ω0 = Re Ω:
+            // μ = i·(1 + α²)·Ω0, the root of the series by Newton's method from
+            // its first-order step.
+            cplx t = (target - m[0]) / m[1], value = 0, slope = m[1];
+            for (int it = 0; it < 30; ++it) {
+                value = m[n_terms], slope = 0;
+                for (int q = n_terms - 1; q >= 0; --q) slope = slope * t + value, value = value * t + m[q];
+                const cplx step = (value - target) / slope;
+                t -= step;
+                if (!(std::abs(step) > 1e-16 * std::abs(t))) break;
+            }
+            // The error of that root: the next term, guessed from the ratio of
+            // the last ones (twice over, should one of them vanish), over μ_1.
+            double miss = INFINITY, ratio = INFINITY;
+            if (n_terms >= 2) {
+                std::array<double, J + 1> size;
+                for (int q = 0; q <= n_terms; ++q) size[q] = std::abs(m[q]) * std::pow(std::abs(t), q);
+                ratio = std::max(size[n_terms] / size[n_terms - 1], size[n_terms - 1] / size[n_terms - 2]);
+                miss = std::max(size[n_terms] * ratio, size[n_terms - 1] * ratio * ratio) / std::abs(m[1]);
+            }
+            const bool converges = std::isfinite(miss) && ratio < 0.3;
+            cplx z = x + t;
+            {
+                const double tol = 1e-12 * std::fabs(z.imag()) + 1e-15 * std::abs(z);
+                // Far from the real axis the first-order step is no guide (vg near zero).
+                if (n_terms == J && converges && 10 * miss <= tol && std::abs(z - x1) <= reach && reach <= 4 * std::max(x, 1.0) &&
+                    z.real() >= 0) {
+                    L = d / std::fabs(z.imag());
+                    root_before[j] = last_root[j];
+                    last_root[j] = {true, O0, z, 1.0 / (cplx(0, -1) * slope / (1 + a * a))};
+                    continue;
+                }
+            }
+            // Newton in complex x on Ω(x) = Ω0, Ω and its slope from a two-sided
+            // Rayleigh quotient iteration that starts at the row's eigenvectors
+            // (K·v = Ω·B·v, yᵀ·K = Ω·yᵀ·B with y = (α + J)·w), from the series'
+            // root where the series converges.
+            xv = V.col(p);
             yv.head(N) = a * w.head(N) - w.tail(N);
             yv.tail(N) = a * w.tail(N) + w.head(N);
-            // A second-order start, Ω'' from this row's slope and the last row's.
-            cplx z = x1;
             // The error of the start, guessed from the size of its last term.
-            double error = INFINITY;
-            if (i > 0 && N == N_before && k[i] != k[i - 1]) {
-                const cplx d2 = (dOmega[j] - dOmega_before[j]) / ((k[i] - k[i - 1]) * d), d1 = x1 - x;
-                const cplx x2 = x1 - d2 / (2.0 * dOmega[j]) * d1 * d1;
-                if (std::abs(x2 - x1) <= 0.3 * std::abs(d1)) z = x2, error = std::norm(x2 - x1) / std::abs(d1);
+            double error = converges ? miss : INFINITY;
+            if (!converges) {
+                z = x1;
+                // A second-order start, Ω'' from this row's slope and the last row's.
+                if (i > 0 && N == N_before && k[i] != k[i - 1]) {
+                    const cplx d2 = (dOmega[j] - dOmega_before[j]) / ((k[i] - k[i - 1]) * d), d1 = x1 - x;
+                    const cplx x2 = x1 - d2 / (2.0 * dOmega[j]) * d1 * d1;
+                    if (std::abs(x2 - x1) <= 0.3 * std::abs(d1)) z = x2, error = std::norm(x2 - x1) / std::abs(d1);
+                }
             }
             // Far from the real axis (slow, strongly damped waves) the roots of
             // the last two rows do better: the inverse function x(Ω) continued
@@ -288,20 +405,18 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             // is less than its difference from the second-order Taylor step.
             const root &r1 = last_root[j], &r0 = root_before[j];
             if (r1.ok && r0.ok && r0.O != r1.O) {
-                const double h = r1.O - r0.O, t = (O0 - r0.O) / h, dO = O0 - r1.O;
+                const double h = r1.O - r0.O, tt = (O0 - r0.O) / h, dO = O0 - r1.O;
                 const cplx taylor = r1.z + r1.dz * dO + 0.5 * (r1.dz - r0.dz) / h * dO * dO;
-                const cplx zp = (2 * t * t * t - 3 * t * t + 1) * r0.z + (t * t * t - 2 * t * t + t) * h * r0.dz +
-                                (3 * t * t - 2 * t * t * t) * r1.z + (t * t * t - t * t) * h * r1.dz;
+                const cplx zp = (2 * tt * tt * tt - 3 * tt * tt + 1) * r0.z + (tt * tt * tt - 2 * tt * tt + tt) * h * r0.dz +
+                                (3 * tt * tt - 2 * tt * tt * tt) * r1.z + (tt * tt * tt - tt * tt) * h * r1.dz;
                 if (std::abs(zp - taylor) < error && std::abs(zp - x1) <= std::abs(x1 - x)) z = zp;
             }
             cplx sigma = O0, z_before = x, slope_before = dOmega[j], slope_last = dOmega[j];
             bool done = false;
             double last = INFINITY;
-            // Far from the real axis the first-order step is no guide (vg near zero).
-            const double reach = std::abs(x1 - x);
             for (int it = 0; it < 8 && !done && reach <= 4 * std::max(x, 1.0); ++it) {
-                S.at(z, Kc, dKc);
-                C = Kc;
+                S.at<1>(z, Kc);
+                C = Kc[0];
                 C -= sigma * B;
                 lu.compute(C);
                 apply_B(xv, N, a, false, t1);
@@ -310,23 +425,24 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 yv = lu.transpose().solve(t1);
                 xv /= xv.norm(), yv /= yv.norm();
                 apply_B(xv, N, a, false, Bx);
-                Kx.noalias() = Kc * xv;
+                Kx.noalias() = Kc[0] * xv;
                 const cplx yBx = yv.cwiseProduct(Bx).sum(), yKx = yv.cwiseProduct(Kx).sum();
                 sigma = yKx / yBx;
-                Kx.noalias() = dKc * xv;
-                const cplx slope = yv.cwiseProduct(Kx).sum() / yBx;
-                const cplx step = (sigma - O0) / slope;
-                slope_last = slope;
+                Kx.noalias() = Kc[1] * xv;
+                const cplx slope_z = yv.cwiseProduct(Kx).sum() / yBx;
+                const cplx step = (sigma - O0) / slope_z;
+                slope_last = slope_z;
                 // Newton's error after this step is about |Ω''/(2Ω')|·step²,
                 // Ω'' from the slopes here and at the point before.
-                const double curvature = std::abs(slope - slope_before) / (std::abs(z - z_before) * 2 * std::abs(slope));
-                z_before = z, slope_before = slope;
+                const double curvature =
+                    std::abs(slope_z - slope_before) / (std::abs(z - z_before) * 2 * std::abs(slope_z));
+                z_before = z, slope_before = slope_z;
                 z -= step;
                 if (!(std::abs(step) <= 2 * reach) || !(z.real() >= 0)) break;
-                const double s = std::abs(step), tol = 1e-12 * std::fabs(z.imag()) + 1e-15 * std::abs(z);
-                if (it > 0 && !(s <= 0.5 * last)) break;
-                done = s <= tol || 10 * curvature * s * s <= tol;
-                last = s;
+                const double st = std::abs(step), tol = 1e-12 * std::fabs(z.imag()) + 1e-15 * std::abs(z);
+                if (it > 0 && !(st <= 0.5 * last)) break;
+                done = st <= tol || 10 * curvature * st * st <= tol;
+                last = st;
             }
             // On the mode: the correction to the first-order step is smaller than that step.
             root_before[j] = last_root[j];
@@ -355,9 +471,10 @@ std::vector<cplx> eigenfrequencies(const magnetic_film& film, const equilibrium&
     if (basis < modes) throw error("basis", "is smaller than the number of modes");
     if (!(k.real() >= 0) || !std::isfinite(std::abs(k))) throw error("k", "has not Re k >= 0 or is not finite");
     const stiffness S = stiffness_of(film, state, phi, basis);
-    matrix<cplx> K, dK, M;
-    S.at(k * film.d, K, dK);
-    llg(K, film.alpha, M);
+    taylor<cplx, 1> K;
+    matrix<cplx> M;
+    S.at<1>(k * film.d, K);
+    llg(K[0], film.alpha, M);
     Eigen::ComplexEigenSolver<matrix<cplx>> es(M, false);
     if (es.info() != Eigen::Success) throw error("", "the eigenproblem did not converge");
     std::vector<cplx> w;

@@ -112,15 +112,15 @@ modes_run read_modes(const modes_options& o) {
 
     try {
         modes_run r{magnetic_film(Ms, d, A, gamma, alpha, Ku, spins), state, phi, (int)n, {}, 0, ""};
-        r.basis = basis_size(r.film, r.modes, kmax);
-        r.k.resize(N);
-        const double step = (kmax - kmin) / (double)(N - 1);
-        for (int64_t i = 0; i < N; ++i) r.k[i] = (double)i * step + kmin;
         // Rounding leaves a field of nothing slightly positive at the edge of the stable states.
         if (!(state.H_int > 1e-9 * Ms))
             fail("the internal field along M is " +
                  g10(in(kind::field, "T", state.H_int / in(kind::field, "A/m", 1))) +
                  "T of mu0*H: M is not held stably there; a stronger --applied holds it");
+        r.basis = basis_size(r.film, r.state, r.modes, kmax);
+        r.k.resize(N);
+        const double step = (kmax - kmin) / (double)(N - 1);
+        for (int64_t i = 0; i < N; ++i) r.k[i] = (double)i * step + kmin;
         std::string& h = r.header;
         auto param = [&](const char* key, const std::string& given, const std::string& def) {
             h += std::string("; ") + key + " = " + (given.empty() ? def : given);

@@ -78,19 +78,30 @@ TEST(Dipolar, ClosedFormsAgreeWithQuadratureOfTheKernel) {
     const cplx xs[] = {0.03, 0.7, 3.0, 12.0, cplx(1.5, 0.4), cplx(0.2, -0.15)};
     for (pinning spins : {pinning::free, pinning::pinned})
         for (cplx x : xs) {
-            const auto el = msw::detail::dipolar(spins, 6, x);
+            const auto el = msw::detail::dipolar<3>(spins, 6, x);
+            // The Taylor terms against Cauchy's integral of the closed forms on
+            // a circle about x: c_j = mean of f(x + ρe^(iθ))·e^(−ijθ)/ρ^j.
+            const int points = 32;
+            const double rho = 0.05;
+            std::vector<msw::detail::dipolar_elements<cplx, 0>> ring;
+            for (int q = 0; q < points; ++q)
+                ring.push_back(msw::detail::dipolar<0>(spins, 6, x + rho * std::polar(1.0, 2 * pi * q / points)));
             for (int n = 0; n < 6; ++n)
                 for (int m = 0; m < 6; ++m) {
                     const std::string at = "pinned=" + std::to_string(spins == pinning::pinned) + " x=" +
                                            std::to_string(x.real()) + "+" + std::to_string(x.imag()) + "i n=" +
                                            std::to_string(n) + " m=" + std::to_string(m);
-                    EXPECT_LT(std::abs(el.Q(n, m) - quadrature(spins, n, m, x, false)), 1e-12) << at;
-                    EXPECT_LT(std::abs(el.R(n, m) - quadrature(spins, n, m, x, true)), 1e-12) << at;
-                    // The slopes against central differences of the closed forms.
-                    const double h = 1e-5;
-                    const auto up = msw::detail::dipolar(spins, 6, x + h), down = msw::detail::dipolar(spins, 6, x - h);
-                    EXPECT_LT(std::abs(el.dQ(n, m) - (up.Q(n, m) - down.Q(n, m)) / (2 * h)), 1e-8) << at;
-                    EXPECT_LT(std::abs(el.dR(n, m) - (up.R(n, m) - down.R(n, m)) / (2 * h)), 1e-8) << at;
+                    EXPECT_LT(std::abs(el.Q[0](n, m) - quadrature(spins, n, m, x, false)), 1e-12) << at;
+                    EXPECT_LT(std::abs(el.R[0](n, m) - quadrature(spins, n, m, x, true)), 1e-12) << at;
+                    for (int j = 1; j <= 3; ++j) {
+                        cplx q = 0, r = 0;
+                        for (int p = 0; p < points; ++p) {
+                            const cplx turn = std::polar(1.0, -2 * pi * j * p / points) / (points * std::pow(rho, j));
+                            q += ring[p].Q[0](n, m) * turn, r += ring[p].R[0](n, m) * turn;
+                        }
+                        EXPECT_LT(std::abs(el.Q[j](n, m) - q), 1e-9) << at << " term " << j;
+                        EXPECT_LT(std::abs(el.R[j](n, m) - r), 1e-9) << at << " term " << j;
+                    }
                 }
         }
 }
@@ -258,7 +269,8 @@ TEST(Modes, LifetimeGroupVelocityAndDecayLength) {
 
 TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
     // Films up to 400 nm at k up to 50 rad/µm, in the geometries of the
-    // slowest convergence: f changes by less than 1e-6 from the chosen basis to twice it.
+    // slowest convergence and at weak fields: f changes by less than 1e-6
+    // from the chosen basis to twice it.
     struct film_case {
         material m;
         double d, mu0H;
@@ -268,6 +280,7 @@ TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
         {py, 5e-9, 0.05, pinning::free},    {py, 20e-9, 0.05, pinning::free},    {py, 50e-9, 0.05, pinning::free},
         {yig, 20e-9, 0.05, pinning::free},  {yig, 100e-9, 0.05, pinning::free},  {yig, 200e-9, 0.01, pinning::free},
         {yig, 400e-9, 0.01, pinning::free},  {py, 20e-9, 0.05, pinning::pinned}, {yig, 100e-9, 0.05, pinning::pinned},
+        {py, 300e-9, 0.002, pinning::free},  {yig, 100e-9, 0.002, pinning::free},
     };
     for (const film_case& c : cases)
         for (double theta : {90.0, 45.0}) {
@@ -276,7 +289,7 @@ TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
             // Each k takes its own basis size.
             const auto a = msw::spin_wave_modes(f, {theta, c.mu0H / mu0}, 0, 5, ks);
             for (size_t i = 0; i < ks.size(); ++i) {
-                const int N = msw::basis_size(f, 5, ks[i]);
+                const int N = msw::basis_size(f, {theta, c.mu0H / mu0}, 5, ks[i]);
                 const auto b = msw::spin_wave_modes(f, {theta, c.mu0H / mu0}, 0, 5, {ks[i]}, 2 * N);
                 for (int j = 0; j < 5; ++j)
                     EXPECT_LT(rel(a.f[j * ks.size() + i], b.f[j]), 1e-6)

@@ -74,13 +74,14 @@ struct mode_timing {
 
 /// The expansion's size for a film at a wave number: enough standing waves for a relative error of the
 /// frequencies of the lowest five modes of 7e-7 or less (free spins) for YIG and permalloy films of
-/// 5–400 nm at k ≤ 50 rad/µm, in any direction of M and k at internal fields of 0.01 T and up, at most 160; pinned spins converge far more slowly and reach 1e-6 only where 160 waves suffice.
+/// 5–400 nm at k ≤ 50 rad/µm, in any direction of M and k and at internal fields of 1 mT and up, at most 160; pinned spins converge far more slowly and reach 1e-6 only where 160 waves suffice.
 /// @param film the film.
+/// @param state the static magnetisation: weak internal fields need more waves.
 /// @param modes how many modes are asked for, ≥ 1.
 /// @param k the wave number, rad/m, ≥ 0.
 /// @return the number of standing waves.
 /// @throws msw::error if a value is out of range.
-int basis_size(const magnetic_film& film, int modes, double k);
+int basis_size(const magnetic_film& film, const equilibrium& state, int modes, double k);
 
 /// The modes at each wave number of k.
 /// @param film the film.
@@ -90,7 +91,7 @@ int basis_size(const magnetic_film& film, int modes, double k);
 ///   Damon–Eshbach geometry, 90: along M); not used when θ = 0.
 /// @param modes how many modes, ≥ 1.
 /// @param k the wave numbers, rad/m, ≥ 0 and finite.
-/// @param basis standing waves in the expansion, ≥ modes; 0 takes basis_size(film, modes, k) at each k.
+/// @param basis standing waves in the expansion, ≥ modes; 0 takes basis_size(film, state, modes, k) at each k.
 /// @param timing where to add the time per column; nullptr for none.
 /// @return the columns. Decay lengths are NaN where the damped relation, continued in complex k from the
 ///   row's k at the row's real frequency, does not stay on the mode (an avoided crossing, vg near zero).
