@@ -162,16 +162,26 @@ modes_run read_modes(const modes_options& o) {
 std::string format_modes(const modes_run& run, const mode_columns& c) {
     std::string out;
     out.reserve((size_t)c.modes * c.points * 96);
+    // %.10g, as to_chars writes it with a precision: the same digits as C's
+    // printf, several times faster over a table.
     char buf[320];
+    auto put = [&](char*& p, double v) {
+        *p++ = '\t';
+        p = std::to_chars(p, buf + sizeof buf, v, std::chars_format::general, 10).ptr;
+    };
     for (int64_t j = 0; j < c.modes; ++j)
         for (int64_t i = 0; i < c.points; ++i) {
             const size_t q = (size_t)(j * c.points + i);
             const double k = run.k[i];
-            snprintf(buf, sizeof buf, "%d\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\n", (int)j,
-                     in(kind::frequency, "GHz", c.f[q]), in(kind::wavenumber, "rad/um", k / 100),
-                     in(kind::length, "um", 2 * detail::pi / k * 100), in(kind::velocity, "km/s", c.vg[q] * 100),
-                     in(kind::length, "um", c.decay[q] * 100), in(kind::time, "ns", c.lifetime[q]));
-            out += buf;
+            char* p = std::to_chars(buf, buf + sizeof buf, (int)j).ptr;
+            put(p, in(kind::frequency, "GHz", c.f[q]));
+            put(p, in(kind::wavenumber, "rad/um", k / 100));
+            put(p, in(kind::length, "um", 2 * detail::pi / k * 100));
+            put(p, in(kind::velocity, "km/s", c.vg[q] * 100));
+            put(p, in(kind::length, "um", c.decay[q] * 100));
+            put(p, in(kind::time, "ns", c.lifetime[q]));
+            *p++ = '\n';
+            out.append(buf, p);
         }
     return out;
 }

@@ -72,6 +72,16 @@ from_chars_result from_chars(const char* first, const char* last, double& value,
     return {end, errc{}};
 }
 
+// With a precision, only the general form, as printf's %.*g.
+to_chars_result to_chars(char* first, char* last, double value, chars_format fmt, int precision) {
+    if (fmt != chars_format::general) return {last, errc::invalid_argument};
+    char out[400];
+    const int n = snprintf(out, sizeof out, "%.*g", precision, value);
+    if (n < 0 || n > last - first) return {last, errc::value_too_large};
+    memcpy(first, out, n);
+    return {first + n, errc{}};
+}
+
 // As the host writes a number by itself: the fewest digits that read back
 // as value, in %f or %e, whichever is shorter (%f on a tie).
 to_chars_result to_chars(char* first, char* last, double value) {

@@ -11,6 +11,8 @@ namespace std {
 from_chars_result from_chars(const char* first, const char* last, double& value,
                              chars_format fmt = chars_format::general);
 to_chars_result to_chars(char* first, char* last, double value);
+// and with a precision, as printf's %.*g (general) writes it.
+to_chars_result to_chars(char* first, char* last, double value, chars_format fmt, int precision);
 
 // The host divides complex numbers by Smith's method and takes sqrt and atan
 // from the C library, where a real argument gives an imaginary part of
