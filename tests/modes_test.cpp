@@ -269,8 +269,10 @@ TEST(Modes, LifetimeGroupVelocityAndDecayLength) {
 
 TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
     // Films up to 400 nm at k up to 50 rad/µm, in the geometries of the
-    // slowest convergence and at weak fields: f changes by less than 1e-6
-    // from the chosen basis to twice it.
+    // slowest convergence and at weak fields, from the chosen basis to twice
+    // it: f and the lifetime change by less than 1e-6, vg by less than 5e-4
+    // of |vg| or of 1 % of ω_M·d, whichever is larger, and the decay length
+    // by less than 1e-4 (3e-4 with pinned spins) where |vg| is above that.
     struct film_case {
         material m;
         double d, mu0H;
@@ -284,17 +286,27 @@ TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
     };
     for (const film_case& c : cases)
         for (double theta : {90.0, 45.0}) {
-            const msw::magnetic_film f(c.m.Ms, c.d, c.m.A, c.m.gamma, 0, 0, c.spins);
+            const msw::magnetic_film f(c.m.Ms, c.d, c.m.A, c.m.gamma, 1e-3, 0, c.spins);
+            const double v0 = 0.01 * f.omega_M() * c.d;
             const std::vector<double> ks = {0, 1e6, 1e7, 5e7};
             // Each k takes its own basis size.
             const auto a = msw::spin_wave_modes(f, {theta, c.mu0H / mu0}, 0, 5, ks);
             for (size_t i = 0; i < ks.size(); ++i) {
                 const int N = msw::basis_size(f, {theta, c.mu0H / mu0}, 5, ks[i]);
                 const auto b = msw::spin_wave_modes(f, {theta, c.mu0H / mu0}, 0, 5, {ks[i]}, 2 * N);
-                for (int j = 0; j < 5; ++j)
-                    EXPECT_LT(rel(a.f[j * ks.size() + i], b.f[j]), 1e-6)
-                        << "d=" << c.d << " pinned=" << (c.spins == pinning::pinned) << " theta=" << theta
-                        << " N=" << N << " k=" << ks[i] << " mode " << j;
+                for (int j = 0; j < 5; ++j) {
+                    const std::string at = "d=" + std::to_string(c.d) + " pinned=" +
+                                           std::to_string(c.spins == pinning::pinned) + " theta=" +
+                                           std::to_string(theta) + " N=" + std::to_string(N) + " k=" +
+                                           std::to_string(ks[i]) + " mode " + std::to_string(j);
+                    const size_t q = j * ks.size() + i;
+                    EXPECT_LT(rel(a.f[q], b.f[j]), 1e-6) << at;
+                    EXPECT_LT(rel(a.lifetime[q], b.lifetime[j]), 1e-6) << at;
+                    EXPECT_LT(std::fabs(a.vg[q] - b.vg[j]), 5e-4 * std::max(std::fabs(b.vg[j]), v0)) << at;
+                    if (std::fabs(b.vg[j]) > v0 && std::isfinite(b.decay[j])) {
+                        EXPECT_LT(rel(a.decay[q], b.decay[j]), c.spins == pinning::free ? 1e-4 : 3e-4) << at;
+                    }
+                }
             }
         }
 }
