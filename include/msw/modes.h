@@ -69,7 +69,7 @@ struct mode_timing {
     double eigen = 0;     ///< the eigenproblem with its eigenvectors
     double vg = 0;        ///< the left eigenvectors and the derivative
     double lifetime = 0;  ///< the lifetime from the eigenvalues
-    double decay = 0;     ///< Newton in complex k
+    double decay = 0;     ///< the series of each mode's eigenvalue in k, and Newton in complex k
 };
 
 /// The expansion's size for a film at a wave number: enough standing waves for a relative error of the
