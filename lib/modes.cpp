@@ -313,18 +313,19 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             const double O0 = Omega[j].real();
             const cplx target = cplx(0, 1 + a * a) * O0;
             const cplx x1 = x - cplx(0, Omega[j].imag()) / dOmega[j];
-            const double reach = std::abs(x1 - x), d1 = reach;
+            const double reach = std::abs(x1 - x);
             v[0] = V.col(p);
             // Terms that fall too slowly to meet the tolerance by order J leave
             // the root to Newton's method: the ratio of the second term to the
-            // first, from the slopes of this row and the last (μ_2 = μ''/2), and
-            // then from μ_2 itself.
+            // first, |μ_2/μ_1|·|t|, guessed from the slopes of this row and the
+            // last (μ_2 = μ''/2; halved, lest a rough guess turn away a series
+            // that would do), then from μ_2 itself.
             auto too_slow = [&](double ratio) { return !(std::pow(ratio, J) <= 1e-9); };
             const bool neighbour = i > 0 && N == N_before && k[i] != k[i - 1];
             const double fall = neighbour ? std::abs(dOmega[j] - dOmega_before[j]) /
                                                 (2 * (k[i] - k[i - 1]) * d * std::abs(dOmega[j]))
                                           : 0;
-            int n_terms = too_slow(0.5 * fall * d1) ? 1 : J;
+            int n_terms = too_slow(0.5 * fall * reach) ? 1 : J;
             for (int q = 1; q < n_terms; ++q) {
                 if (q == 1) {
                     s.noalias() = M[1] * v[0];
@@ -332,7 +333,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                     s.noalias() = M[1] * v[q - 1];
                     for (int r = 2; r <= q; ++r) s.noalias() += M[r] * v[q - r];
                     m[q] = w.cwiseProduct(s).sum();
-                    if (q == 2 && too_slow(std::abs(m[2]) / std::abs(m[1]) * d1)) {
+                    if (q == 2 && too_slow(std::abs(m[2]) / std::abs(m[1]) * reach)) {
                         n_terms = 2;
                         break;
                     }
@@ -373,8 +374,8 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             {
                 const double tol = 1e-12 * std::fabs(z.imag()) + 1e-15 * std::abs(z);
                 // Far from the real axis the first-order step is no guide (vg near zero).
-                if (n_terms == J && converges && 10 * miss <= tol && std::abs(z - x1) <= reach && reach <= 4 * std::max(x, 1.0) &&
-                    z.real() >= 0) {
+                if (n_terms == J && converges && 10 * miss <= tol && std::abs(z - x1) <= reach &&
+                    reach <= 4 * std::max(x, 1.0) && z.real() >= 0) {
                     L = d / std::fabs(z.imag());
                     root_before[j] = last_root[j];
                     last_root[j] = {true, O0, z, 1.0 / (cplx(0, -1) * slope / (1 + a * a))};
@@ -407,7 +408,8 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             if (r1.ok && r0.ok && r0.O != r1.O) {
                 const double h = r1.O - r0.O, tt = (O0 - r0.O) / h, dO = O0 - r1.O;
                 const cplx taylor = r1.z + r1.dz * dO + 0.5 * (r1.dz - r0.dz) / h * dO * dO;
-                const cplx zp = (2 * tt * tt * tt - 3 * tt * tt + 1) * r0.z + (tt * tt * tt - 2 * tt * tt + tt) * h * r0.dz +
+                const cplx zp = (2 * tt * tt * tt - 3 * tt * tt + 1) * r0.z +
+                                (tt * tt * tt - 2 * tt * tt + tt) * h * r0.dz +
                                 (3 * tt * tt - 2 * tt * tt * tt) * r1.z + (tt * tt * tt - tt * tt) * h * r1.dz;
                 if (std::abs(zp - taylor) < error && std::abs(zp - x1) <= std::abs(x1 - x)) z = zp;
             }

@@ -74,7 +74,8 @@ struct mode_timing {
 
 /// The expansion's size for a film at a wave number: enough standing waves for a relative error of the
 /// frequencies of the lowest five modes of 7e-7 or less (free spins) for YIG and permalloy films of
-/// 5–400 nm at k ≤ 50 rad/µm, in any direction of M and k and at internal fields of 1 mT and up, at most 160; pinned spins converge far more slowly and reach 1e-6 only where 160 waves suffice.
+/// 5–400 nm at k ≤ 50 rad/µm, in any direction of M and k and at internal fields of 1 mT and up, at
+/// most 160; pinned spins converge far more slowly and reach 1e-6 only where 160 waves suffice.
 /// @param film the film.
 /// @param state the static magnetisation: weak internal fields need more waves.
 /// @param modes how many modes are asked for, ≥ 1.
