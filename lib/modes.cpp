@@ -114,10 +114,14 @@ void apply_B(const Eigen::VectorXcd& v, int N, double alpha, bool transposed, Ei
     out.tail(N) = i * (s * v.head(N) + alpha * v.tail(N));
 }
 
-stiffness stiffness_of(const magnetic_film& f, const equilibrium& s, double phi, int N) {
-    if (!(s.theta >= 0 && s.theta <= 180)) throw error("theta", "is not in [0, 180] degrees");
+void require_positive_field(const magnetic_film& f, const equilibrium& s) {
     if (!(s.H_int > 1e-9 * f.Ms) || !std::isfinite(s.H_int))
         throw error("H_int", "is not a positive finite field: the state is not stable");
+}
+
+stiffness stiffness_of(const magnetic_film& f, const equilibrium& s, double phi, int N) {
+    if (!(s.theta >= 0 && s.theta <= 180)) throw error("theta", "is not in [0, 180] degrees");
+    require_positive_field(f, s);
     if (!std::isfinite(phi)) throw error("phi", "is not finite");
     const double t = detail::radians(s.theta), p = detail::radians(phi);
     stiffness k{N,
@@ -162,8 +166,7 @@ double magnetic_film::omega_M() const { return 2 * detail::pi * gamma * mu0 * Ms
 int basis_size(const magnetic_film& film, const equilibrium& state, int modes, double k) {
     if (modes < 1) throw error("modes", "is below 1");
     if (!(k >= 0) || !std::isfinite(k)) throw error("k", "is not a finite wave number >= 0");
-    if (!(state.H_int > 1e-9 * film.Ms) || !std::isfinite(state.H_int))
-        throw error("H_int", "is not a positive finite field: the state is not stable");
+    require_positive_field(film, state);
     // The error falls as N^−5 for free spins and far more slowly for pinned
     // ones (the sine series of a profile whose curvature does not vanish at
     // the surfaces); the size needed grows as d/l_ex, times a function of
@@ -202,12 +205,13 @@ struct workspace {
     Eigen::EigenSolver<matrix<double>> es;
     Eigen::PartialPivLU<matrix<cplx>> lu, luV;
     std::array<Eigen::VectorXcd, series_order> v;  // the eigenvector's terms in x
+    std::vector<Eigen::VectorXcd> s1;                // M[1]·v_0 of each mode, for vg and the series
     Eigen::VectorXcd s, xv, yv, t1, Bx, Kx;
     std::vector<int> order;
 
     workspace(int N_, int modes, double alpha)
         : N(N_), V(2 * N, 2 * N), C(2 * N, 2 * N), Wl(2 * N, modes), B(B_of(N, alpha)), es(2 * N), lu(2 * N),
-          luV(2 * N), s(2 * N), xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N), order(2 * N) {
+          luV(2 * N), s1(modes, Eigen::VectorXcd(2 * N)), s(2 * N), xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N), order(2 * N) {
         for (auto& m : K) m.resize(2 * N, 2 * N);
         for (auto& m : M) m.resize(2 * N, 2 * N);
         for (auto& m : Kc) m.resize(2 * N, 2 * N);
@@ -253,7 +257,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes, a);
         c.basis = std::max(c.basis, N);
         S.N = N;
-        auto& [N_, K, M, Kc, V, C, Wl, B, es, lu, luV, v, s, xv, yv, t1, Bx, Kx, order] = *ws;
+        auto& [N_, K, M, Kc, V, C, Wl, B, es, lu, luV, v, s1, s, xv, yv, t1, Bx, Kx, order] = *ws;
         (void)N_;
         S.at<J>(x, K);
         llg(K[0], a, M[0]);
@@ -282,8 +286,8 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             const int p = order[j];
             Omega[j] = cplx(0, -1) * mu[p] / (1 + a * a);
             // dμ/dx = wᵀ·M'·v with wᵀ the row of V⁻¹.
-            s.noalias() = M[1] * V.col(p);
-            series[j][0] = mu[p], series[j][1] = Wl.col(j).cwiseProduct(s).sum();
+            s1[j].noalias() = M[1] * V.col(p);
+            series[j][0] = mu[p], series[j][1] = Wl.col(j).cwiseProduct(s1[j]).sum();
             dOmega[j] = cplx(0, -1) * series[j][1] / (1 + a * a);
             c.vg[j * k.size() + i] = wM * d * dOmega[j].real();
         }
@@ -314,6 +318,9 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             const cplx target = cplx(0, 1 + a * a) * O0;
             const cplx x1 = x - cplx(0, Omega[j].imag()) / dOmega[j];
             const double reach = std::abs(x1 - x);
+            // Ω'' from this row's slope and the last row's, where there is one.
+            const bool neighbour = i > 0 && N == N_before && k[i] != k[i - 1];
+            const cplx d2 = neighbour ? (dOmega[j] - dOmega_before[j]) / ((k[i] - k[i - 1]) * d) : cplx(0);
             v[0] = V.col(p);
             // Terms that fall too slowly to meet the tolerance by order J leave
             // the root to Newton's method: the ratio of the second term to the
@@ -321,40 +328,27 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             // last (μ_2 = μ''/2; halved, lest a rough guess turn away a series
             // that would do), then from μ_2 itself.
             auto too_slow = [&](double ratio) { return !(std::pow(ratio, J) <= 1e-9); };
-            const bool neighbour = i > 0 && N == N_before && k[i] != k[i - 1];
-            const double fall = neighbour ? std::abs(dOmega[j] - dOmega_before[j]) /
-                                                (2 * (k[i] - k[i - 1]) * d * std::abs(dOmega[j]))
-                                          : 0;
-            int n_terms = too_slow(0.5 * fall * reach) ? 1 : J;
-            for (int q = 1; q < n_terms; ++q) {
-                if (q == 1) {
-                    s.noalias() = M[1] * v[0];
-                } else {
-                    s.noalias() = M[1] * v[q - 1];
-                    for (int r = 2; r <= q; ++r) s.noalias() += M[r] * v[q - r];
-                    m[q] = w.cwiseProduct(s).sum();
-                    if (q == 2 && too_slow(std::abs(m[2]) / std::abs(m[1]) * reach)) {
-                        n_terms = 2;
-                        break;
-                    }
-                    for (int r = 1; r < q; ++r) s -= m[r] * v[q - r];
-                }
+            int n_terms = too_slow(0.5 * std::abs(d2) / (2 * std::abs(dOmega[j])) * reach) ? 1 : J;
+            // s holds s_(q−1); v_(q−1) from it, then s_q and μ_q.
+            s = s1[j];
+            for (int q = 2; q <= n_terms; ++q) {
+                for (int r = 1; r < q - 1; ++r) s -= m[r] * v[q - 1 - r];
                 t1 = luV.solve(s);
                 for (int r = 0; r < 2 * N; ++r) t1[r] = r == p ? cplx(0) : t1[r] / (mu[p] - mu[r]);
-                v[q].noalias() = V * t1;
-            }
-            if (n_terms == J) {
-                s.noalias() = M[1] * v[J - 1];
-                for (int r = 2; r <= J; ++r) s.noalias() += M[r] * v[J - r];
-                m[J] = w.cwiseProduct(s).sum();
+                v[q - 1].noalias() = V * t1;
+                s.noalias() = M[1] * v[q - 1];
+                for (int r = 2; r <= q; ++r) s.noalias() += M[r] * v[q - r];
+                m[q] = w.cwiseProduct(s).sum();
+                if (q == 2 && too_slow(std::abs(m[2]) / std::abs(m[1]) * reach)) n_terms = 2;
             }
 
             // The complex x at which Ω is the row's real frequency Ω0 = Re Ω:
             // μ = i·(1 + α²)·Ω0, the root of the series by Newton's method from
             // its first-order step.
-            cplx t = (target - m[0]) / m[1], value = 0, slope = m[1];
+            cplx t = (target - m[0]) / m[1], slope;
             for (int it = 0; it < 30; ++it) {
-                value = m[n_terms], slope = 0;
+                cplx value = m[n_terms];
+                slope = 0;
                 for (int q = n_terms - 1; q >= 0; --q) slope = slope * t + value, value = value * t + m[q];
                 const cplx step = (value - target) / slope;
                 t -= step;
@@ -393,9 +387,9 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             double error = converges ? miss : INFINITY;
             if (!converges) {
                 z = x1;
-                // A second-order start, Ω'' from this row's slope and the last row's.
-                if (i > 0 && N == N_before && k[i] != k[i - 1]) {
-                    const cplx d2 = (dOmega[j] - dOmega_before[j]) / ((k[i] - k[i - 1]) * d), d1 = x1 - x;
+                // A second-order start, from the estimate of Ω''.
+                if (neighbour) {
+                    const cplx d1 = x1 - x;
                     const cplx x2 = x1 - d2 / (2.0 * dOmega[j]) * d1 * d1;
                     if (std::abs(x2 - x1) <= 0.3 * std::abs(d1)) z = x2, error = std::norm(x2 - x1) / std::abs(d1);
                 }
