@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <tuple>
 #include <vector>
 
 #include "constants.h"
 #include "msw/modes.h"
+#include "surface_basis.h"
 
 namespace msw::detail {
 
@@ -65,6 +67,16 @@ jet<T, O> constant(T v) {
 template <class T>
 using matrix = Eigen::Matrix<T, Eigen::Dynamic, Eigen::Dynamic>;
 
+// The standing waves of a basis of N functions: with free spins and N ≥ 3
+// the last two are the surface polynomials.
+inline int standing_waves(pinning spins, int N) { return spins == pinning::free && N >= 3 ? N - 2 : N; }
+
+// The parity about the mid-plane of the n-th function: 0 even, 1 odd.
+inline int parity(pinning spins, int N, int n) {
+    const int Nc = standing_waves(spins, N);
+    return n < Nc ? n % 2 : n - Nc;
+}
+
 // With m(z) = Σ a_m·u_m(z) over the film, u_m the standing waves normalised
 // to a mean square of 1, and x = kd, the dipolar field's projections
 // (1/d)∫u_n·h dz are −Σ (G_nm)·a_m with, along k and along the normal,
@@ -96,11 +108,89 @@ jet<T, O> phi2(const jet<T, O>& X, const jet<T, O>& e) {
     return (e - constant<T, O>(T(1)) + X) / (X * X);
 }
 
+// The elements of the surface polynomials, in the last two rows and
+// columns of el, the standing waves' block (Nc × Nc) already there; ta and
+// inv are the standing waves' x²/(x² + a²) and 1/(x² + a²).
+// With E_i = ∫p_i·e^(−xζ) and the potentials of the standing waves,
+//   Q(u_n, p_i) = c_n·x²/(x² + a²)·(∫p_i·cos(aζ) − E_i)        (one parity),
+//   R(p_i, u_n) = c_n·(x·a·∫p_i·sin(aζ) − x²·E_i)/(x² + a²)      (the two),
+// and Q(p_i, p_i), R(p_0, p_1) = x·∫e^(−xs)·W(s) ds; all are moments
+// L_j = ∫ζ^j·e^(−xζ), whose slopes are −L_(j+1). Then e_i = (p_i − Σ C_in·u_n)/ν_i.
+template <class T, int O>
+void surface_elements(const surface_basis& b, const jet<T, O>& X, const std::vector<jet<T, O>>& ta,
+                      const std::vector<jet<T, O>>& inv, dipolar_elements<T, O>& el) {
+    using D = jet<T, O>;
+    const int Nc = b.Nc;
+    constexpr int jmax = surface_basis::wdegree + O;
+    std::array<T, jmax + 1> L;
+    laplace_moments(X.c[0], jmax, L.data());
+    double fact[O + 1];
+    fact[0] = 1;
+    for (int r = 1; r <= O; ++r) fact[r] = fact[r - 1] * r;
+    // Σ_j w_j·L_j(x + t) = Σ_r t^r·(−1)^r/r!·Σ_j w_j·L_(j+r).
+    auto moment = [&](const double* w, int deg) {
+        D v;
+        for (int r = 0; r <= O; ++r) {
+            T s = T(0);
+            for (int j = 0; j <= deg; ++j) s += w[j] * L[j + r];
+            v.c[r] = (r % 2 ? -1.0 : 1.0) / fact[r] * s;
+        }
+        return v;
+    };
+    const D E[2] = {moment(b.p[0].data(), surface_basis::degree), moment(b.p[1].data(), surface_basis::degree)};
+    const D Qpp[2] = {X * moment(b.W[0].data(), surface_basis::wdegree),
+                      X * moment(b.W[1].data(), surface_basis::wdegree)};
+    const D R01 = X * moment(b.W[2].data(), surface_basis::wdegree);
+    // gQ[i][n] = Q(u_n, p_i), gR[i][n] = R(u_n, p_i) = −R(p_i, u_n).
+    std::vector<D> gQ[2], gR[2];
+    for (int i = 0; i < 2; ++i) {
+        gQ[i].assign(Nc, D{}), gR[i].assign(Nc, D{});
+        for (int n = 0; n < Nc; ++n) {
+            const double cn = n ? std::sqrt(2.0) : 1.0, a = n * pi;
+            if (n % 2 == i)
+                gQ[i][n] = cn * (ta[n] * (constant<T, O>(T(b.Pc[i][n])) - E[i]));
+            else if (n == 0)  // a = 0, where 1/(x² + a²) is not finite at x = 0
+                gR[i][n] = E[i];
+            else
+                gR[i][n] = cn * (ta[n] * E[i] - (a * b.Ps[i][n]) * (X * inv[n]));
+        }
+    }
+    for (int j = 0; j <= O; ++j) {
+        for (auto [G, g, pp, sign] : {std::tuple{&el.Q[j], gQ, 0, 1.0}, std::tuple{&el.R[j], gR, 1, -1.0}}) {
+            matrix<T>& M = *G;
+            // G(u_n, e_i) = (G(u_n, p_i) − Σ_m G(u_n, u_m)·C_im)/ν_i.
+            Eigen::Matrix<T, Eigen::Dynamic, 2> ue(Nc, 2);
+            for (int i = 0; i < 2; ++i)
+                for (int n = 0; n < Nc; ++n) {
+                    T v = g[i][n].c[j];
+                    for (int m = 0; m < Nc; ++m) v -= M(n, m) * b.C[i][m];
+                    ue(n, i) = v / b.nu[i];
+                }
+            // G(e_i, e_k) = (G(p_i, p_k) − Σ_m G(p_i, u_m)·C_km − Σ_n C_in·G(u_n, e_k)·ν_k)/(ν_i·ν_k),
+            // G(p_i, u_m) = sign·G(u_m, p_i).
+            for (int i = 0; i < 2; ++i)
+                for (int k = 0; k < 2; ++k) {
+                    T raw = T(0);
+                    if (pp == 0 && i == k) raw = Qpp[i].c[j];
+                    if (pp == 1 && i != k) raw = i == 0 ? R01.c[j] : -R01.c[j];
+                    T v = raw;
+                    for (int m = 0; m < Nc; ++m) v -= sign * g[i][m].c[j] * b.C[k][m];
+                    for (int n = 0; n < Nc; ++n) v -= b.C[i][n] * ue(n, k) * b.nu[k];
+                    M(Nc + i, Nc + k) = v / (b.nu[i] * b.nu[k]);
+                }
+            for (int i = 0; i < 2; ++i)
+                for (int n = 0; n < Nc; ++n) M(n, Nc + i) = ue(n, i), M(Nc + i, n) = sign * ue(n, i);
+        }
+    }
+}
+
 template <int O = 1, class T>
 dipolar_elements<T, O> dipolar(pinning spins, int N, T x) {
     // Every element is set below.
     dipolar_elements<T, O> el;
     for (int j = 0; j <= O; ++j) el.Q[j].resize(N, N), el.R[j].resize(N, N);
+    const int Nw = N;
+    N = standing_waves(spins, Nw);
     using D = jet<T, O>;
     D X = constant<T, O>(x);
     if (O > 0) X.c[1] = T(1);
@@ -158,6 +248,7 @@ dipolar_elements<T, O> dipolar(pinning spins, int N, T x) {
             }
             for (int j = 0; j <= O; ++j) el.Q[j](n, m) = q.c[j], el.R[j](n, m) = r.c[j];
         }
+    if (Nw > N) surface_elements(surface_basis_of(N), X, ta, inv, el);
     return el;
 }
 

@@ -41,6 +41,22 @@ namespace msw {
 namespace {
 
 using detail::matrix;
+
+// Eigen's LU with partial pivoting, less the L1 norm it keeps for a
+// condition estimate that nothing here asks for: a modulus per element,
+// a sixth of the LU's work at these sizes.
+struct complex_lu : Eigen::PartialPivLU<matrix<std::complex<double>>> {
+    explicit complex_lu(Eigen::Index n) : PartialPivLU(n) {}
+    void factor(const matrix<std::complex<double>>& A) {
+        m_lu = A;
+        m_rowsTranspositions.resize(A.rows());
+        TranspositionType::StorageIndex swaps;
+        Eigen::internal::partial_lu_inplace(m_lu, m_rowsTranspositions, swaps);
+        m_det_p = swaps % 2 ? -1 : 1;
+        m_p = m_rowsTranspositions;
+        m_isInitialized = true;
+    }
+};
 using cplx = std::complex<double>;
 using detail::mu0;
 
@@ -66,18 +82,20 @@ struct stiffness {
             Kj.resize(2 * N, 2 * N);
             for (int n = 0; n < N; ++n)
                 for (int m = 0; m < N; ++m) {
-                    // The phase makes i·R real and symmetric: (−1)^(n + 1)·R_nm.
-                    const double s = n % 2 ? 1.0 : -1.0;
+                    // The phase makes i·R real and symmetric: (−1)^(parity + 1)·R_nm.
+                    const double s = detail::parity(spins, N, n) ? 1.0 : -1.0;
                     const T Q = Qj(n, m), R = s * Rj(n, m);
                     Kj(n, m) = a11 * Q + b11 * R;
                     Kj(n, N + m) = Kj(N + m, n) = a12 * Q + b12 * R;
                     Kj(N + n, N + m) = a22 * Q;
                 }
         }
+        const int Nc = detail::standing_waves(spins, N);
         for (int n = 0; n < N; ++n) {
             const double kn = (spins == pinning::free ? n : n + 1) * detail::pi;
-            // h + l·(x² + kn²) and its terms 2l·x and l.
-            const T diag = h + l * (x * x + kn * kn);
+            // h + l·(x² + kn²) and its terms 2l·x and l; ∫e'² in place of kn² for the surface polynomials.
+            const double k2 = n < Nc ? kn * kn : detail::surface_basis_of(Nc).kappa[n - Nc];
+            const T diag = h + l * (x * x + k2);
             K[0](n, n) += diag + st * st * (1 - kappa_u);
             K[0](N + n, N + n) += diag;
             if (O >= 1) K[1](n, n) += 2 * l * x, K[1](N + n, N + n) += 2 * l * x;
@@ -167,25 +185,23 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
     if (modes < 1) throw error("modes", "is below 1");
     if (!(k >= 0) || !std::isfinite(k)) throw error("k", "is not a finite wave number >= 0");
     require_positive_field(film, state);
-    // The error falls as N^−5 for free spins and far more slowly for pinned
-    // ones (the sine series of a profile whose curvature does not vanish at
-    // the surfaces); the size needed grows as d/l_ex, times a function of
-    // k·l_ex that saturates (free spins) once the wavelength nears l_ex.
-    // Free spins: the least N with an error of 7e-7 or less over YIG and
-    // permalloy films of 5–400 nm at k ≤ 50 rad/µm, in every direction of M
-    // and k and at internal fields of 0.01–0.5 T (0.01 T, in the plane and
-    // Damon–Eshbach, is the slowest), as the convergence test checks; below
-    // h = H/Ms = 0.01 the slow waves need more, as (0.01/h)^0.16 (pinned
-    // spins: 2e-7 where 160 waves suffice).
+    // Free spins: standing waves and two surface polynomials, the fewest with
+    // an error of f of 5e-7 or less (against 100 functions) over 3000 random
+    // YIG and permalloy films of 5–400 nm at k ≤ 50 rad/µm, M and k in any
+    // direction, internal fields of 1 mT to 1 T and 1–8 modes. Each mode keeps
+    // its own standing wave and one more; one further for a single mode, for
+    // films thicker than 4·l_ex and for k·l_ex ≥ 0.5. The size grows as
+    // (d/l_ex)^0.8, slowly with k·l_ex. Pinned spins converge far more slowly
+    // (the sine series of a profile whose curvature does not vanish at the
+    // surfaces): 2e-7 where 160 waves suffice.
     const double l = std::sqrt(film.lambda_ex()), r = film.d / l, x = k * film.d, kl = k * l;
-    const double extra = std::max(0, modes - 5);
     double N;
     if (film.spins == pinning::free)
-        N = std::ceil(1 + 2.94 * std::pow(r, 0.985) * std::pow(kl / (kl + 0.281), 0.419) *
-                             std::max(1.0, std::pow(0.01 * film.Ms / state.H_int, 0.16)));
+        N = std::max(modes + 2.0 + (modes == 1 || r >= 4 || kl >= 0.5),
+                     std::ceil(4 + 1.74 * std::pow(r, 0.8) * std::pow(kl / (kl + 3), 0.15)));
     else
-        N = std::ceil(5 + 14 * r * std::min(1.0, std::pow(x, 0.3)));
-    return (int)std::min(std::max(film.spins == pinning::free ? 6.0 : modes + 4.0, N) + extra, 160.0);
+        N = std::max(modes + 4.0, std::ceil(5 + 14 * r * std::min(1.0, std::pow(x, 0.3)))) + std::max(0, modes - 5);
+    return (int)std::min(N, 160.0);
 }
 
 namespace {
@@ -203,7 +219,7 @@ struct workspace {
     taylor<cplx, 1> Kc;                           // at complex x, for Newton
     matrix<cplx> V, C, Wl, B;                     // Wl: the left eigenvectors of the modes, columns
     Eigen::EigenSolver<matrix<double>> es;
-    Eigen::PartialPivLU<matrix<cplx>> lu, luV;
+    complex_lu lu, luV;
     std::array<Eigen::VectorXcd, series_order> v;  // the eigenvector's terms in x
     std::vector<Eigen::VectorXcd> s1;                // M[1]·v_0 of each mode, for vg and the series
     Eigen::VectorXcd s, xv, yv, t1, Bx, Kx;
@@ -275,7 +291,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         tm.eigen += since(t0);
 
         // wᵀ = the row of V⁻¹: Vᵀ·w = e_p.
-        luV.compute(V);
+        luV.factor(V);
         for (int j = 0; j < modes; ++j) {
             t1.setZero();
             t1[order[j]] = 1;
@@ -414,7 +430,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 S.at<1>(z, Kc);
                 C = Kc[0];
                 C -= sigma * B;
-                lu.compute(C);
+                lu.factor(C);
                 apply_B(xv, N, a, false, t1);
                 xv = lu.solve(t1);
                 apply_B(yv, N, a, true, t1);

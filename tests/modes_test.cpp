@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dipolar.h"
+#include "surface_basis.h"
 #include "film_physics.h"
 #include "msw/equilibrium.h"
 #include "msw/error.h"
@@ -57,8 +58,11 @@ cplx integral(const rule& g, double a, double b, F f) {
 // (x/2)∫∫ u_n(ζ) u_m(ζ') K(ζ − ζ') e^(−x|ζ − ζ'|) dζ' dζ by quadrature, the
 // inner integral split at the kink ζ' = ζ; K = 1 (Q) or sign (R).
 cplx quadrature(pinning spins, int n, int m, cplx x, bool sign) {
+    // With free spins the last two of the six functions are the surface polynomials.
+    const int Nc = msw::detail::standing_waves(spins, 6);
     auto u = [&](int j, double z) {
         if (spins == pinning::pinned) return std::sqrt(2.0) * std::sin((j + 1) * pi * z);
+        if (j >= Nc) return msw::detail::surface_basis_of(Nc).value(j - Nc, z);
         return j ? std::sqrt(2.0) * std::cos(j * pi * z) : 1.0;
     };
     static const rule g24 = gauss(24), g40 = gauss(40);
@@ -86,24 +90,85 @@ TEST(Dipolar, ClosedFormsAgreeWithQuadratureOfTheKernel) {
             std::vector<msw::detail::dipolar_elements<cplx, 0>> ring;
             for (int q = 0; q < points; ++q)
                 ring.push_back(msw::detail::dipolar<0>(spins, 6, x + rho * std::polar(1.0, 2 * pi * q / points)));
+            // A surface function's elements are differences of the polynomial's
+            // own, over ν: their rounding grows by |p|/ν (about 20–30 here).
+            const int Nc = msw::detail::standing_waves(spins, 6);
+            auto gain = [&](int n) {
+                if (n < Nc) return 1.0;
+                const auto& b = msw::detail::surface_basis_of(Nc);
+                double p2 = b.nu[n - Nc] * b.nu[n - Nc];
+                for (double c : b.C[n - Nc]) p2 += c * c;
+                return std::sqrt(p2) / b.nu[n - Nc];
+            };
             for (int n = 0; n < 6; ++n)
                 for (int m = 0; m < 6; ++m) {
                     const std::string at = "pinned=" + std::to_string(spins == pinning::pinned) + " x=" +
                                            std::to_string(x.real()) + "+" + std::to_string(x.imag()) + "i n=" +
                                            std::to_string(n) + " m=" + std::to_string(m);
-                    EXPECT_LT(std::abs(el.Q[0](n, m) - quadrature(spins, n, m, x, false)), 1e-12) << at;
-                    EXPECT_LT(std::abs(el.R[0](n, m) - quadrature(spins, n, m, x, true)), 1e-12) << at;
+                    const double g = gain(n) * gain(m);
+                    EXPECT_LT(std::abs(el.Q[0](n, m) - quadrature(spins, n, m, x, false)), 1e-12 * g) << at;
+                    EXPECT_LT(std::abs(el.R[0](n, m) - quadrature(spins, n, m, x, true)), 1e-12 * g) << at;
                     for (int j = 1; j <= 3; ++j) {
                         cplx q = 0, r = 0;
                         for (int p = 0; p < points; ++p) {
                             const cplx turn = std::polar(1.0, -2 * pi * j * p / points) / (points * std::pow(rho, j));
                             q += ring[p].Q[0](n, m) * turn, r += ring[p].R[0](n, m) * turn;
                         }
-                        EXPECT_LT(std::abs(el.Q[j](n, m) - q), 1e-9) << at << " term " << j;
-                        EXPECT_LT(std::abs(el.R[j](n, m) - r), 1e-9) << at << " term " << j;
+                        EXPECT_LT(std::abs(el.Q[j](n, m) - q), 1e-9 * g) << at << " term " << j;
+                        EXPECT_LT(std::abs(el.R[j](n, m) - r), 1e-9 * g) << at << " term " << j;
                     }
                 }
         }
+}
+
+TEST(SurfaceBasis, OrthonormalWithItsExchangeByQuadrature) {
+    // The surface functions are orthonormal to each other and to the standing
+    // waves, flat at the faces, and their exchange ∫e'² is diagonal with them;
+    // quadrature of the library's own functions, with ∫e'² from differences.
+    const rule g = gauss(60);
+    for (int Nc : {1, 4, 9, 30}) {
+        const auto& b = msw::detail::surface_basis_of(Nc);
+        auto f = [&](int j, double z) { return j < Nc ? b.value(-1 - j, z) : b.value(j - Nc, z); };
+        auto df = [&](int j, double z) {
+            const double h = 1e-5;
+            return (f(j, z - 2 * h) - 8 * f(j, z - h) + 8 * f(j, z + h) - f(j, z + 2 * h)) / (12 * h);
+        };
+        for (int i = Nc; i < Nc + 2; ++i) {
+            for (int j = 0; j <= i; ++j) {
+                double m = 0, e = 0;
+                for (int panel = 0; panel < 4; ++panel) {
+                    m += integral(g, panel / 4.0, (panel + 1) / 4.0, [&](double z) { return f(i, z) * f(j, z); }).real();
+                    e += integral(g, panel / 4.0, (panel + 1) / 4.0, [&](double z) { return df(i, z) * df(j, z); }).real();
+                }
+                const std::string at = "Nc=" + std::to_string(Nc) + " i=" + std::to_string(i) + " j=" + std::to_string(j);
+                // The differences lose digits as the standing waves take more of p.
+                EXPECT_NEAR(m, i == j ? 1.0 : 0.0, 1e-11 * std::pow(Nc, 3.5)) << at;
+                EXPECT_NEAR(e, i == j ? b.kappa[i - Nc] : 0.0, 1e-6 * b.kappa[i - Nc]) << at;
+            }
+            EXPECT_GT(b.kappa[i - Nc], std::pow(Nc * pi, 2)) << "past the standing waves' exchange";
+        }
+    }
+}
+
+TEST(SurfaceBasis, HurwitzZetaAndLaplaceMoments) {
+    EXPECT_NEAR(msw::detail::hurwitz_zeta(2, 1), pi * pi / 6, 1e-15);
+    EXPECT_NEAR(msw::detail::hurwitz_zeta(6, 1), std::pow(pi, 6) / 945, 1e-15);
+    // Σ over odd n of n^−8 = (1 − 2^−8)·ζ(8) = 2^−8·ζ(8, ½).
+    EXPECT_NEAR(msw::detail::hurwitz_zeta(8, 0.5) / 256, (1 - 1.0 / 256) * std::pow(pi, 8) / 9450, 1e-15);
+    EXPECT_NEAR(msw::detail::hurwitz_zeta(10, 40.5), 1.0 / 9 * std::pow(40, -9.0), 1e-2 * std::pow(40, -9.0));
+    // ∫ζ^j·e^(−xζ) over [0, 1] by quadrature, on both sides of |x| = j and off the real axis.
+    const rule g = gauss(80);
+    for (cplx x : {cplx(0), cplx(1e-6), cplx(0.7), cplx(5.5), cplx(14.0), cplx(60.0), cplx(3, -9), cplx(0.2, 25)}) {
+        cplx L[16];
+        msw::detail::laplace_moments(x, 15, L);
+        for (int j = 0; j <= 15; ++j) {
+            const cplx q = integral(g, 0, 1, [&](double z) { return std::pow(z, j) * std::exp(-x * z); });
+            // Against the quadrature's own rounding, of the size of ∫|integrand|.
+            const double size = integral(g, 0, 1, [&](double z) { return std::abs(std::pow(z, j) * std::exp(-x * z)); }).real();
+            EXPECT_LT(std::abs(L[j] - q), 1e-14 * size)
+                << "x=" << x.real() << "+" << x.imag() << "i j=" << j;
+        }
+    }
 }
 
 // YIG and permalloy as the tests use them.

@@ -1,0 +1,156 @@
+#include "surface_basis.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "constants.h"
+
+namespace msw::detail {
+
+namespace {
+
+using poly = std::array<double, surface_basis::degree + 1>;
+
+// The r-th derivative of p at z.
+double derivative(const poly& p, int r, double z) {
+    double v = 0;
+    for (int j = surface_basis::degree; j >= r; --j) {
+        double f = 1;
+        for (int i = 0; i < r; ++i) f *= j - i;
+        v = v * z + f * p[j];
+    }
+    return v;
+}
+
+// [f·cos(nπζ)] from 0 to 1.
+double across(double f1, double f0, int n) { return (n % 2 ? -f1 : f1) - f0; }
+
+}  // namespace
+
+double hurwitz_zeta(int s, double q) {
+    // Euler–Maclaurin from the 12th term on.
+    constexpr int M = 12;
+    constexpr double B[] = {1.0 / 6, -1.0 / 30, 1.0 / 42, -1.0 / 30, 5.0 / 66, -691.0 / 2730, 7.0 / 6};
+    double sum = 0;
+    for (int k = 0; k < M; ++k) sum += std::pow(q + k, -s);
+    const double a = q + M;
+    sum += std::pow(a, 1 - s) / (s - 1) + 0.5 * std::pow(a, -s);
+    // B_2j/(2j)!·s(s + 1)···(s + 2j − 2)·a^(−s − 2j + 1).
+    double rising = s, fact = 2;
+    for (int j = 1; j <= 7; ++j) {
+        sum += B[j - 1] / fact * rising * std::pow(a, -s - 2 * j + 1);
+        rising *= (s + 2 * j - 1) * (s + 2 * j);
+        fact *= (2 * j + 1) * (2 * j + 2);
+    }
+    return sum;
+}
+
+namespace {
+
+surface_basis make(int Nc) {
+    surface_basis b;
+    b.Nc = Nc;
+    // p_0 = ζ² − 2ζ³ + ζ⁴, p_1 = (ζ − ½)·p_0.
+    b.p[0] = {0, 0, 1, -2, 1, 0};
+    b.p[1] = {0, 0, -0.5, 2, -2.5, 1};
+    for (int i = 0; i < 2; ++i) {
+        const poly& p = b.p[i];
+        b.Pc[i].assign(Nc, 0), b.Ps[i].assign(Nc, 0), b.C[i].assign(Nc, 0);
+        for (int n = 0; n < Nc; ++n) {
+            double c = 0, s = 0;
+            if (n == 0) {
+                for (int j = 0; j <= surface_basis::degree; ++j) c += p[j] * (1.0 / (j + 1));
+            } else {
+                // By parts: ∫p·cos(aζ) = Σ_k (−1)^k·[p^(2k+1)·cos(aζ)]/a^(2k+2),
+                // ∫p·sin(aζ) = Σ_k (−1)^(k+1)·[p^(2k)·cos(aζ)]/a^(2k+1).
+                const double a = n * pi;
+                for (int k = 0; 2 * k + 1 <= surface_basis::degree; ++k)
+                    c += (k % 2 ? -1 : 1) * across(derivative(p, 2 * k + 1, 1), derivative(p, 2 * k + 1, 0), n) /
+                         std::pow(a, 2 * k + 2);
+                for (int k = 0; 2 * k <= surface_basis::degree; ++k)
+                    s += (k % 2 ? 1 : -1) * across(derivative(p, 2 * k, 1), derivative(p, 2 * k, 0), n) /
+                         std::pow(a, 2 * k + 1);
+            }
+            b.Pc[i][n] = c, b.Ps[i][n] = s;
+            b.C[i][n] = (n ? std::sqrt(2.0) : 1.0) * c;
+        }
+        // The tail n ≥ Nc of p_i's own parity: C_in = √2·Σ_k β_k/a^(2k+2), so
+        // ν² = 2·Σ β_k·β_l·Σ_n a^(−2k−2l−4) and ∫e'²·ν² = 2·Σ β_k·β_l·Σ_n a^(−2k−2l−2),
+        // Σ over n = n0, n0 + 2, ... of (nπ)^(−s) = (2π)^(−s)·ζ(s, n0/2).
+        const int n0 = Nc % 2 == i ? Nc : Nc + 1;
+        std::array<double, 3> beta{};
+        for (int k = 0; k < 3; ++k)
+            beta[k] = (k % 2 ? -1 : 1) * across(derivative(p, 2 * k + 1, 1), derivative(p, 2 * k + 1, 0), i);
+        double nu2 = 0, ex = 0;
+        for (int k = 0; k < 3; ++k)
+            for (int l = 0; l < 3; ++l) {
+                if (beta[k] == 0 || beta[l] == 0) continue;
+                const int s = 2 * k + 2 * l + 4;
+                nu2 += 2 * beta[k] * beta[l] * std::pow(2 * pi, -s) * hurwitz_zeta(s, n0 / 2.0);
+                ex += 2 * beta[k] * beta[l] * std::pow(2 * pi, 2 - s) * hurwitz_zeta(s - 2, n0 / 2.0);
+            }
+        b.nu[i] = std::sqrt(nu2);
+        b.kappa[i] = ex / nu2;
+    }
+    // W(s) = ½∫p(ζ + s)·r(ζ) ± p(ζ)·r(ζ + s) dζ over [0, 1 − s], in powers of s:
+    // (ζ + s)^i = Σ C(i, k)·ζ^k·s^(i−k), then ∫ζ^m over [0, 1 − s] = (1 − s)^(m+1)/(m + 1).
+    // In integers (2p has integer coefficients; 27720 = lcm(1..11)), so that
+    // the coefficients are exact before the one division.
+    using ipoly = std::array<long long, surface_basis::degree + 1>;
+    auto correlation = [](const ipoly& p, const ipoly& r, int sign) {
+        constexpr int D = surface_basis::degree, WD = surface_basis::wdegree;
+        constexpr long long lcm = 27720;
+        // c[m][t]: the coefficient of ζ^m·s^t of the integrand.
+        std::array<std::array<long long, WD + 1>, WD + 1> c{};
+        auto add = [&](const ipoly& shifted, const ipoly& other, int w) {
+            for (int i = 0; i <= D; ++i) {
+                long long binom = 1;
+                for (int k = 0; k <= i; ++k) {
+                    for (int l = 0; l <= D; ++l) c[k + l][i - k] += w * shifted[i] * binom * other[l];
+                    binom = binom * (i - k) / (k + 1);
+                }
+            }
+        };
+        add(p, r, 1), add(r, p, sign);
+        std::array<long long, WD + 1> Wi{};
+        for (int m = 0; m <= WD; ++m)
+            for (int t = 0; t + m + 1 <= WD; ++t) {
+                if (c[m][t] == 0) continue;
+                long long binom = 1;
+                for (int q = 0; q <= m + 1; ++q) {
+                    Wi[t + q] += c[m][t] * (lcm / (m + 1)) * (q % 2 ? -binom : binom);
+                    binom = binom * (m + 1 - q) / (q + 1);
+                }
+            }
+        std::array<double, WD + 1> W{};
+        for (int t = 0; t <= WD; ++t) W[t] = double(Wi[t]) / double(2 * 4 * lcm);
+        return W;
+    };
+    const ipoly two_p0 = {0, 0, 2, -4, 2, 0}, two_p1 = {0, 0, -1, 4, -5, 2};
+    b.W[0] = correlation(two_p0, two_p0, 1);
+    b.W[1] = correlation(two_p1, two_p1, 1);
+    b.W[2] = correlation(two_p0, two_p1, -1);
+    return b;
+}
+
+}  // namespace
+
+double surface_basis::value(int i, double z) const {
+    auto u = [](int n, double z) { return n ? std::sqrt(2.0) * std::cos(n * pi * z) : 1.0; };
+    if (i < 0) return u(-1 - i, z);
+    double v = derivative(p[i], 0, z);
+    for (int n = 0; n < Nc; ++n) v -= C[i][n] * u(n, z);
+    return v / nu[i];
+}
+
+const surface_basis& surface_basis_of(int Nc) {
+    static std::mutex lock;
+    static std::map<int, std::unique_ptr<const surface_basis>> made;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto& b = made[Nc];
+    if (!b) b = std::make_unique<const surface_basis>(make(Nc));
+    return *b;
+}
+
+}  // namespace msw::detail

@@ -1,0 +1,74 @@
+// Free spins: the standing waves of the film and two surface polynomials.
+//
+// Every standing wave cos(nπζ) is flat at the faces with all its odd
+// derivatives zero there; a mode's profile is flat (the exchange boundary
+// condition) but its third derivative is not, and a series of standing
+// waves alone converges only as n^-4 for it. Two polynomials flat at the
+// faces with a third derivative there, p_0 = ζ²(1 − ζ)² (even about the
+// mid-plane) and p_1 = (ζ − ½)·p_0 (odd), orthonormalised against the
+// first Nc standing waves, carry that part: e_i = (p_i − Σ_n C_in·u_n)/ν_i,
+// C_in = ∫p_i·u_n. Free spins are the natural boundary condition of the
+// exchange energy, so the Ritz basis needs no constraint.
+#pragma once
+#include <array>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace msw::detail {
+
+struct surface_basis {
+    static constexpr int degree = 5;
+    int Nc;
+    std::array<std::array<double, degree + 1>, 2> p;  // monomial coefficients of p_0, p_1
+    // ∫p_i·cos(nπζ) and ∫p_i·sin(nπζ), n < Nc, and C_in = c_n·∫p_i·cos(nπζ).
+    std::array<std::vector<double>, 2> Pc, Ps, C;
+    // ν_i = |p_i − Σ C_in·u_n| and the exchange ∫e_i'², from the tails n ≥ Nc
+    // of the series (no difference of nearly equal sums).
+    std::array<double, 2> nu, kappa;
+    // The autocorrelations W(s) in powers of s of which Q(p_0, p_0),
+    // Q(p_1, p_1) and R(p_0, p_1) are x·∫e^(−xs)·W(s) ds over [0, 1].
+    static constexpr int wdegree = 2 * degree + 1;
+    std::array<std::array<double, wdegree + 1>, 3> W;
+
+    // e_i(ζ) (i = 0, 1), the standing waves u_n(ζ) for i = −1 − n; for tests.
+    double value(int i, double zeta) const;
+};
+
+// The basis past Nc standing waves (Nc ≥ 1), made once and kept.
+const surface_basis& surface_basis_of(int Nc);
+
+// The Hurwitz zeta function Σ_(k ≥ 0) (q + k)^(−s), s ≥ 2, q > 0.
+double hurwitz_zeta(int s, double q);
+
+// L_j(x) = ∫ζ^j·e^(−xζ) dζ over [0, 1] for j = 0..jmax, each by the
+// recursion that is stable for it: upwards from L_0 where j ≤ |x|,
+// downwards from a convergent series where j > |x|.
+template <class T>
+void laplace_moments(T x, int jmax, T* L) {
+    const double ax = std::abs(x);
+    const T e = std::exp(-x);
+    const int up = ax >= 1 ? std::min(jmax, (int)std::floor(ax)) : -1;
+    if (up >= 0) {
+        L[0] = (T(1) - e) / x;
+        for (int j = 1; j <= up; ++j) L[j] = (double(j) * L[j - 1] - e) / x;
+    }
+    if (up < jmax) {
+        // L_J = e^(−x)·Σ_r x^r·J!/(J + r + 1)!, J ≥ 4|x| so that the terms fall by 4 or more.
+        const int J = std::max(jmax, (int)std::ceil(4 * ax) + 8);
+        T term = T(1.0 / (J + 1)), sum = term;
+        for (int r = 1; r < 200; ++r) {
+            term *= x / double(J + r + 1);
+            sum += term;
+            if (std::abs(term) <= 1e-17 * std::abs(sum)) break;
+        }
+        T l = e * sum;
+        for (int j = J; j > up + 1; --j) {
+            l = (x * l + e) / double(j);
+            if (j - 1 <= jmax) L[j - 1] = l;
+        }
+        if (J == jmax) L[jmax] = e * sum;
+    }
+}
+
+}  // namespace msw::detail
