@@ -40,10 +40,11 @@ jet<T, O> operator*(const jet<T, O>& a, const jet<T, O>& b) {
 template <class T, int O>
 jet<T, O> operator/(const jet<T, O>& a, const jet<T, O>& b) {
     jet<T, O> q;
+    const T inverse = T(1) / b.c[0];
     for (int j = 0; j <= O; ++j) {
         T t = a.c[j];
         for (int i = 1; i <= j; ++i) t -= b.c[i] * q.c[j - i];
-        q.c[j] = t / b.c[0];
+        q.c[j] = t * inverse;
     }
     return q;
 }
@@ -98,11 +99,13 @@ jet<T, O> phi2(const jet<T, O>& X, const jet<T, O>& e) {
         // Σ (−x)^j/(j + 2)!, by Horner's rule from the 20th term.
         jet<T, O> v = constant<T, O>(T(0));
         const jet<T, O> minus = -1.0 * X;
-        for (int j = 19; j >= 0; --j) {
+        static const std::array<double, 20> inverse_factorial = [] {
+            std::array<double, 20> f{};
             double fact = 1;
-            for (int i = 2; i <= j + 2; ++i) fact *= i;
-            v = (1.0 / fact) + minus * v;
-        }
+            for (int j = 0; j < 20; ++j) f[j] = 1.0 / (fact *= j + 2);
+            return f;
+        }();
+        for (int j = 19; j >= 0; --j) v = inverse_factorial[j] + minus * v;
         return v;
     }
     return (e - constant<T, O>(T(1)) + X) / (X * X);
@@ -142,9 +145,11 @@ void surface_elements(const surface_basis& b, const jet<T, O>& X, const std::vec
                       X * moment(b.W[1].data(), surface_basis::wdegree)};
     const D R01 = X * moment(b.W[2].data(), surface_basis::wdegree);
     // gQ[i][n] = Q(u_n, p_i), gR[i][n] = R(u_n, p_i) = −R(p_i, u_n).
-    std::vector<D> gQ[2], gR[2];
+    std::vector<D> all(4 * Nc);
+    D* gQ[2] = {all.data(), all.data() + Nc};
+    D* gR[2] = {all.data() + 2 * Nc, all.data() + 3 * Nc};
+    Eigen::Matrix<T, Eigen::Dynamic, 2> ue(Nc, 2);
     for (int i = 0; i < 2; ++i) {
-        gQ[i].assign(Nc, D{}), gR[i].assign(Nc, D{});
         for (int n = 0; n < Nc; ++n) {
             const double cn = n ? std::sqrt(2.0) : 1.0, a = n * pi;
             if (n % 2 == i)
@@ -159,7 +164,6 @@ void surface_elements(const surface_basis& b, const jet<T, O>& X, const std::vec
         for (auto [G, g, pp, sign] : {std::tuple{&el.Q[j], gQ, 0, 1.0}, std::tuple{&el.R[j], gR, 1, -1.0}}) {
             matrix<T>& M = *G;
             // G(u_n, e_i) = (G(u_n, p_i) − Σ_m G(u_n, u_m)·C_im)/ν_i.
-            Eigen::Matrix<T, Eigen::Dynamic, 2> ue(Nc, 2);
             for (int i = 0; i < 2; ++i)
                 for (int n = 0; n < Nc; ++n) {
                     T v = g[i][n].c[j];
@@ -185,9 +189,8 @@ void surface_elements(const surface_basis& b, const jet<T, O>& X, const std::vec
 }
 
 template <int O = 1, class T>
-dipolar_elements<T, O> dipolar(pinning spins, int N, T x) {
+void dipolar(pinning spins, int N, T x, dipolar_elements<T, O>& el) {
     // Every element is set below.
-    dipolar_elements<T, O> el;
     for (int j = 0; j <= O; ++j) el.Q[j].resize(N, N), el.R[j].resize(N, N);
     const int Nw = N;
     N = standing_waves(spins, Nw);
@@ -212,8 +215,9 @@ dipolar_elements<T, O> dipolar(pinning spins, int N, T x) {
     }
     // g_0/x = (1 − e^(−x))/x = 1 − x·phi2, and Q_00 = x·phi2.
     const D p2 = phi2(X, e), h0 = 1.0 + (-1.0) * (X * p2);
+    // Q is symmetric and R antisymmetric: the upper triangle, then its mirror.
     for (int n = 0; n < N; ++n)
-        for (int m = 0; m < N; ++m) {
+        for (int m = n; m < N; ++m) {
             D q = zero, r = zero;
             const bool same = (n + m) % 2 == 0;
             if (spins == pinning::free) {
@@ -248,7 +252,16 @@ dipolar_elements<T, O> dipolar(pinning spins, int N, T x) {
             }
             for (int j = 0; j <= O; ++j) el.Q[j](n, m) = q.c[j], el.R[j](n, m) = r.c[j];
         }
+    for (int j = 0; j <= O; ++j)
+        for (int n = 0; n < N; ++n)
+            for (int m = 0; m < n; ++m) el.Q[j](n, m) = el.Q[j](m, n), el.R[j](n, m) = -el.R[j](m, n);
     if (Nw > N) surface_elements(surface_basis_of(N), X, ta, inv, el);
+}
+
+template <int O = 1, class T>
+dipolar_elements<T, O> dipolar(pinning spins, int N, T x) {
+    dipolar_elements<T, O> el;
+    dipolar<O>(spins, N, x, el);
     return el;
 }
 

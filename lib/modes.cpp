@@ -1,12 +1,14 @@
-// The film's spin-wave modes with exchange: the linearised LLG equation in the standing-wave basis.
+// The film's spin-wave modes with exchange: the linearised LLG equation in a
+// Ritz basis of standing waves (and, for free spins, two surface polynomials).
 //
 // With the static M along e3 and m = (m1, m2) on e1 (in the plane of M and
 // the normal) and e2 (in the film plane), LLG with e^(−iωt) reads
 //   K·m = Ω·B·m,  B = i·(J + α),  J·(m1, m2) = (−m2, m1),  Ω = ω/ω_M,
 // K the (Hermitian) stiffness: internal field, exchange, anisotropy and
-// the film's dipolar field. The phase i^(n mod 2) on the n-th standing wave
-// makes K real and symmetric at real k, and the problem is then that of the
-// real matrix (α − J)·K, whose eigenvalues are μ = i·(1 + α²)·Ω.
+// the film's dipolar field. The phase i^parity on each function (0 even, 1
+// odd about the mid-plane) makes K real and symmetric at real k, and the
+// problem is then that of the real matrix (α − J)·K, whose eigenvalues are
+// μ = i·(1 + α²)·Ω.
 #include <Eigen/Dense>
 #include <algorithm>
 #include <chrono>
@@ -70,9 +72,10 @@ struct stiffness {
     double h, l, kappa_u, ct, st, cp, sp;
     pinning spins;
 
+    // el: room for the dipolar elements, kept from call to call.
     template <int O, class T>
-    void at(T x, taylor<T, O>& K) const {
-        const detail::dipolar_elements<T, O> el = detail::dipolar<O>(spins, N, x);
+    void at(T x, taylor<T, O>& K, detail::dipolar_elements<T, O>& el) const {
+        detail::dipolar<O>(spins, N, x, el);
         const double a11 = ct * ct * sp * sp - st * st, b11 = -2 * st * ct * sp, a12 = ct * sp * cp,
                      b12 = -st * cp, a22 = cp * cp;
         for (int j = 0; j <= O; ++j) {
@@ -186,19 +189,20 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
     if (!(k >= 0) || !std::isfinite(k)) throw error("k", "is not a finite wave number >= 0");
     require_positive_field(film, state);
     // Free spins: standing waves and two surface polynomials, the fewest with
-    // an error of f of 5e-7 or less (against 100 functions) over 3000 random
-    // YIG and permalloy films of 5–400 nm at k ≤ 50 rad/µm, M and k in any
-    // direction, internal fields of 1 mT to 1 T and 1–8 modes. Each mode keeps
-    // its own standing wave and one more; one further for a single mode, for
-    // films thicker than 4·l_ex and for k·l_ex ≥ 0.5. The size grows as
-    // (d/l_ex)^0.8, slowly with k·l_ex. Pinned spins converge far more slowly
+    // errors of f and the lifetime of 5e-7 or less (against 100 functions)
+    // over 6000 random YIG and permalloy films of 5–400 nm at k ≤ 50 rad/µm,
+    // M and k in any direction, internal fields of 1 mT to 1 T, α of 1e-4 to
+    // 1e-2 and 1–8 modes. Each mode keeps its own standing wave and one more;
+    // one further for a single mode, for films thicker than 4·l_ex and for
+    // k·l_ex ≥ 0.5. The size grows as (d/l_ex)^0.85, slowly with k·l_ex.
+    // Pinned spins converge far more slowly
     // (the sine series of a profile whose curvature does not vanish at the
     // surfaces): 2e-7 where 160 waves suffice.
     const double l = std::sqrt(film.lambda_ex()), r = film.d / l, x = k * film.d, kl = k * l;
     double N;
     if (film.spins == pinning::free)
         N = std::max(modes + 2.0 + (modes == 1 || r >= 4 || kl >= 0.5),
-                     std::ceil(4 + 1.74 * std::pow(r, 0.8) * std::pow(kl / (kl + 3), 0.15)));
+                     std::ceil(4 + 1.45 * std::pow(r, 0.85) * std::pow(kl / (kl + 1), 0.2)));
     else
         N = std::max(modes + 4.0, std::ceil(5 + 14 * r * std::min(1.0, std::pow(x, 0.3)))) + std::max(0, modes - 5);
     return (int)std::min(N, 160.0);
@@ -217,6 +221,8 @@ struct workspace {
     taylor<double, series_order> K;               // the row's stiffness and its terms in x
     std::array<matrix<double>, series_order + 1> M;  // (α − J)·K[j]
     taylor<cplx, 1> Kc;                           // at complex x, for Newton
+    detail::dipolar_elements<double, series_order> el;
+    detail::dipolar_elements<cplx, 1> elc;
     matrix<cplx> V, C, Wl, B;                     // Wl: the left eigenvectors of the modes, columns
     Eigen::EigenSolver<matrix<double>> es;
     complex_lu lu, luV;
@@ -269,13 +275,13 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
     for (size_t i = 0; i < k.size(); ++i) {
         const double x = k[i] * d;
         const int N = basis ? basis : basis_size(film, state, modes, k[i]);
-        if (N < modes) throw error("modes", "is more than the expansion's " + std::to_string(N) + " standing waves");
+        if (N < modes) throw error("modes", "is more than the expansion's " + std::to_string(N) + " functions");
         if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes, a);
         c.basis = std::max(c.basis, N);
         S.N = N;
-        auto& [N_, K, M, Kc, V, C, Wl, B, es, lu, luV, v, s1, s, xv, yv, t1, Bx, Kx, order] = *ws;
+        auto& [N_, K, M, Kc, el, elc, V, C, Wl, B, es, lu, luV, v, s1, s, xv, yv, t1, Bx, Kx, order] = *ws;
         (void)N_;
-        S.at<J>(x, K);
+        S.at<J>(x, K, el);
         llg(K[0], a, M[0]);
         es.compute(M[0], true);
         if (es.info() != Eigen::Success) throw error("", "the eigenproblem did not converge");
@@ -427,7 +433,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             bool done = false;
             double last = INFINITY;
             for (int it = 0; it < 8 && !done && reach <= 4 * std::max(x, 1.0); ++it) {
-                S.at<1>(z, Kc);
+                S.at<1>(z, Kc, elc);
                 C = Kc[0];
                 C -= sigma * B;
                 lu.factor(C);
@@ -484,8 +490,9 @@ std::vector<cplx> eigenfrequencies(const magnetic_film& film, const equilibrium&
     if (!(k.real() >= 0) || !std::isfinite(std::abs(k))) throw error("k", "has not Re k >= 0 or is not finite");
     const stiffness S = stiffness_of(film, state, phi, basis);
     taylor<cplx, 1> K;
+    detail::dipolar_elements<cplx, 1> el;
     matrix<cplx> M;
-    S.at<1>(k * film.d, K);
+    S.at<1>(k * film.d, K, el);
     llg(K[0], film.alpha, M);
     Eigen::ComplexEigenSolver<matrix<cplx>> es(M, false);
     if (es.info() != Eigen::Success) throw error("", "the eigenproblem did not converge");

@@ -152,7 +152,10 @@ modes_run read_modes(const modes_options& o) {
         // mu0·H_int in T: the field in Oe through the table, 1 T = 10^4 Oe.
         param("internal field", "",
               g10(in(kind::field, "T", state.H_int / in(kind::field, "A/m", 1))) + "T");
-        param("basis", "", "up to " + g10(r.basis) + " standing waves");
+        // Free spins: the standing waves and the two surface polynomials.
+        const bool free = r.film.spins == pinning::free && r.basis >= 3;
+        param("basis", "", "up to " + g10(r.basis) + (free ? " functions (" + g10(r.basis - 2) +
+                                   " standing waves, 2 surface polynomials)" : " standing waves"));
         return r;
     } catch (const error& e) {
         fail(e.what());

@@ -50,21 +50,22 @@ void laplace_moments(T x, int jmax, T* L) {
     const T e = std::exp(-x);
     const int up = ax >= 1 ? std::min(jmax, (int)std::floor(ax)) : -1;
     if (up >= 0) {
-        L[0] = (T(1) - e) / x;
-        for (int j = 1; j <= up; ++j) L[j] = (double(j) * L[j - 1] - e) / x;
+        const T inverse = T(1) / x;
+        L[0] = (T(1) - e) * inverse;
+        for (int j = 1; j <= up; ++j) L[j] = (double(j) * L[j - 1] - e) * inverse;
     }
     if (up < jmax) {
         // L_J = e^(−x)·Σ_r x^r·J!/(J + r + 1)!, J ≥ 4|x| so that the terms fall by 4 or more.
         const int J = std::max(jmax, (int)std::ceil(4 * ax) + 8);
         T term = T(1.0 / (J + 1)), sum = term;
         for (int r = 1; r < 200; ++r) {
-            term *= x / double(J + r + 1);
+            term *= x * (1.0 / (J + r + 1));
             sum += term;
             if (std::abs(term) <= 1e-17 * std::abs(sum)) break;
         }
         T l = e * sum;
         for (int j = J; j > up + 1; --j) {
-            l = (x * l + e) / double(j);
+            l = (x * l + e) * (1.0 / j);
             if (j - 1 <= jmax) L[j - 1] = l;
         }
         if (J == jmax) L[jmax] = e * sum;

@@ -61,7 +61,7 @@ struct mode_columns {
     std::vector<double> lifetime;  ///< 1/|Im ω|, s; inf without damping
     std::vector<double> decay;     ///< 1/|Im k| at the real frequency f, m; inf without damping, NaN where not found
     int64_t no_decay = 0;          ///< how many decay lengths are NaN
-    int basis = 0;                 ///< standing waves in the expansion, the largest over the rows
+    int basis = 0;                 ///< functions in the expansion, the largest over the rows
 };
 
 /// Seconds spent on each column, summed over the calls that are given it.
@@ -72,15 +72,16 @@ struct mode_timing {
     double decay = 0;     ///< the series of each mode's eigenvalue in k, and Newton in complex k
 };
 
-/// The expansion's size for a film at a wave number: enough standing waves for a relative error of the
-/// frequencies of the lowest five modes of 7e-7 or less (free spins) for YIG and permalloy films of
-/// 5–400 nm at k ≤ 50 rad/µm, in any direction of M and k and at internal fields of 1 mT and up, at
-/// most 160; pinned spins converge far more slowly and reach 1e-6 only where 160 waves suffice.
+/// The expansion's size for a film at a wave number. Free spins: N − 2 standing waves and two surface
+/// polynomials, the fewest for a relative error of the frequencies of 7e-7 or less for YIG and
+/// permalloy films of 5–400 nm at k ≤ 50 rad/µm, 1–8 modes, in any direction of M and k and at
+/// internal fields of 1 mT and up. Pinned spins: N standing waves, which converge far more slowly and
+/// reach 1e-6 only where 160 waves suffice. At most 160.
 /// @param film the film.
-/// @param state the static magnetisation: weak internal fields need more waves.
+/// @param state the static magnetisation, whose internal field must be positive.
 /// @param modes how many modes are asked for, ≥ 1.
 /// @param k the wave number, rad/m, ≥ 0.
-/// @return the number of standing waves.
+/// @return the number of functions N.
 /// @throws msw::error if a value is out of range.
 int basis_size(const magnetic_film& film, const equilibrium& state, int modes, double k);
 
@@ -92,7 +93,8 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
 ///   Damon–Eshbach geometry, 90: along M); not used when θ = 0.
 /// @param modes how many modes, ≥ 1.
 /// @param k the wave numbers, rad/m, ≥ 0 and finite.
-/// @param basis standing waves in the expansion, ≥ modes; 0 takes basis_size(film, state, modes, k) at each k.
+/// @param basis functions in the expansion (as basis_size counts them), ≥ modes; 0 takes
+///   basis_size(film, state, modes, k) at each k.
 /// @param timing where to add the time per column; nullptr for none.
 /// @return the columns. Decay lengths are NaN where the damped relation, continued in complex k from the
 ///   row's k at the row's real frequency, does not stay on the mode (an avoided crossing, vg near zero).
@@ -107,7 +109,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
 /// @param phi the angle of k in the plane, degrees, as for spin_wave_modes.
 /// @param modes how many modes, ≥ 1.
 /// @param k wave number, rad/m, Re k ≥ 0.
-/// @param basis standing waves in the expansion, ≥ modes.
+/// @param basis functions in the expansion (as basis_size counts them), ≥ modes.
 /// @return the eigenfrequencies, at most modes of them.
 /// @throws msw::error as spin_wave_modes.
 std::vector<std::complex<double>> eigenfrequencies(const magnetic_film& film, const equilibrium& state, double phi,
