@@ -51,7 +51,23 @@ struct complex_lu : Eigen::PartialPivLU<matrix<std::complex<double>>> {
     explicit complex_lu(Eigen::Index n) : PartialPivLU(n) {}
     void factor(const matrix<std::complex<double>>& A) {
         m_lu = A;
-        m_rowsTranspositions.resize(A.rows());
+        factor();
+    }
+    // K − σ·B, B = i·(J + α), in place of the matrix the LU is made from.
+    void factor_shifted(const matrix<std::complex<double>>& K, std::complex<double> sigma, double alpha) {
+        m_lu = K;
+        const Eigen::Index N = K.rows() / 2;
+        const std::complex<double> is = std::complex<double>(0, 1) * sigma;
+        for (Eigen::Index n = 0; n < N; ++n) {
+            m_lu(n, n) -= alpha * is, m_lu(N + n, N + n) -= alpha * is;
+            m_lu(n, N + n) += is, m_lu(N + n, n) -= is;
+        }
+        factor();
+    }
+
+  private:
+    void factor() {
+        m_rowsTranspositions.resize(m_lu.rows());
         TranspositionType::StorageIndex swaps;
         Eigen::internal::partial_lu_inplace(m_lu, m_rowsTranspositions, swaps);
         m_det_p = swaps % 2 ? -1 : 1;
@@ -114,17 +130,6 @@ void llg(const matrix<T>& K, double alpha, matrix<T>& M) {
     M.resize(2 * N, 2 * N);
     M.topRows(N) = alpha * K.topRows(N) + K.bottomRows(N);
     M.bottomRows(N) = alpha * K.bottomRows(N) - K.topRows(N);
-}
-
-// B = i·(J + α).
-matrix<cplx> B_of(int N, double alpha) {
-    matrix<cplx> B = matrix<cplx>::Zero(2 * N, 2 * N);
-    for (int n = 0; n < N; ++n) {
-        B(n, n) = B(N + n, N + n) = cplx(0, alpha);
-        B(n, N + n) = cplx(0, -1);
-        B(N + n, n) = cplx(0, 1);
-    }
-    return B;
 }
 
 // out = B·v (or Bᵀ·v): i·(α·v1 − v2, v1 + α·v2), the sign of J turned for Bᵀ.
@@ -223,7 +228,7 @@ struct workspace {
     taylor<cplx, 1> Kc;                           // at complex x, for Newton
     detail::dipolar_elements<double, series_order> el;
     detail::dipolar_elements<cplx, 1> elc;
-    matrix<cplx> V, C, Wl, B;                     // Wl: the left eigenvectors of the modes, columns
+    matrix<cplx> V, Wl;                           // Wl: the left eigenvectors of the modes, columns
     Eigen::EigenSolver<matrix<double>> es;
     complex_lu lu, luV;
     std::array<Eigen::VectorXcd, series_order> v;  // the eigenvector's terms in x
@@ -231,8 +236,8 @@ struct workspace {
     Eigen::VectorXcd s, xv, yv, t1, Bx, Kx;
     std::vector<int> order;
 
-    workspace(int N_, int modes, double alpha)
-        : N(N_), V(2 * N, 2 * N), C(2 * N, 2 * N), Wl(2 * N, modes), B(B_of(N, alpha)), es(2 * N), lu(2 * N),
+    workspace(int N_, int modes)
+        : N(N_), V(2 * N, 2 * N), Wl(2 * N, modes), es(2 * N), lu(2 * N),
           luV(2 * N), s1(modes, Eigen::VectorXcd(2 * N)), s(2 * N), xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N), order(2 * N) {
         for (auto& m : K) m.resize(2 * N, 2 * N);
         for (auto& m : M) m.resize(2 * N, 2 * N);
@@ -276,10 +281,10 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         const double x = k[i] * d;
         const int N = basis ? basis : basis_size(film, state, modes, k[i]);
         if (N < modes) throw error("modes", "is more than the expansion's " + std::to_string(N) + " functions");
-        if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes, a);
+        if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes);
         c.basis = std::max(c.basis, N);
         S.N = N;
-        auto& [N_, K, M, Kc, el, elc, V, C, Wl, B, es, lu, luV, v, s1, s, xv, yv, t1, Bx, Kx, order] = *ws;
+        auto& [N_, K, M, Kc, el, elc, V, Wl, es, lu, luV, v, s1, s, xv, yv, t1, Bx, Kx, order] = *ws;
         (void)N_;
         S.at<J>(x, K, el);
         llg(K[0], a, M[0]);
@@ -434,18 +439,20 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             double last = INFINITY;
             for (int it = 0; it < 8 && !done && reach <= 4 * std::max(x, 1.0); ++it) {
                 S.at<1>(z, Kc, elc);
-                C = Kc[0];
-                C -= sigma * B;
-                lu.factor(C);
-                apply_B(xv, N, a, false, t1);
-                xv = lu.solve(t1);
+                lu.factor_shifted(Kc[0], sigma, a);
+                // (K − σ·B)·x' = B·x: then yᵀ·K·x' = σ·yᵀ·B·x' + yᵀ·B·x, and the
+                // Rayleigh quotient needs no product with K.
+                apply_B(xv, N, a, false, Bx);
+                xv = lu.solve(Bx);
                 apply_B(yv, N, a, true, t1);
                 yv = lu.transpose().solve(t1);
-                xv /= xv.norm(), yv /= yv.norm();
+                yv /= yv.norm();
+                const double scale = 1 / xv.norm();
+                xv *= scale;
+                const cplx yBx_before = yv.cwiseProduct(Bx).sum();
                 apply_B(xv, N, a, false, Bx);
-                Kx.noalias() = Kc[0] * xv;
-                const cplx yBx = yv.cwiseProduct(Bx).sum(), yKx = yv.cwiseProduct(Kx).sum();
-                sigma = yKx / yBx;
+                const cplx yBx = yv.cwiseProduct(Bx).sum();
+                sigma += scale * yBx_before / yBx;
                 Kx.noalias() = Kc[1] * xv;
                 const cplx slope_z = yv.cwiseProduct(Kx).sum() / yBx;
                 const cplx step = (sigma - O0) / slope_z;
