@@ -3,16 +3,53 @@
 // M and k in any direction, internal fields of 1 mT to 1 T, 1–8 modes,
 // α from 1e-4 to 1e-2. vg is measured against |vg| or 1 % of ω_M·d,
 // whichever is larger; the decay length where |vg| is above that.
-// Usage: modes_accuracy [films] [seed]
+// With "thick": the same for YIG and permalloy films of 0.4–5 µm, past the
+// range the expansion's size was fitted to (M in the plane and at 45°, k
+// along and across, 10 mT, 5 modes).
+// Usage: modes_accuracy [films] [seed] | modes_accuracy thick
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include "msw/modes.h"
 
+namespace {
+
+int thick() {
+    const double pi = std::acos(-1.0), mu0 = 4e-7 * pi;
+    struct material {
+        const char* name;
+        double Ms, A, g;
+    };
+    const material materials[] = {{"YIG", 1750 / (4 * pi) * 1e3, 3.7e-12, 2.0}, {"permalloy", 8e5, 13e-12, 2.1}};
+    printf("film, k: functions, the largest change of f on doubling the expansion\n");
+    for (const material& m : materials)
+        for (double d : {0.4e-6, 1e-6, 2e-6, 5e-6})
+            for (double k : {1e6, 1e7, 5e7}) {
+                const msw::magnetic_film f(m.Ms, d, m.A, m.g * 13.9962449361e9, 1e-3);
+                double worst = 0;
+                int N = 0;
+                for (double theta : {90.0, 45.0})
+                    for (double phi : {0.0, 60.0}) {
+                        const msw::equilibrium state{theta, 0.01 / mu0};
+                        const int n = msw::basis_size(f, state, 5, k);
+                        N = std::max(N, n);
+                        const auto a = msw::spin_wave_modes(f, state, phi, 5, {k}, n);
+                        const auto b = msw::spin_wave_modes(f, state, phi, 5, {k}, std::min(2 * n, 320));
+                        for (int j = 0; j < 5; ++j) worst = std::max(worst, std::fabs(a.f[j] / b.f[j] - 1));
+                    }
+                printf("  %s %g um, %g rad/um: %d, %.2g\n", m.name, d * 1e6, k * 1e-6, N, worst);
+            }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "thick") return thick();
     const int films = argc > 1 ? atoi(argv[1]) : 1800;
     std::mt19937_64 gen(argc > 2 ? atoi(argv[2]) : 1);
     std::uniform_real_distribution<double> u(0, 1);

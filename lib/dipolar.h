@@ -68,9 +68,16 @@ jet<T, O> constant(T v) {
 template <class T>
 using matrix = Eigen::Matrix<T, Eigen::Dynamic, Eigen::Dynamic>;
 
-// The standing waves of a basis of N functions: with free spins and N ≥ 3
-// the last two are the surface polynomials.
-inline int standing_waves(pinning spins, int N) { return spins == pinning::free && N >= 3 ? N - 2 : N; }
+// With free spins and 3 ≤ N ≤ 160 (the largest basis_size chooses) the last
+// two of a basis of N functions are the surface polynomials. Their elements
+// are differences of the polynomials' own over ν², which falls as Nc^−7:
+// at 240 functions the rounding gave a 5 µm film at kd = 250 a spurious mode
+// at 0 Hz, while up to 160 the frequencies of films of 2–20 µm at kd up to
+// 500 converge smoothly. Larger bases are the standing waves alone.
+inline constexpr int max_surface_basis = 160;
+inline int standing_waves(pinning spins, int N) {
+    return spins == pinning::free && N >= 3 && N <= max_surface_basis ? N - 2 : N;
+}
 
 // The parity about the mid-plane of the n-th function: 0 even, 1 odd.
 inline int parity(pinning spins, int N, int n) {

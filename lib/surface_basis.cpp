@@ -23,6 +23,15 @@ double derivative(const poly& p, int r, double z) {
     return v;
 }
 
+// x^n for an integer n, by products alone, so that the constants are the
+// same bits wherever the library runs (pow need not be correctly rounded).
+double power(double x, int n) {
+    double p = 1, b = n < 0 ? 1 / x : x;
+    for (int m = n < 0 ? -n : n; m; m >>= 1, b *= b)
+        if (m & 1) p *= b;
+    return p;
+}
+
 // [f·cos(nπζ)] from 0 to 1.
 double across(double f1, double f0, int n) { return (n % 2 ? -f1 : f1) - f0; }
 
@@ -33,13 +42,13 @@ double hurwitz_zeta(int s, double q) {
     constexpr int M = 12;
     constexpr double B[] = {1.0 / 6, -1.0 / 30, 1.0 / 42, -1.0 / 30, 5.0 / 66, -691.0 / 2730, 7.0 / 6};
     double sum = 0;
-    for (int k = 0; k < M; ++k) sum += std::pow(q + k, -s);
+    for (int k = 0; k < M; ++k) sum += power(q + k, -s);
     const double a = q + M;
-    sum += std::pow(a, 1 - s) / (s - 1) + 0.5 * std::pow(a, -s);
+    sum += power(a, 1 - s) / (s - 1) + 0.5 * power(a, -s);
     // B_2j/(2j)!·s(s + 1)···(s + 2j − 2)·a^(−s − 2j + 1).
     double rising = s, fact = 2;
     for (int j = 1; j <= 7; ++j) {
-        sum += B[j - 1] / fact * rising * std::pow(a, -s - 2 * j + 1);
+        sum += B[j - 1] / fact * rising * power(a, -s - 2 * j + 1);
         rising *= (s + 2 * j - 1) * (s + 2 * j);
         fact *= (2 * j + 1) * (2 * j + 2);
     }
@@ -67,10 +76,10 @@ surface_basis make(int Nc) {
                 const double a = n * pi;
                 for (int k = 0; 2 * k + 1 <= surface_basis::degree; ++k)
                     c += (k % 2 ? -1 : 1) * across(derivative(p, 2 * k + 1, 1), derivative(p, 2 * k + 1, 0), n) /
-                         std::pow(a, 2 * k + 2);
+                         power(a, 2 * k + 2);
                 for (int k = 0; 2 * k <= surface_basis::degree; ++k)
                     s += (k % 2 ? 1 : -1) * across(derivative(p, 2 * k, 1), derivative(p, 2 * k, 0), n) /
-                         std::pow(a, 2 * k + 1);
+                         power(a, 2 * k + 1);
             }
             b.Pc[i][n] = c, b.Ps[i][n] = s;
             b.C[i][n] = (n ? std::sqrt(2.0) : 1.0) * c;
@@ -87,8 +96,8 @@ surface_basis make(int Nc) {
             for (int l = 0; l < 3; ++l) {
                 if (beta[k] == 0 || beta[l] == 0) continue;
                 const int s = 2 * k + 2 * l + 4;
-                nu2 += 2 * beta[k] * beta[l] * std::pow(2 * pi, -s) * hurwitz_zeta(s, n0 / 2.0);
-                ex += 2 * beta[k] * beta[l] * std::pow(2 * pi, 2 - s) * hurwitz_zeta(s - 2, n0 / 2.0);
+                nu2 += 2 * beta[k] * beta[l] * power(2 * pi, -s) * hurwitz_zeta(s, n0 / 2.0);
+                ex += 2 * beta[k] * beta[l] * power(2 * pi, 2 - s) * hurwitz_zeta(s - 2, n0 / 2.0);
             }
         b.nu[i] = std::sqrt(nu2);
         b.kappa[i] = ex / nu2;

@@ -177,6 +177,18 @@ struct material {
 };
 const material yig{139.26e3, 3.7e-12, 28e9}, py{800e3, 13e-12, 29.4e9};
 
+TEST(SurfaceBasis, NoSpuriousModeInLargeBases) {
+    // The polynomials' elements lose digits as the standing waves take more
+    // of them: in a 5 µm permalloy film at kd = 250, 240 functions with them
+    // gave a mode at 0 Hz. The lowest mode stays where 160 functions put it.
+    const msw::magnetic_film f(py.Ms, 5e-6, py.A, py.gamma, 0);
+    const msw::equilibrium state{90, 0.01 / mu0};
+    const auto w160 = msw::eigenfrequencies(f, state, 0, 2, 5e7, 160);
+    const auto w240 = msw::eigenfrequencies(f, state, 0, 2, 5e7, 240);
+    EXPECT_GT(w160[0].real(), 2 * pi * 9e9);
+    EXPECT_LT(rel(w240[0].real(), w160[0].real()), 1e-5);
+}
+
 TEST(Modes, StandingWavesAtZeroWaveNumber) {
     // At k = 0 the dipolar field is local and the standing waves are the modes:
     // ω_n² = (ω_H + ω_M·λ·k_n²)(ω_H + ω_M·λ·k_n² + ω_M) in the plane, ω_n = ω_H + ω_M·λ·k_n² along the normal.
