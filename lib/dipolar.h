@@ -123,7 +123,7 @@ jet<T, O> phi2(const jet<T, O>& X, const jet<T, O>& e) {
 // inv are the standing waves' x²/(x² + a²) and 1/(x² + a²).
 // With E_i = ∫p_i·e^(−xζ) and the potentials of the standing waves,
 //   Q(u_n, p_i) = c_n·x²/(x² + a²)·(∫p_i·cos(aζ) − E_i)        (one parity),
-//   R(p_i, u_n) = c_n·(x·a·∫p_i·sin(aζ) − x²·E_i)/(x² + a²)      (the two),
+//   R(p_i, u_n) = c_n·(x·a·∫p_i·sin(aζ) − x²·E_i)/(x² + a²)      (the other),
 // and Q(p_i, p_i), R(p_0, p_1) = x·∫e^(−xs)·W(s) ds; all are moments
 // L_j = ∫ζ^j·e^(−xζ), whose slopes are −L_(j+1). Then e_i = (p_i − Σ C_in·u_n)/ν_i.
 template <class T, int O>
@@ -168,7 +168,8 @@ void surface_elements(const surface_basis& b, const jet<T, O>& X, const std::vec
         }
     }
     for (int j = 0; j <= O; ++j) {
-        for (auto [G, g, pp, sign] : {std::tuple{&el.Q[j], gQ, 0, 1.0}, std::tuple{&el.R[j], gR, 1, -1.0}}) {
+        // Q is symmetric and couples one parity, R antisymmetric and couples the two.
+        for (auto [G, g, is_R, sign] : {std::tuple{&el.Q[j], gQ, false, 1.0}, std::tuple{&el.R[j], gR, true, -1.0}}) {
             matrix<T>& M = *G;
             // G(u_n, e_i) = (G(u_n, p_i) − Σ_m G(u_n, u_m)·C_im)/ν_i.
             for (int i = 0; i < 2; ++i)
@@ -181,10 +182,9 @@ void surface_elements(const surface_basis& b, const jet<T, O>& X, const std::vec
             // G(p_i, u_m) = sign·G(u_m, p_i).
             for (int i = 0; i < 2; ++i)
                 for (int k = 0; k < 2; ++k) {
-                    T raw = T(0);
-                    if (pp == 0 && i == k) raw = Qpp[i].c[j];
-                    if (pp == 1 && i != k) raw = i == 0 ? R01.c[j] : -R01.c[j];
-                    T v = raw;
+                    T v = T(0);
+                    if (!is_R && i == k) v = Qpp[i].c[j];
+                    if (is_R && i != k) v = i == 0 ? R01.c[j] : -R01.c[j];
                     for (int m = 0; m < Nc; ++m) v -= sign * g[i][m].c[j] * b.C[k][m];
                     for (int n = 0; n < Nc; ++n) v -= b.C[i][n] * ue(n, k) * b.nu[k];
                     M(Nc + i, Nc + k) = v / (b.nu[i] * b.nu[k]);
