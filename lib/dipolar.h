@@ -171,22 +171,29 @@ void surface_elements(const surface_basis& b, const jet<T, O>& X, const std::vec
         // Q is symmetric and couples one parity, R antisymmetric and couples the two.
         for (auto [G, g, is_R, sign] : {std::tuple{&el.Q[j], gQ, false, 1.0}, std::tuple{&el.R[j], gR, true, -1.0}}) {
             matrix<T>& M = *G;
-            // G(u_n, e_i) = (G(u_n, p_i) − Σ_m G(u_n, u_m)·C_im)/ν_i.
+            // G(u_n, e_i) = (G(u_n, p_i) − Σ_m G(u_n, u_m)·C_im)/ν_i, C_im = 0 but
+            // for m of p_i's parity, and zero but for n of the parity G couples to it.
             for (int i = 0; i < 2; ++i)
                 for (int n = 0; n < Nc; ++n) {
+                    if ((n % 2 == i) == is_R) {
+                        ue(n, i) = T(0);
+                        continue;
+                    }
                     T v = g[i][n].c[j];
-                    for (int m = 0; m < Nc; ++m) v -= M(n, m) * b.C[i][m];
+                    for (int m = i; m < Nc; m += 2) v -= M(n, m) * b.C[i][m];
                     ue(n, i) = v / b.nu[i];
                 }
             // G(e_i, e_k) = (G(p_i, p_k) − Σ_m G(p_i, u_m)·C_km − Σ_n C_in·G(u_n, e_k)·ν_k)/(ν_i·ν_k),
-            // G(p_i, u_m) = sign·G(u_m, p_i).
+            // G(p_i, u_m) = sign·G(u_m, p_i); zero but for the parities G couples.
             for (int i = 0; i < 2; ++i)
                 for (int k = 0; k < 2; ++k) {
-                    T v = T(0);
-                    if (!is_R && i == k) v = Qpp[i].c[j];
-                    if (is_R && i != k) v = i == 0 ? R01.c[j] : -R01.c[j];
-                    for (int m = 0; m < Nc; ++m) v -= sign * g[i][m].c[j] * b.C[k][m];
-                    for (int n = 0; n < Nc; ++n) v -= b.C[i][n] * ue(n, k) * b.nu[k];
+                    if ((i != k) != is_R) {
+                        M(Nc + i, Nc + k) = T(0);
+                        continue;
+                    }
+                    T v = is_R ? (i == 0 ? R01.c[j] : -R01.c[j]) : Qpp[i].c[j];
+                    for (int m = k; m < Nc; m += 2) v -= sign * g[i][m].c[j] * b.C[k][m];
+                    for (int n = i; n < Nc; n += 2) v -= b.C[i][n] * ue(n, k) * b.nu[k];
                     M(Nc + i, Nc + k) = v / (b.nu[i] * b.nu[k]);
                 }
             for (int i = 0; i < 2; ++i)

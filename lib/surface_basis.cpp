@@ -81,6 +81,10 @@ surface_basis make(int Nc) {
                     s += (k % 2 ? 1 : -1) * across(derivative(p, 2 * k, 1), derivative(p, 2 * k, 0), n) /
                          power(a, 2 * k + 1);
             }
+            // p_i has the parity i: ∫p_i·cos(nπζ) vanishes for n of the other
+            // parity and ∫p_i·sin(nπζ) for n of its own (but for rounding).
+            if (n % 2 != i) c = 0;
+            if (n % 2 == i) s = 0;
             b.Pc[i][n] = c, b.Ps[i][n] = s;
             b.C[i][n] = (n ? std::sqrt(2.0) : 1.0) * c;
         }
