@@ -46,7 +46,7 @@ using detail::matrix;
 
 // Eigen's LU with partial pivoting, less the L1 norm it keeps for a
 // condition estimate that nothing here asks for: a modulus per element,
-// a sixth of the LU's work at these sizes.
+// about a third of the LU's work at these sizes.
 struct complex_lu : Eigen::PartialPivLU<matrix<std::complex<double>>> {
     explicit complex_lu(Eigen::Index n) : PartialPivLU(n) {}
     void factor(const matrix<std::complex<double>>& A) {
@@ -99,15 +99,16 @@ struct stiffness {
             const matrix<T>&Qj = el.Q[j], &Rj = el.R[j];
             // Every element of the four blocks is set below.
             Kj.resize(2 * N, 2 * N);
-            for (int n = 0; n < N; ++n)
+            for (int n = 0; n < N; ++n) {
+                // The phase makes i·R real and symmetric: (−1)^(parity + 1)·R_nm.
+                const double s = detail::parity(spins, N, n) ? 1.0 : -1.0;
                 for (int m = 0; m < N; ++m) {
-                    // The phase makes i·R real and symmetric: (−1)^(parity + 1)·R_nm.
-                    const double s = detail::parity(spins, N, n) ? 1.0 : -1.0;
                     const T Q = Qj(n, m), R = s * Rj(n, m);
                     Kj(n, m) = a11 * Q + b11 * R;
                     Kj(n, N + m) = Kj(N + m, n) = a12 * Q + b12 * R;
                     Kj(N + n, N + m) = a22 * Q;
                 }
+            }
         }
         const int Nc = detail::standing_waves(spins, N);
         for (int n = 0; n < N; ++n) {
@@ -200,9 +201,9 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
     // 1e-2 and 1–8 modes. Each mode keeps its own standing wave and one more;
     // one further for a single mode, for films thicker than 4·l_ex and for
     // k·l_ex ≥ 0.5. The size grows as (d/l_ex)^0.85, slowly with k·l_ex.
-    // Pinned spins converge far more slowly
-    // (the sine series of a profile whose curvature does not vanish at the
-    // surfaces): 2e-7 where 160 waves suffice.
+    // Pinned spins converge far more slowly (the sine series of a profile
+    // whose curvature does not vanish at the surfaces): 2e-7 where 160 waves
+    // suffice.
     const double l = std::sqrt(film.lambda_ex()), r = film.d / l, x = k * film.d, kl = k * l;
     double N;
     if (film.spins == pinning::free)
