@@ -250,7 +250,8 @@ struct workspace {
 }  // namespace
 
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
-                             const std::vector<double>& k, int basis, mode_timing* timing) {
+                             const std::vector<double>& k, int basis, mode_timing* timing,
+                             const std::function<void()>& before_row) {
     if (modes < 1) throw error("modes", "is below 1");
     for (double kk : k)
         if (!(kk >= 0) || !std::isfinite(kk)) throw error("k", "is not a finite wave number >= 0");
@@ -279,6 +280,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
     auto t0 = clock_type::now();
 
     for (size_t i = 0; i < k.size(); ++i) {
+        if (before_row) before_row();
         const double x = k[i] * d;
         const int N = basis ? basis : basis_size(film, state, modes, k[i]);
         if (N < modes) throw error("modes", "is more than the expansion's " + std::to_string(N) + " functions");

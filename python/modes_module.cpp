@@ -16,8 +16,9 @@ namespace py = pybind11;
 
 namespace {
 
-// A chunk of wave numbers between two looks for Ctrl-C: some tens of milliseconds at most.
-const size_t chunk = 32;
+// Wave numbers between two looks for Ctrl-C, each with the GIL taken for
+// a moment: some milliseconds of work at most for thin films.
+const size_t rows_between_looks = 16;
 
 // msw-film modes' table for options given as the strings a user writes;
 // returns the header line and the columns.
@@ -39,24 +40,17 @@ py::tuple modes(const std::map<std::string, std::string>& given) {
         const size_t n = r.k.size(), m = r.modes;
         // Every array obtained before the work.
         py::array_t<double> mode(n * m), f(n * m), k(n * m), lambda(n * m), vg(n * m), L(n * m), tau(n * m);
+        // One call over the whole grid, as msw-film makes it: each row starts
+        // from the roots of the rows before.
         msw::mode_columns all;
-        all.modes = m, all.points = n;
-        all.f.resize(n * m), all.vg.resize(n * m), all.lifetime.resize(n * m), all.decay.resize(n * m);
-        for (size_t i0 = 0; i0 < n; i0 += chunk) {
-            const std::vector<double> ks(r.k.begin() + i0, r.k.begin() + std::min(n, i0 + chunk));
-            msw::mode_columns c;
-            {
-                py::gil_scoped_release free;
-                c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, ks);
-            }
-            for (size_t j = 0; j < m; ++j)
-                for (size_t i = 0; i < ks.size(); ++i) {
-                    const size_t q = j * n + i0 + i, p = j * ks.size() + i;
-                    all.f[q] = c.f[p], all.vg[q] = c.vg[p], all.lifetime[q] = c.lifetime[p], all.decay[q] = c.decay[p];
-                }
-            all.no_decay += c.no_decay;
-            all.basis = std::max(all.basis, c.basis);
-            if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+        {
+            py::gil_scoped_release free;
+            size_t row = 0;
+            all = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, nullptr, [&row] {
+                if (++row % rows_between_looks) return;
+                py::gil_scoped_acquire hold;
+                if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+            });
         }
         // The columns in msw-film's units: its own formatter's numbers, read back.
         const std::string text = msw::format_modes(r, all);

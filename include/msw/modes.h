@@ -10,6 +10,7 @@
 #pragma once
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "msw/equilibrium.h"
@@ -96,11 +97,14 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
 /// @param basis functions in the expansion (as basis_size counts them), ≥ modes; 0 takes
 ///   basis_size(film, state, modes, k) at each k.
 /// @param timing where to add the time per column; nullptr for none.
+/// @param before_row called before each wave number, e.g. to look for an interrupt; what it throws ends
+///   the call. Empty for none.
 /// @return the columns. Decay lengths are NaN where the damped relation, continued in complex k from the
 ///   row's k at the row's real frequency, does not stay on the mode (an avoided crossing, vg near zero).
 /// @throws msw::error for a value out of range or an unstable state; std::bad_alloc.
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
-                             const std::vector<double>& k, int basis = 0, mode_timing* timing = nullptr);
+                             const std::vector<double>& k, int basis = 0, mode_timing* timing = nullptr,
+                             const std::function<void()>& before_row = {});
 
 /// The complex eigenfrequencies ω (rad/s, Re ω > 0, Im ω ≤ 0) of the lowest modes at one complex wave
 /// number (the relation continued analytically from real k > 0), in the order of Re ω.

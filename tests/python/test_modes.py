@@ -22,6 +22,8 @@ CASES = [
     dict(Ms="1750 G", thickness="100 nm", exchange="3.7 pJ/m", field="50 mT", theta=0, alpha=1e-4, modes=4, N=15,
          pinning="pinned"),
     dict(PY, field="0.1 T", Ku="1e5 J/m^3", phi=30.0, kmin="1 rad/um", kmax="5 rad/um", N=7),
+    # A long grid: each row's decay length starts from the rows before, as in the program.
+    dict(PY, field="50 mT", alpha=0.007, modes=5, N=200),
 ]
 
 
