@@ -1,4 +1,4 @@
-// The extension's msw.modes: the film's modes with exchange, computed in chunks with the GIL released.
+// The extension's msw.modes: the film's modes with exchange, computed with the GIL released.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
