@@ -68,23 +68,6 @@ jet<T, O> constant(T v) {
 template <class T>
 using matrix = Eigen::Matrix<T, Eigen::Dynamic, Eigen::Dynamic>;
 
-// With free spins and 3 ≤ N ≤ 160 (the largest basis_size chooses) the last
-// two of a basis of N functions are the surface polynomials. Their elements
-// are differences of the polynomials' own over ν², which falls as Nc^−7:
-// at 240 functions the rounding gave a 5 µm film at kd = 250 a spurious mode
-// at 0 Hz, while up to 160 the frequencies of films of 2–20 µm at kd up to
-// 500 converge smoothly. Larger bases are the standing waves alone.
-inline constexpr int max_surface_basis = 160;
-inline int standing_waves(pinning spins, int N) {
-    return spins == pinning::free && N >= 3 && N <= max_surface_basis ? N - 2 : N;
-}
-
-// The parity about the mid-plane of the n-th function: 0 even, 1 odd.
-inline int parity(pinning spins, int N, int n) {
-    const int Nc = standing_waves(spins, N);
-    return n < Nc ? n % 2 : n - Nc;
-}
-
 // With m(z) = Σ a_m·u_m(z) over the film, u_m the standing waves normalised
 // to a mean square of 1, and x = kd, the dipolar field's projections
 // (1/d)∫u_n·h dz are −Σ (G_nm)·a_m with, along k and along the normal,

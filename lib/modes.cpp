@@ -111,10 +111,11 @@ struct stiffness {
             }
         }
         const int Nc = detail::standing_waves(spins, N);
+        const detail::surface_basis* surface = Nc < N ? &detail::surface_basis_of(Nc) : nullptr;
         for (int n = 0; n < N; ++n) {
             const double kn = (spins == pinning::free ? n : n + 1) * detail::pi;
             // h + l·(x² + kn²) and its terms 2l·x and l; ∫e'² in place of kn² for the surface polynomials.
-            const double k2 = n < Nc ? kn * kn : detail::surface_basis_of(Nc).kappa[n - Nc];
+            const double k2 = n < Nc ? kn * kn : surface->kappa[n - Nc];
             const T diag = h + l * (x * x + k2);
             K[0](n, n) += diag + st * st * (1 - kappa_u);
             K[0](N + n, N + n) += diag;

@@ -9,6 +9,7 @@
 #include "msw/modes.h"
 #include "msw/units.h"
 #include "option_values.h"
+#include "surface_basis.h"
 #include "unit_table.h"
 
 namespace msw {
@@ -152,9 +153,8 @@ modes_run read_modes(const modes_options& o) {
         // mu0·H_int in T: the field in Oe through the table, 1 T = 10^4 Oe.
         param("internal field", "",
               g10(in(kind::field, "T", state.H_int / in(kind::field, "A/m", 1))) + "T");
-        // Free spins: the standing waves and the two surface polynomials.
-        const bool free = r.film.spins == pinning::free && r.basis >= 3;
-        param("basis", "", "up to " + g10(r.basis) + (free ? " functions (" + g10(r.basis - 2) +
+        const int waves = detail::standing_waves(r.film.spins, r.basis);
+        param("basis", "", "up to " + g10(r.basis) + (waves < r.basis ? " functions (" + g10(waves) +
                                    " standing waves, 2 surface polynomials)" : " standing waves"));
         return r;
     } catch (const error& e) {

@@ -57,34 +57,38 @@ double hurwitz_zeta(int s, double q) {
 
 namespace {
 
+// 2·p_0 = 2ζ² − 4ζ³ + 2ζ⁴ and 2·p_1 = 2·(ζ − ½)·p_0, in integers for the
+// autocorrelations below.
+using ipoly = std::array<long long, surface_basis::degree + 1>;
+constexpr ipoly two_p[2] = {{0, 0, 2, -4, 2, 0}, {0, 0, -1, 4, -5, 2}};
+
 surface_basis make(int Nc) {
     surface_basis b;
     b.Nc = Nc;
-    // p_0 = ζ² − 2ζ³ + ζ⁴, p_1 = (ζ − ½)·p_0.
-    b.p[0] = {0, 0, 1, -2, 1, 0};
-    b.p[1] = {0, 0, -0.5, 2, -2.5, 1};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j <= surface_basis::degree; ++j) b.p[i][j] = two_p[i][j] / 2.0;
     for (int i = 0; i < 2; ++i) {
         const poly& p = b.p[i];
+        // By parts, for n ≥ 1 of p_i's own parity i (a = nπ):
+        //   ∫p·cos(aζ) = Σ_k β_k/a^(2k+2), β_k = (−1)^k·[p^(2k+1)·cos(aζ)] from 0 to 1,
+        // and for n of the other parity ∫p·sin(aζ) = Σ_k (−1)^(k+1)·[p^(2k)·cos(aζ)]/a^(2k+1);
+        // the other integrals vanish by parity.
+        std::array<double, 3> beta{};
+        for (int k = 0; k < 3; ++k)
+            beta[k] = (k % 2 ? -1 : 1) * across(derivative(p, 2 * k + 1, 1), derivative(p, 2 * k + 1, 0), i);
         b.Pc[i].assign(Nc, 0), b.Ps[i].assign(Nc, 0), b.C[i].assign(Nc, 0);
         for (int n = 0; n < Nc; ++n) {
             double c = 0, s = 0;
-            if (n == 0) {
-                for (int j = 0; j <= surface_basis::degree; ++j) c += p[j] * (1.0 / (j + 1));
-            } else {
-                // By parts: ∫p·cos(aζ) = Σ_k (−1)^k·[p^(2k+1)·cos(aζ)]/a^(2k+2),
-                // ∫p·sin(aζ) = Σ_k (−1)^(k+1)·[p^(2k)·cos(aζ)]/a^(2k+1).
-                const double a = n * pi;
-                for (int k = 0; 2 * k + 1 <= surface_basis::degree; ++k)
-                    c += (k % 2 ? -1 : 1) * across(derivative(p, 2 * k + 1, 1), derivative(p, 2 * k + 1, 0), n) /
-                         power(a, 2 * k + 2);
+            const double a = n * pi;
+            if (n % 2 != i) {
                 for (int k = 0; 2 * k <= surface_basis::degree; ++k)
                     s += (k % 2 ? 1 : -1) * across(derivative(p, 2 * k, 1), derivative(p, 2 * k, 0), n) /
                          power(a, 2 * k + 1);
+            } else if (n == 0) {
+                for (int j = 0; j <= surface_basis::degree; ++j) c += p[j] * (1.0 / (j + 1));
+            } else {
+                for (int k = 0; k < 3; ++k) c += beta[k] / power(a, 2 * k + 2);
             }
-            // p_i has the parity i: ∫p_i·cos(nπζ) vanishes for n of the other
-            // parity and ∫p_i·sin(nπζ) for n of its own (but for rounding).
-            if (n % 2 != i) c = 0;
-            if (n % 2 == i) s = 0;
             b.Pc[i][n] = c, b.Ps[i][n] = s;
             b.C[i][n] = (n ? std::sqrt(2.0) : 1.0) * c;
         }
@@ -92,9 +96,6 @@ surface_basis make(int Nc) {
         // ν² = 2·Σ β_k·β_l·Σ_n a^(−2k−2l−4) and ∫e'²·ν² = 2·Σ β_k·β_l·Σ_n a^(−2k−2l−2),
         // Σ over n = n0, n0 + 2, ... of (nπ)^(−s) = (2π)^(−s)·ζ(s, n0/2).
         const int n0 = Nc % 2 == i ? Nc : Nc + 1;
-        std::array<double, 3> beta{};
-        for (int k = 0; k < 3; ++k)
-            beta[k] = (k % 2 ? -1 : 1) * across(derivative(p, 2 * k + 1, 1), derivative(p, 2 * k + 1, 0), i);
         double nu2 = 0, ex = 0;
         for (int k = 0; k < 3; ++k)
             for (int l = 0; l < 3; ++l) {
@@ -110,7 +111,6 @@ surface_basis make(int Nc) {
     // (ζ + s)^i = Σ C(i, k)·ζ^k·s^(i−k), then ∫ζ^m over [0, 1 − s] = (1 − s)^(m+1)/(m + 1).
     // In integers (2p has integer coefficients; 27720 = lcm(1..11)), so that
     // the coefficients are exact before the one division.
-    using ipoly = std::array<long long, surface_basis::degree + 1>;
     auto correlation = [](const ipoly& p, const ipoly& r, int sign) {
         constexpr int D = surface_basis::degree, WD = surface_basis::wdegree;
         constexpr long long lcm = 27720;
@@ -140,10 +140,9 @@ surface_basis make(int Nc) {
         for (int t = 0; t <= WD; ++t) W[t] = double(Wi[t]) / double(2 * 4 * lcm);
         return W;
     };
-    const ipoly two_p0 = {0, 0, 2, -4, 2, 0}, two_p1 = {0, 0, -1, 4, -5, 2};
-    b.W[0] = correlation(two_p0, two_p0, 1);
-    b.W[1] = correlation(two_p1, two_p1, 1);
-    b.W[2] = correlation(two_p0, two_p1, -1);
+    b.W[0] = correlation(two_p[0], two_p[0], 1);
+    b.W[1] = correlation(two_p[1], two_p[1], 1);
+    b.W[2] = correlation(two_p[0], two_p[1], -1);
     return b;
 }
 

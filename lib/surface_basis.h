@@ -15,7 +15,26 @@
 #include <complex>
 #include <vector>
 
+#include "msw/modes.h"
+
 namespace msw::detail {
+
+// With free spins and 3 ≤ N ≤ 160 (the largest basis_size chooses) the last
+// two of a basis of N functions are the surface polynomials. Their elements
+// are differences of the polynomials' own over ν², which falls as Nc^−7:
+// at 240 functions the rounding gave a 5 µm film at kd = 250 a spurious mode
+// at 0 Hz, while up to 160 the frequencies of films of 2–20 µm at kd up to
+// 500 converge smoothly. Larger bases are the standing waves alone.
+inline constexpr int max_surface_basis = 160;
+inline int standing_waves(pinning spins, int N) {
+    return spins == pinning::free && N >= 3 && N <= max_surface_basis ? N - 2 : N;
+}
+
+// The parity about the mid-plane of the n-th function: 0 even, 1 odd.
+inline int parity(pinning spins, int N, int n) {
+    const int Nc = standing_waves(spins, N);
+    return n < Nc ? n % 2 : n - Nc;
+}
 
 struct surface_basis {
     static constexpr int degree = 5;
@@ -64,11 +83,11 @@ void laplace_moments(T x, int jmax, T* L) {
             if (std::abs(term) <= 1e-17 * std::abs(sum)) break;
         }
         T l = e * sum;
+        if (J == jmax) L[jmax] = l;
         for (int j = J; j > up + 1; --j) {
             l = (x * l + e) * (1.0 / j);
             if (j - 1 <= jmax) L[j - 1] = l;
         }
-        if (J == jmax) L[jmax] = e * sum;
     }
 }
 
