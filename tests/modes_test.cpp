@@ -177,6 +177,22 @@ struct material {
 };
 const material yig{139.26e3, 3.7e-12, 28e9}, py{800e3, 13e-12, 29.4e9};
 
+TEST(SurfaceBasis, AgreesWithStandingWavesAlone) {
+    // A second basis: past 160 functions the expansion is the standing waves
+    // alone. Ten functions with the polynomials give a 100 nm YIG film's five
+    // lowest modes at 50 rad/µm, in and out of the plane, as 200 waves do.
+    const msw::magnetic_film f(yig.Ms, 100e-9, yig.A, yig.gamma, 1e-3);
+    for (double theta : {90.0, 45.0}) {
+        const msw::equilibrium state{theta, 0.05 / mu0};
+        const auto w10 = msw::eigenfrequencies(f, state, 0, 5, 5e7, 10);
+        const auto w200 = msw::eigenfrequencies(f, state, 0, 5, 5e7, 200);
+        for (int n = 0; n < 5; ++n) {
+            EXPECT_LT(rel(w10[n].real(), w200[n].real()), 1e-6) << "theta=" << theta << " mode " << n;
+            EXPECT_LT(rel(w10[n].imag(), w200[n].imag()), 1e-6) << "theta=" << theta << " mode " << n;
+        }
+    }
+}
+
 TEST(SurfaceBasis, NoSpuriousModeInLargeBases) {
     // The polynomials' elements lose digits as the standing waves take more
     // of them: in a 5 µm permalloy film at kd = 250, 240 functions with them
@@ -211,6 +227,19 @@ TEST(Modes, StandingWavesAtZeroWaveNumber) {
                     EXPECT_LT(rel(w[n].real(), expected), 1e-14) << "d=" << c.d << " theta=" << theta << " n=" << n;
                 }
             }
+}
+
+TEST(Modes, ThicknessModesHaveNoGroupVelocityAtZeroWaveNumber) {
+    // At k = 0 the modes are standing waves, on which dK/dk has no diagonal
+    // element but for the uniform one: the thickness modes' vg is zero there
+    // to rounding, in the plane and tilted, while the lowest mode's is not.
+    const msw::magnetic_film f(468.9e3, 15.9e-9, 7.58e-12, 28e9, 0.0053);
+    for (const msw::equilibrium& state : {msw::equilibrium{90, 0.05 / mu0}, msw::static_state(f.Ms, 0, 0.4253 / mu0, 63.1)}) {
+        const auto c = msw::spin_wave_modes(f, state, 38.8, 3, {0.0});
+        const double v0 = f.omega_M() * f.d;
+        EXPECT_GT(std::fabs(c.vg[0]), 0.01 * v0) << "theta=" << state.theta;
+        for (int n = 1; n < 3; ++n) EXPECT_LT(std::fabs(c.vg[n]), 1e-12 * v0) << "theta=" << state.theta << " mode " << n;
+    }
 }
 
 TEST(Modes, PerpendicularAnisotropyAtZeroWaveNumber) {
