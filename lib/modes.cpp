@@ -64,6 +64,11 @@ struct complex_lu : Eigen::PartialPivLU<matrix<std::complex<double>>> {
         }
         factor();
     }
+    // Aᵀ·y = b. Eigen's transpose() of a decomposition holds a copy of it.
+    template <class Rhs, class Dst>
+    void solve_transposed(const Rhs& b, Dst&& y) const {
+        _solve_impl_transposed<false>(b, y);
+    }
 
   private:
     void factor() {
@@ -310,7 +315,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         for (int j = 0; j < modes; ++j) {
             t1.setZero();
             t1[order[j]] = 1;
-            Wl.col(j) = luV.transpose().solve(t1);
+            luV.solve_transposed(t1, Wl.col(j));
         }
         llg(K[1], a, M[1]);
         for (int j = 0; j < modes; ++j) {
@@ -449,7 +454,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 apply_B(xv, N, a, false, Bx);
                 xv = lu.solve(Bx);
                 apply_B(yv, N, a, true, t1);
-                yv = lu.transpose().solve(t1);
+                lu.solve_transposed(t1, yv);
                 yv /= yv.norm();
                 const double scale = 1 / xv.norm();
                 xv *= scale;
