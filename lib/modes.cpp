@@ -152,19 +152,26 @@ void require_positive_field(const magnetic_film& f, const equilibrium& s) {
         throw error("H_int", "is not a positive finite field: the state is not stable");
 }
 
+// The cosine and sine of an angle in degrees, exact at multiples of 90°: M
+// in the plane or along the normal, and k along M or across it, are then
+// exactly so, and couple exactly nothing that the symmetry forbids.
+std::array<double, 2> cos_sin_degrees(double deg) {
+    const double q = deg / 90;
+    if (q == std::round(q) && std::fabs(q) < 1e15) {
+        const long long r = ((long long)q % 4 + 4) % 4;
+        return {r == 0 ? 1.0 : r == 2 ? -1.0 : 0.0, r == 1 ? 1.0 : r == 3 ? -1.0 : 0.0};
+    }
+    const double p = detail::radians(deg);
+    return {std::cos(p), std::sin(p)};
+}
+
 stiffness stiffness_of(const magnetic_film& f, const equilibrium& s, double phi, int N) {
     if (!(s.theta >= 0 && s.theta <= 180)) throw error("theta", "is not in [0, 180] degrees");
     require_positive_field(f, s);
     if (!std::isfinite(phi)) throw error("phi", "is not finite");
-    const double t = detail::radians(s.theta), p = detail::radians(phi);
-    stiffness k{N,
-                s.H_int / f.Ms,
-                f.lambda_ex() / (f.d * f.d),
-                2 * f.Ku / (mu0 * f.Ms * f.Ms),
-                std::cos(t),
-                std::sin(t),
-                std::cos(p),
-                std::sin(p),
+    const auto [ct, st] = cos_sin_degrees(s.theta);
+    const auto [cp, sp] = cos_sin_degrees(phi);
+    stiffness k{N, s.H_int / f.Ms, f.lambda_ex() / (f.d * f.d), 2 * f.Ku / (mu0 * f.Ms * f.Ms), ct, st, cp, sp,
                 f.spins};
     // The uniform mode tilted out of the plane needs h + (1 − κu)·sin²θ > 0.
     if (!(k.h + (1 - k.kappa_u) * k.st * k.st > 0))
@@ -227,6 +234,55 @@ namespace {
 // terms fall fast enough (slow damping); Newton's method otherwise.
 constexpr int series_order = 4;
 
+// The eigenvalues and right eigenvectors of M = (α − J)·K. Where K couples
+// only functions of one parity about the mid-plane (M along the normal, or in
+// the plane with k along it), M is two problems of half the size, an eighth
+// of the work each, and the modes of the two parities keep their own
+// profiles where their frequencies cross.
+struct eigen_split {
+    std::array<std::vector<int>, 2> part;  // the unknowns of each parity
+    std::vector<Eigen::EigenSolver<matrix<double>>> half;
+    Eigen::EigenSolver<matrix<double>> whole;
+    matrix<double> Mh;
+    Eigen::VectorXcd mu;
+
+    eigen_split(int N, pinning spins) : whole(2 * N), mu(2 * N) {
+        for (int r = 0; r < 2 * N; ++r) part[detail::parity(spins, N, r % N)].push_back(r);
+        for (const auto& p : part) half.emplace_back((Eigen::Index)p.size());
+    }
+    bool splits(const matrix<double>& M) const {
+        for (int r : part[0])
+            for (int s : part[1])
+                if (M(r, s) != 0 || M(s, r) != 0) return false;
+        return true;
+    }
+    void compute(const matrix<double>& M, matrix<cplx>& V) {
+        auto check = [](const Eigen::EigenSolver<matrix<double>>& e) {
+            if (e.info() != Eigen::Success) throw error("", "the eigenproblem did not converge");
+        };
+        if (part[1].empty() || !splits(M)) {
+            whole.compute(M, true);
+            check(whole);
+            mu = whole.eigenvalues();
+            V = whole.eigenvectors();
+            return;
+        }
+        V.setZero();
+        int col = 0;
+        for (int b = 0; b < 2; ++b) {
+            const std::vector<int>& p = part[b];
+            Mh = M(p, p);
+            half[b].compute(Mh, true);
+            check(half[b]);
+            const matrix<cplx> Vh = half[b].eigenvectors();
+            for (int j = 0; j < (int)p.size(); ++j, ++col) {
+                mu[col] = half[b].eigenvalues()[j];
+                for (int r = 0; r < (int)p.size(); ++r) V(p[r], col) = Vh(r, j);
+            }
+        }
+    }
+};
+
 // The matrices and solvers of rows of one basis size, obtained before the rows.
 struct workspace {
     int N;
@@ -236,15 +292,15 @@ struct workspace {
     detail::dipolar_elements<double, series_order> el;
     detail::dipolar_elements<cplx, 1> elc;
     matrix<cplx> V, Wl;                           // Wl: the left eigenvectors of the modes, columns
-    Eigen::EigenSolver<matrix<double>> es;
+    eigen_split es;
     complex_lu lu, luV;
     std::array<Eigen::VectorXcd, series_order> v;  // the eigenvector's terms in x
     std::vector<Eigen::VectorXcd> s1;                // M[1]·v_0 of each mode, for vg and the series
     Eigen::VectorXcd s, xv, yv, t1, Bx, Kx;
     std::vector<int> order;
 
-    workspace(int N_, int modes)
-        : N(N_), V(2 * N, 2 * N), Wl(2 * N, modes), es(2 * N), lu(2 * N),
+    workspace(int N_, int modes, pinning spins)
+        : N(N_), V(2 * N, 2 * N), Wl(2 * N, modes), es(N, spins), lu(2 * N),
           luV(2 * N), s1(modes, Eigen::VectorXcd(2 * N)), s(2 * N), xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N), order(2 * N) {
         for (auto& m : K) m.resize(2 * N, 2 * N);
         for (auto& m : M) m.resize(2 * N, 2 * N);
@@ -290,16 +346,15 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         const double x = k[i] * d;
         const int N = basis ? basis : basis_size(film, state, modes, k[i]);
         if (N < modes) throw error("modes", "is more than the expansion's " + std::to_string(N) + " functions");
-        if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes);
+        if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes, film.spins);
         c.basis = std::max(c.basis, N);
         S.N = N;
         auto& [N_, K, M, Kc, el, elc, V, Wl, es, lu, luV, v, s1, s, xv, yv, t1, Bx, Kx, order] = *ws;
         (void)N_;
         S.at<J>(x, K, el);
         llg(K[0], a, M[0]);
-        es.compute(M[0], true);
-        if (es.info() != Eigen::Success) throw error("", "the eigenproblem did not converge");
-        const Eigen::VectorXcd mu = es.eigenvalues();
+        es.compute(M[0], V);
+        const Eigen::VectorXcd& mu = es.mu;
         std::iota(order.begin(), order.end(), 0);
         // Ω = −iμ/(1 + α²): Re Ω = Im μ/(1 + α²).
         std::sort(order.begin(), order.end(), [&](int p, int q) {
@@ -307,7 +362,6 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             if (pp != qp) return pp;
             return mu[p].imag() < mu[q].imag();
         });
-        V = es.eigenvectors();
         tm.eigen += since(t0);
 
         // wᵀ = the row of V⁻¹: Vᵀ·w = e_p.

@@ -242,6 +242,34 @@ TEST(Modes, ThicknessModesHaveNoGroupVelocityAtZeroWaveNumber) {
     }
 }
 
+TEST(Modes, SymmetricGeometriesSplitByParity) {
+    // Backward volume waves (M in the plane, k along it) and M along the normal
+    // couple only profiles of one parity; their table is that of the full
+    // problem a hair off the symmetric direction (which moves f by the square
+    // of the tilt, far below rounding), every column, and a thickness mode's
+    // vg at k = 0 is exactly zero.
+    const msw::magnetic_film f(yig.Ms, 100e-9, yig.A, yig.gamma, 3e-3);
+    const double H = 0.03 / mu0, tilt = 1e-6;
+    const std::vector<double> k = {0, 2e6, 1e7, 3e7, 5e7};
+    struct geometry {
+        double theta, phi, theta_off, phi_off;
+    };
+    for (const geometry& g : {geometry{90, 90, 90, 90 + tilt}, geometry{0, 30, tilt, 30}}) {
+        const auto a = msw::spin_wave_modes(f, {g.theta, H}, g.phi, 5, k);
+        const auto b = msw::spin_wave_modes(f, {g.theta_off, H}, g.phi_off, 5, k);
+        ASSERT_EQ(a.basis, b.basis);
+        const double v0 = f.omega_M() * f.d;
+        for (size_t r = 0; r < a.f.size(); ++r) {
+            const std::string where = "theta=" + std::to_string(g.theta) + " row " + std::to_string(r);
+            EXPECT_LT(rel(a.f[r], b.f[r]), 1e-12) << where;
+            EXPECT_LT(rel(a.lifetime[r], b.lifetime[r]), 1e-11) << where;
+            EXPECT_LT(std::fabs(a.vg[r] - b.vg[r]), 1e-10 * std::max(std::fabs(b.vg[r]), 0.01 * v0)) << where;
+            if (std::isfinite(b.decay[r])) EXPECT_LT(rel(a.decay[r], b.decay[r]), 1e-9) << where;
+        }
+        for (int n = 1; n < 5; ++n) EXPECT_EQ(a.vg[n * k.size()], 0.0) << "theta=" << g.theta << " mode " << n;
+    }
+}
+
 TEST(Modes, PerpendicularAnisotropyAtZeroWaveNumber) {
     // In the plane, Ku lowers the shape anisotropy: ω² = ω_H·(ω_H + ω_M − 2γ'Ku/Ms), γ' = 2π·γ;
     // along the normal the uniform mode is at ω_H, of the internal field the equilibrium gives.
