@@ -264,7 +264,9 @@ TEST(Modes, SymmetricGeometriesSplitByParity) {
             EXPECT_LT(rel(a.f[r], b.f[r]), 1e-12) << where;
             EXPECT_LT(rel(a.lifetime[r], b.lifetime[r]), 1e-11) << where;
             EXPECT_LT(std::fabs(a.vg[r] - b.vg[r]), 1e-10 * std::max(std::fabs(b.vg[r]), 0.01 * v0)) << where;
-            if (std::isfinite(b.decay[r])) EXPECT_LT(rel(a.decay[r], b.decay[r]), 1e-9) << where;
+            if (std::isfinite(b.decay[r])) {
+                EXPECT_LT(rel(a.decay[r], b.decay[r]), 1e-9) << where;
+            }
         }
         for (int n = 1; n < 5; ++n) EXPECT_EQ(a.vg[n * k.size()], 0.0) << "theta=" << g.theta << " mode " << n;
     }
