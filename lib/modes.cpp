@@ -248,6 +248,8 @@ struct eigen_split {
 
     eigen_split(int N, pinning spins) : whole(2 * N), mu(2 * N) {
         for (int r = 0; r < 2 * N; ++r) part[detail::parity(spins, N, r % N)].push_back(r);
+        // Made in place: a solver not yet run has no defined state to copy.
+        half.reserve(2);
         for (const auto& p : part) half.emplace_back((Eigen::Index)p.size());
     }
     bool splits(const matrix<double>& M) const {
