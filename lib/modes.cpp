@@ -47,17 +47,20 @@ using detail::matrix;
 // Eigen's LU with partial pivoting, less the L1 norm it keeps for a
 // condition estimate that nothing here asks for: a modulus per element,
 // about a third of the LU's work at these sizes.
-struct complex_lu : Eigen::PartialPivLU<matrix<std::complex<double>>> {
-    explicit complex_lu(Eigen::Index n) : PartialPivLU(n) {}
-    void factor(const matrix<std::complex<double>>& A) {
-        m_lu = A;
+template <class T>
+struct plain_lu : Eigen::PartialPivLU<matrix<T>> {
+    using base = Eigen::PartialPivLU<matrix<T>>;
+    explicit plain_lu(Eigen::Index n = 0) : base(n) {}
+    void factor(const matrix<T>& A) {
+        this->m_lu = A;
         factor();
     }
     // K − σ·B, B = i·(J + α), in place of the matrix the LU is made from.
-    void factor_shifted(const matrix<std::complex<double>>& K, std::complex<double> sigma, double alpha) {
+    void factor_shifted(const matrix<T>& K, T sigma, double alpha) {
+        auto& m_lu = this->m_lu;
         m_lu = K;
         const Eigen::Index N = K.rows() / 2;
-        const std::complex<double> is = std::complex<double>(0, 1) * sigma;
+        const T is = T(0, 1) * sigma;
         for (Eigen::Index n = 0; n < N; ++n) {
             m_lu(n, n) -= alpha * is, m_lu(N + n, N + n) -= alpha * is;
             m_lu(n, N + n) += is, m_lu(N + n, n) -= is;
@@ -67,19 +70,20 @@ struct complex_lu : Eigen::PartialPivLU<matrix<std::complex<double>>> {
     // Aᵀ·y = b. Eigen's transpose() of a decomposition holds a copy of it.
     template <class Rhs, class Dst>
     void solve_transposed(const Rhs& b, Dst&& y) const {
-        _solve_impl_transposed<false>(b, y);
+        this->template _solve_impl_transposed<false>(b, y);
     }
 
   private:
     void factor() {
-        m_rowsTranspositions.resize(m_lu.rows());
-        TranspositionType::StorageIndex swaps;
-        Eigen::internal::partial_lu_inplace(m_lu, m_rowsTranspositions, swaps);
-        m_det_p = swaps % 2 ? -1 : 1;
-        m_p = m_rowsTranspositions;
-        m_isInitialized = true;
+        this->m_rowsTranspositions.resize(this->m_lu.rows());
+        typename base::TranspositionType::StorageIndex swaps;
+        Eigen::internal::partial_lu_inplace(this->m_lu, this->m_rowsTranspositions, swaps);
+        this->m_det_p = swaps % 2 ? -1 : 1;
+        this->m_p = this->m_rowsTranspositions;
+        this->m_isInitialized = true;
     }
 };
+using complex_lu = plain_lu<std::complex<double>>;
 using cplx = std::complex<double>;
 using detail::mu0;
 
@@ -258,7 +262,68 @@ struct eigen_split {
                 if (M(r, s) != 0 || M(s, r) != 0) return false;
         return true;
     }
-    void compute(const matrix<double>& M, matrix<cplx>& V) {
+    // From the last rows' eigenvectors, those of this row's M by the
+    // iteration X ← X·(I + F), F_ij = (X⁻¹·M·X)_ij/(μ_j − μ_i) (i ≠ j), which
+    // converges quadratically: two steps from the last two rows' vectors
+    // carried on linearly in x, against the direct solver's two Francis
+    // steps per eigenvalue. In real arithmetic: with Y the modes of Im μ > 0
+    // and X = (Y, Ȳ), R = (Re Y, Im Y) spans the same space. false where it
+    // does not converge (the first row, a new basis, a step too far).
+    bool refine(const matrix<double>& M, double x, matrix<cplx>& V) {
+        const int n = (int)M.rows(), h = n / 2;
+        if (R.rows() != n) return false;
+        T = R;
+        if (carried && x_last != x_before) T += (x - x_last) / (x_last - x_before) * (R - R_before);
+        R_before.swap(R), R.swap(T);
+        x_before = x_last, x_last = x;
+        carried = false;
+        double last = INFINITY;  // the largest |F_ij|² of the last step
+        for (int it = 0; it < 5; ++it) {
+            rlu.factor(R);
+            T.noalias() = M * R;
+            A = rlu.solve(T);
+            // X⁻¹·M·X from A = R⁻¹·M·R: its columns of Y are ½(P + U + i·(Q − S))
+            // against Y and ½(P − U + i·(Q + S)) against Ȳ, (P Q; S U) the blocks of A.
+            for (int j = 0; j < h; ++j) mu[j] = 0.5 * cplx(A(j, j) + A(h + j, h + j), A(j, h + j) - A(h + j, j));
+            double size = 0;
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < h; ++i) {
+                    const cplx c1 = 0.5 * cplx(A(i, j) + A(h + i, h + j), A(i, h + j) - A(h + i, j)),
+                               c2 = 0.5 * cplx(A(i, j) - A(h + i, h + j), A(i, h + j) + A(h + i, j));
+                    // Exact zeros stay so: the parities of a symmetric film stay apart where they cross.
+                    const cplx f1 = i == j || c1 == cplx(0) ? cplx(0) : c1 * reciprocal(mu[j] - mu[i]),
+                               f2 = c2 == cplx(0) ? cplx(0) : c2 * reciprocal(mu[j] - std::conj(mu[i]));
+                    size = std::max({size, std::norm(f1), std::norm(f2)});
+                    // ΔY = Y·F1 + Ȳ·F2, so ΔR = R·(Re G, Im G; −Im H, Re H), G = F1 + F2, H = F1 − F2.
+                    const cplx G = f1 + f2, H = f1 - f2;
+                    E(i, j) = G.real(), E(i, h + j) = G.imag(), E(h + i, j) = -H.imag(), E(h + i, h + j) = H.real();
+                }
+            T.noalias() = R * E;
+            R += T;
+            if (!(size < 1e-2) || !(size < 1e-2 * last)) return false;
+            // |F| below 1e-8: the step left an error of order |F|², below rounding.
+            if (size < 1e-16) {
+                for (int j = 0; j < h; ++j) {
+                    mu[h + j] = std::conj(mu[j]);
+                    V.col(j).real() = R.col(j), V.col(j).imag() = R.col(h + j);
+                    V.col(h + j) = V.col(j).conjugate();
+                }
+                carried = true;
+                return true;
+            }
+            last = size;
+        }
+        return false;
+    }
+    static cplx reciprocal(cplx z) { return std::conj(z) / std::norm(z); }
+    // R_before: the vectors of the row before R's, at x_before; carried: they
+    // are of one normalisation (R made from them), and R can be carried on.
+    matrix<double> R, R_before, T, A, E;
+    plain_lu<double> rlu;
+    double x_before = 0, x_last = 0;
+    bool carried = false;
+    void compute(const matrix<double>& M, double x, matrix<cplx>& V) {
+        x_last = x;
         auto check = [](const Eigen::EigenSolver<matrix<double>>& e) {
             if (e.info() != Eigen::Success) throw error("", "the eigenproblem did not converge");
         };
@@ -267,6 +332,7 @@ struct eigen_split {
             check(whole);
             mu = whole.eigenvalues();
             V = whole.eigenvectors();
+            arrange(V);
             return;
         }
         V.setZero();
@@ -281,6 +347,27 @@ struct eigen_split {
                 mu[col] = half[b].eigenvalues()[j];
                 for (int r = 0; r < (int)p.size(); ++r) V(p[r], col) = Vh(r, j);
             }
+        }
+        arrange(V);
+    }
+    // The modes of Im μ > 0 first, then their conjugates in the same order.
+    void arrange(matrix<cplx>& V) {
+        const int n = (int)V.rows(), h = n / 2;
+        std::vector<int> pos;
+        for (int j = 0; j < n; ++j)
+            if (mu[j].imag() > 0) pos.push_back(j);
+        carried = false;
+        if ((int)pos.size() != h) {
+            R.resize(0, 0);
+            return;
+        }
+        const matrix<cplx> W = V;
+        const Eigen::VectorXcd m = mu;
+        R.resize(n, n), E.resize(n, n);
+        for (int j = 0; j < h; ++j) {
+            V.col(j) = W.col(pos[j]), V.col(h + j) = W.col(pos[j]).conjugate();
+            mu[j] = m[pos[j]], mu[h + j] = std::conj(m[pos[j]]);
+            R.col(j) = W.col(pos[j]).real(), R.col(h + j) = W.col(pos[j]).imag();
         }
     }
 };
@@ -300,6 +387,7 @@ struct workspace {
     std::vector<Eigen::VectorXcd> s1;                // M[1]·v_0 of each mode, for vg and the series
     Eigen::VectorXcd s, xv, yv, t1, Bx, Kx;
     std::vector<int> order;
+    bool started = false;  // V and luV hold the last row's eigenvectors
 
     workspace(int N_, int modes, pinning spins)
         : N(N_), V(2 * N, 2 * N), Wl(2 * N, modes), es(N, spins), lu(2 * N),
@@ -351,11 +439,12 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes, film.spins);
         c.basis = std::max(c.basis, N);
         S.N = N;
-        auto& [N_, K, M, Kc, el, elc, V, Wl, es, lu, luV, v, s1, s, xv, yv, t1, Bx, Kx, order] = *ws;
+        auto& [N_, K, M, Kc, el, elc, V, Wl, es, lu, luV, v, s1, s, xv, yv, t1, Bx, Kx, order, started] = *ws;
         (void)N_;
         S.at<J>(x, K, el);
         llg(K[0], a, M[0]);
-        es.compute(M[0], V);
+        if (!(started && es.refine(M[0], x, V))) es.compute(M[0], x, V);
+        started = true;
         const Eigen::VectorXcd& mu = es.mu;
         std::iota(order.begin(), order.end(), 0);
         // Ω = −iμ/(1 + α²): Re Ω = Im μ/(1 + α²).

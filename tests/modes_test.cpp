@@ -272,6 +272,44 @@ TEST(Modes, SymmetricGeometriesSplitByParity) {
     }
 }
 
+TEST(Modes, EachRowAsIfAlone) {
+    // Along a table each row's eigenvectors are carried on from the rows
+    // before it; every row is the wave number computed alone, by the direct
+    // solver, to rounding: through the modes' avoided crossings and their
+    // true ones (of two parities), where the basis grows, and across steps
+    // in k too far to carry the vectors.
+    struct film_case {
+        material m;
+        double d, mu0H, theta, phi, alpha;
+        int modes;
+    };
+    const film_case cases[] = {
+        {py, 20e-9, 0.05, 90, 0, 7e-3, 5},    {yig, 100e-9, 0.03, 90, 90, 1e-4, 5},
+        {py, 213e-9, 0.45, 90, 2, 5.5e-3, 6}, {yig, 400e-9, 0.02, 60, 30, 3e-4, 8},
+    };
+    std::vector<double> even;
+    for (int i = 0; i < 120; ++i) even.push_back(5e7 * i / 119);
+    const std::vector<double> uneven = {0, 1e5, 3e7, 3.01e7, 3.02e7, 2e6, 2e6, 5e7};
+    for (const film_case& c : cases)
+        for (const std::vector<double>& k : {even, uneven}) {
+            const msw::magnetic_film f(c.m.Ms, c.d, c.m.A, c.m.gamma, c.alpha);
+            const msw::equilibrium state{c.theta, c.mu0H / mu0};
+            const auto t = msw::spin_wave_modes(f, state, c.phi, c.modes, k);
+            const double v0 = 0.01 * f.omega_M() * f.d;
+            for (size_t i = 0; i < k.size(); ++i) {
+                const auto alone = msw::spin_wave_modes(f, state, c.phi, c.modes, {k[i]});
+                for (int j = 0; j < c.modes; ++j) {
+                    const std::string at = "d=" + std::to_string(c.d) + " phi=" + std::to_string(c.phi) + " k=" +
+                                           std::to_string(k[i]) + " mode " + std::to_string(j);
+                    const size_t q = j * k.size() + i;
+                    EXPECT_LT(rel(t.f[q], alone.f[j]), 1e-11) << at;
+                    EXPECT_LT(rel(t.lifetime[q], alone.lifetime[j]), 1e-9) << at;
+                    EXPECT_LT(std::fabs(t.vg[q] - alone.vg[j]), 1e-8 * std::max(std::fabs(alone.vg[j]), v0)) << at;
+                }
+            }
+        }
+}
+
 TEST(Modes, PerpendicularAnisotropyAtZeroWaveNumber) {
     // In the plane, Ku lowers the shape anisotropy: ω² = ω_H·(ω_H + ω_M − 2γ'Ku/Ms), γ' = 2π·γ;
     // along the normal the uniform mode is at ω_H, of the internal field the equilibrium gives.
