@@ -272,16 +272,16 @@ struct eigen_split {
     bool refine(const matrix<double>& M, double x, matrix<cplx>& V) {
         const int n = (int)M.rows(), h = n / 2;
         if (R.rows() != n) return false;
-        T = R;
-        if (carried && x_last != x_before) T += (x - x_last) / (x_last - x_before) * (R - R_before);
-        R_before.swap(R), R.swap(T);
+        work = R;
+        if (carried && x_last != x_before) work += (x - x_last) / (x_last - x_before) * (R - R_before);
+        R_before.swap(R), R.swap(work);
         x_before = x_last, x_last = x;
         carried = false;
         double last = INFINITY;  // the largest |F_ij|² of the last step
         for (int it = 0; it < 5; ++it) {
             rlu.factor(R);
-            T.noalias() = M * R;
-            A = rlu.solve(T);
+            work.noalias() = M * R;
+            A = rlu.solve(work);
             // X⁻¹·M·X from A = R⁻¹·M·R: its columns of Y are ½(P + U + i·(Q − S))
             // against Y and ½(P − U + i·(Q + S)) against Ȳ, (P Q; S U) the blocks of A.
             for (int j = 0; j < h; ++j) mu[j] = 0.5 * cplx(A(j, j) + A(h + j, h + j), A(j, h + j) - A(h + j, j));
@@ -298,8 +298,9 @@ struct eigen_split {
                     const cplx G = f1 + f2, H = f1 - f2;
                     E(i, j) = G.real(), E(i, h + j) = G.imag(), E(h + i, j) = -H.imag(), E(h + i, h + j) = H.real();
                 }
-            T.noalias() = R * E;
-            R += T;
+            work.noalias() = R * E;
+            R += work;
+            // |F| above 0.1, or not falling tenfold a step: the start was too far.
             if (!(size < 1e-2) || !(size < 1e-2 * last)) return false;
             // |F| below 1e-8: the step left an error of order |F|², below rounding.
             if (size < 1e-16) {
@@ -318,7 +319,7 @@ struct eigen_split {
     static cplx reciprocal(cplx z) { return std::conj(z) / std::norm(z); }
     // R_before: the vectors of the row before R's, at x_before; carried: they
     // are of one normalisation (R made from them), and R can be carried on.
-    matrix<double> R, R_before, T, A, E;
+    matrix<double> R, R_before, work, A, E;
     plain_lu<double> rlu;
     double x_before = 0, x_last = 0;
     bool carried = false;
@@ -387,7 +388,6 @@ struct workspace {
     std::vector<Eigen::VectorXcd> s1;                // M[1]·v_0 of each mode, for vg and the series
     Eigen::VectorXcd s, xv, yv, t1, Bx, Kx;
     std::vector<int> order;
-    bool started = false;  // V and luV hold the last row's eigenvectors
 
     workspace(int N_, int modes, pinning spins)
         : N(N_), V(2 * N, 2 * N), Wl(2 * N, modes), es(N, spins), lu(2 * N),
@@ -439,12 +439,11 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes, film.spins);
         c.basis = std::max(c.basis, N);
         S.N = N;
-        auto& [N_, K, M, Kc, el, elc, V, Wl, es, lu, luV, v, s1, s, xv, yv, t1, Bx, Kx, order, started] = *ws;
+        auto& [N_, K, M, Kc, el, elc, V, Wl, es, lu, luV, v, s1, s, xv, yv, t1, Bx, Kx, order] = *ws;
         (void)N_;
         S.at<J>(x, K, el);
         llg(K[0], a, M[0]);
-        if (!(started && es.refine(M[0], x, V))) es.compute(M[0], x, V);
-        started = true;
+        if (!es.refine(M[0], x, V)) es.compute(M[0], x, V);
         const Eigen::VectorXcd& mu = es.mu;
         std::iota(order.begin(), order.end(), 0);
         // Ω = −iμ/(1 + α²): Re Ω = Im μ/(1 + α²).
