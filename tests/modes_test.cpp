@@ -276,8 +276,9 @@ TEST(Modes, EachRowAsIfAlone) {
     // Along a table each row's eigenvectors are carried on from the rows
     // before it; every row is the wave number computed alone, by the direct
     // solver, to rounding: through the modes' avoided crossings and their
-    // true ones (of two parities), where the basis grows, and across steps
-    // in k too far to carry the vectors.
+    // true ones (modes 0 and 1 of two parities, 400 nm YIG along the normal,
+    // come within 2e-5 GHz near 38 rad/µm), where the basis grows, and across
+    // steps in k too far to carry the vectors.
     struct film_case {
         material m;
         double d, mu0H, theta, phi, alpha;
@@ -286,6 +287,7 @@ TEST(Modes, EachRowAsIfAlone) {
     const film_case cases[] = {
         {py, 20e-9, 0.05, 90, 0, 7e-3, 5},    {yig, 100e-9, 0.03, 90, 90, 1e-4, 5},
         {py, 213e-9, 0.45, 90, 2, 5.5e-3, 6}, {yig, 400e-9, 0.02, 60, 30, 3e-4, 8},
+        {yig, 400e-9, 0.05, 0, 0, 1e-4, 5},
     };
     std::vector<double> even;
     for (int i = 0; i < 120; ++i) even.push_back(5e7 * i / 119);
