@@ -7,7 +7,8 @@
 // rows' roots; alone, neither. Reports each film whose decay length differs by
 // more than 1e-6, and the largest difference of each column: f, the lifetime
 // and the decay length relative, vg against ω_M·d.
-// Usage: modes_rows [films] [seed]
+// Also counts the rows whose decay length is nan in one and not the other.
+// Usage: modes_rows [films] [seed] [stride]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,10 +21,12 @@
 int main(int argc, char** argv) {
     const int films = argc > 1 ? std::atoi(argv[1]) : 40;
     std::mt19937_64 g(argc > 2 ? std::atoi(argv[2]) : 1);
+    const size_t stride = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
     std::uniform_real_distribution<double> u(0, 1);
     const double mu0 = 1.25663706212e-6;
     double worst[4] = {0, 0, 0, 0};
     int differing = 0, refused = 0;
+    long one_nan = 0, compared = 0;
     for (int c = 0; c < films; ++c) {
         const bool yig = u(g) < 0.5;
         const double Ms = yig ? 139.26e3 : 800e3, A = yig ? 3.7e-12 : 13e-12, gamma = yig ? 28e9 : 29.4e9;
@@ -45,15 +48,18 @@ int main(int argc, char** argv) {
         }
         auto rel = [](double a, double b) { return a == b ? 0 : std::fabs(a - b) / std::fabs(b); };
         double w[4] = {0, 0, 0, 0};
-        for (size_t i = 0; i < k.size(); i += 7) {
+        for (size_t i = 0; i < k.size(); i += stride) {
             const auto alone = msw::spin_wave_modes(f, state, phi, modes, {k[i]});
             for (int j = 0; j < modes; ++j) {
                 const size_t q = j * k.size() + i;
                 w[0] = std::max(w[0], rel(t.f[q], alone.f[j]));
                 w[1] = std::max(w[1], std::fabs(t.vg[q] - alone.vg[j]) / (f.omega_M() * d));
                 w[2] = std::max(w[2], rel(t.lifetime[q], alone.lifetime[j]));
+                ++compared;
                 if (std::isfinite(t.decay[q]) && std::isfinite(alone.decay[j]))
                     w[3] = std::max(w[3], rel(t.decay[q], alone.decay[j]));
+                else if (std::isnan(t.decay[q]) != std::isnan(alone.decay[j]))
+                    ++one_nan;
             }
         }
         if (w[3] > 1e-6) {
@@ -64,6 +70,6 @@ int main(int argc, char** argv) {
         for (int m = 0; m < 4; ++m) worst[m] = std::max(worst[m], w[m]);
     }
     printf("%d films (%d refused), %d with a decay length off by more than 1e-6; largest differences: f %.1e, "
-           "vg %.1e of omega_M*d, lifetime %.1e, decay length %.1e\n",
-           films, refused, differing, worst[0], worst[1], worst[2], worst[3]);
+           "vg %.1e of omega_M*d, lifetime %.1e, decay length %.1e; nan in one of the two in %ld of %ld rows\n",
+           films, refused, differing, worst[0], worst[1], worst[2], worst[3], one_nan, compared);
 }

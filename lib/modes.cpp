@@ -425,8 +425,26 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         bool ok = false;
         double O = 0;
         cplx z, dz;
+        double im = 0;  // Im Ω at the row's real x
     };
     std::vector<root> last_root(modes), root_before(modes);
+    // Each mode's strips of frequencies swept by the roots continued from
+    // row to row since the last root found from the row's own x: Re Ω
+    // between two rows' frequencies, Im Ω between 0 and the rows' Im Ω; and
+    // the branch points of x(Ω) guessed along the way, each a disc.
+    struct strip {
+        double lo, hi, im;
+    };
+    struct branch {
+        cplx O;
+        double r;
+    };
+    std::vector<std::vector<strip>> swept(modes);
+    std::vector<cplx> critical(modes, cplx(NAN));  // each mode's last guess of a branch point
+    std::vector<std::vector<branch>> guessed(modes);
+    auto inside = [](const branch& b, const strip& s) {
+        return b.O.real() >= s.lo - b.r && b.O.real() <= s.hi + b.r && b.O.imag() >= s.im - b.r && b.O.imag() <= b.r;
+    };
     std::unique_ptr<workspace> ws;
     mode_timing tm;
     auto t0 = clock_type::now();
@@ -439,8 +457,19 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         if (!ws || ws->N != N) ws = std::make_unique<workspace>(N, modes, film.spins);
         c.basis = std::max(c.basis, N);
         S.N = N;
-        auto& [N_, K, M, Kc, el, elc, V, Wl, es, lu, luV, v, s1, s, xv, yv, t1, Bx, Kx, order] = *ws;
-        (void)N_;
+        workspace& W = *ws;
+        auto& K = W.K;
+        auto& M = W.M;
+        auto& Kc = W.Kc;
+        auto& el = W.el;
+        auto& elc = W.elc;
+        auto &V = W.V, &Wl = W.Wl;
+        auto& es = W.es;
+        auto &lu = W.lu, &luV = W.luV;
+        auto& v = W.v;
+        auto& s1 = W.s1;
+        auto &s = W.s, &xv = W.xv, &yv = W.yv, &t1 = W.t1, &Bx = W.Bx, &Kx = W.Kx;
+        auto& order = W.order;
         S.at<J>(x, K, el);
         llg(K[0], a, M[0]);
         if (!es.refine(M[0], x, V)) es.compute(M[0], x, V);
@@ -501,6 +530,9 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             // Ω'' from this row's slope and the last row's, where there is one.
             const bool neighbour = i > 0 && N == N_before && k[i] != k[i - 1];
             const cplx d2 = neighbour ? (dOmega[j] - dOmega_before[j]) / ((k[i] - k[i - 1]) * d) : cplx(0);
+            // The branch point Ω − Ω'²/(2Ω'') of the local quadratic at real x.
+            const cplx critical_before = critical[j];
+            critical[j] = neighbour ? Omega[j] - dOmega[j] * dOmega[j] / (2.0 * d2) : cplx(NAN);
             v[0] = V.col(p);
             // Terms that fall too slowly to meet the tolerance by order J leave
             // the root to Newton's method: the ratio of the second term to the
@@ -511,7 +543,9 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             int n_terms = too_slow(0.5 * std::abs(d2) / (2 * std::abs(dOmega[j])) * reach) ? 1 : J;
             // s holds s_(q−1); v_(q−1) from it, then s_q and μ_q.
             s = s1[j];
-            for (int q = 2; q <= n_terms; ++q) {
+            int terms = 1;
+            auto next_term = [&] {
+                const int q = ++terms;
                 for (int r = 1; r < q - 1; ++r) s -= m[r] * v[q - 1 - r];
                 t1 = luV.solve(s);
                 for (int r = 0; r < 2 * N; ++r) t1[r] = r == p ? cplx(0) : t1[r] / (mu[p] - mu[r]);
@@ -519,7 +553,10 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 s.noalias() = M[1] * v[q - 1];
                 for (int r = 2; r <= q; ++r) s.noalias() += M[r] * v[q - r];
                 m[q] = w.cwiseProduct(s).sum();
-                if (q == 2 && too_slow(std::abs(m[2]) / std::abs(m[1]) * reach)) n_terms = 2;
+            };
+            while (terms < n_terms) {
+                next_term();
+                if (terms == 2 && too_slow(std::abs(m[2]) / std::abs(m[1]) * reach)) n_terms = 2;
             }
 
             // The complex x at which Ω is the row's real frequency Ω0 = Re Ω:
@@ -545,92 +582,183 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             }
             const bool converges = std::isfinite(miss) && ratio < 0.3;
             cplx z = x + t;
+            // Smale's γ-theorem: Newton's method from p converges to the root z
+            // if |p − z|·γ ≤ 0.177, γ = sup |Ω⁽ⁿ⁾/(n!·Ω')|^(1/(n−1)) at z. γ is
+            // guessed from its n = 2 term, |Ω''/(2Ω')|, by chords of Ω' to z; near
+            // a square-root branch point that is a quarter of the sup, hence 0.04.
+            auto chord = [](cplx z, cplx sz, cplx u, cplx su) {
+                return std::abs(sz - su) / (2 * std::abs(z - u) * std::abs(sz));
+            };
+            auto sure = [](cplx p, cplx z, double gamma) { return gamma * std::abs(p - z) <= 0.04; };
             {
                 const double tol = 1e-12 * std::fabs(z.imag()) + 1e-15 * std::abs(z);
                 // Far from the real axis the first-order step is no guide (vg near zero).
                 if (n_terms == J && converges && 10 * miss <= tol && std::abs(z - x1) <= reach &&
-                    reach <= 4 * std::max(x, 1.0) && z.real() >= 0) {
+                    reach <= 4 * std::max(x, 1.0) && z.real() >= 0 && sure(x1, z, chord(z, slope, x, m[1]))) {
                     L = d / std::fabs(z.imag());
                     root_before[j] = last_root[j];
-                    last_root[j] = {true, O0, z, 1.0 / (cplx(0, -1) * slope / (1 + a * a))};
+                    last_root[j] = {true, O0, z, 1.0 / (cplx(0, -1) * slope / (1 + a * a)), Omega[j].imag()};
+                    swept[j].clear(), guessed[j].clear();
                     continue;
                 }
             }
             // Newton in complex x on Ω(x) = Ω0, Ω and its slope from a two-sided
             // Rayleigh quotient iteration that starts at the row's eigenvectors
-            // (K·v = Ω·B·v, yᵀ·K = Ω·yᵀ·B with y = (α + J)·w), from the series'
-            // root where the series converges.
-            xv = V.col(p);
-            yv.head(N) = a * w.head(N) - w.tail(N);
-            yv.tail(N) = a * w.tail(N) + w.head(N);
+            // (K·v = Ω·B·v, yᵀ·K = Ω·yᵀ·B with y = (α + J)·w) and carries its
+            // vectors from call to call. u, su: a point before z and Ω' there,
+            // for the estimate of Ω''. On success z is the root, slope Ω' at the
+            // last point before it and first Ω' at the start.
+            auto newton = [&](cplx& z, cplx goal, cplx u, cplx su, cplx& slope, cplx& first, double rel = 1e-12) {
+                cplx sigma = goal;
+                double last = INFINITY;
+                for (int it = 0; it < 8; ++it) {
+                    S.at<1>(z, Kc, elc);
+                    lu.factor_shifted(Kc[0], sigma, a);
+                    // (K − σ·B)·x' = B·x: then yᵀ·K·x' = σ·yᵀ·B·x' + yᵀ·B·x, and the
+                    // Rayleigh quotient needs no product with K.
+                    apply_B(xv, N, a, false, Bx);
+                    xv = lu.solve(Bx);
+                    apply_B(yv, N, a, true, t1);
+                    lu.solve_transposed(t1, yv);
+                    yv /= yv.norm();
+                    const double scale = 1 / xv.norm();
+                    xv *= scale;
+                    const cplx yBx_before = yv.cwiseProduct(Bx).sum();
+                    apply_B(xv, N, a, false, Bx);
+                    const cplx yBx = yv.cwiseProduct(Bx).sum();
+                    sigma += scale * yBx_before / yBx;
+                    Kx.noalias() = Kc[1] * xv;
+                    slope = yv.cwiseProduct(Kx).sum() / yBx;
+                    if (it == 0) first = slope;
+                    const cplx step = (sigma - goal) / slope;
+                    // Newton's error after this step is about |Ω''/(2Ω')|·step²,
+                    // Ω'' from the slopes here and at the point before.
+                    const double curvature = std::abs(slope - su) / (std::abs(z - u) * 2 * std::abs(slope));
+                    u = z, su = slope;
+                    z -= step;
+                    if (!(std::abs(step) <= 2 * reach) || !(z.real() >= 0)) return false;
+                    const double st = std::abs(step), tol = rel * std::fabs(z.imag()) + 1e-15 * std::abs(z);
+                    if (it > 0 && !(st <= 0.5 * last)) return false;
+                    if (st <= tol || 10 * curvature * st * st <= tol) return true;
+                    last = st;
+                }
+                return false;
+            };
+            auto restart = [&] {
+                xv = V.col(p);
+                yv.head(N) = a * w.head(N) - w.tail(N);
+                yv.tail(N) = a * w.tail(N) + w.head(N);
+            };
+            // The root is the mode's: x(Ω) continued from the row's real x and
+            // complex Ω straight down to Re Ω. A nearer start (the series' root,
+            // a second-order step, the last rows' roots continued) is kept if
+            // Newton's method from the first-order step x1 is sure to reach its
+            // root as well, or, for the last rows' roots, if no branch point lies
+            // where they were carried; else the continuation is followed in
+            // steps. So no row depends on the rows before it.
             // The error of the start, guessed from the size of its last term.
+            cplx start = z;
             double error = converges ? miss : INFINITY;
             if (!converges) {
-                z = x1;
+                start = x1;
                 // A second-order start, from the estimate of Ω''.
                 if (neighbour) {
                     const cplx d1 = x1 - x;
                     const cplx x2 = x1 - d2 / (2.0 * dOmega[j]) * d1 * d1;
-                    if (std::abs(x2 - x1) <= 0.3 * std::abs(d1)) z = x2, error = std::norm(x2 - x1) / std::abs(d1);
+                    if (std::abs(x2 - x1) <= 0.3 * std::abs(d1)) start = x2, error = std::norm(x2 - x1) / std::abs(d1);
                 }
             }
             // Far from the real axis (slow, strongly damped waves) the roots of
             // the last two rows do better: the inverse function x(Ω) continued
-            // from them, the cubic through their values and slopes; its error
-            // is less than its difference from the second-order Taylor step.
+            // from them, the cubic through their values and slopes.
             const root &r1 = last_root[j], &r0 = root_before[j];
+            bool continued = false;
             if (r1.ok && r0.ok && r0.O != r1.O) {
                 const double h = r1.O - r0.O, tt = (O0 - r0.O) / h, dO = O0 - r1.O;
                 const cplx taylor = r1.z + r1.dz * dO + 0.5 * (r1.dz - r0.dz) / h * dO * dO;
                 const cplx zp = (2 * tt * tt * tt - 3 * tt * tt + 1) * r0.z +
                                 (tt * tt * tt - 2 * tt * tt + tt) * h * r0.dz +
                                 (3 * tt * tt - 2 * tt * tt * tt) * r1.z + (tt * tt * tt - tt * tt) * h * r1.dz;
-                if (std::abs(zp - taylor) < error && std::abs(zp - x1) <= std::abs(x1 - x)) z = zp;
+                if (std::abs(zp - taylor) < error && std::abs(zp - x1) <= reach) start = zp, continued = true;
+            } else if (r1.ok && !converges) {
+                // One root before: its tangent.
+                const cplx zp = r1.z + r1.dz * (O0 - r1.O);
+                if (std::abs(zp - x1) <= reach) start = zp, continued = true;
             }
-            cplx sigma = O0, z_before = x, slope_before = dOmega[j], slope_last = dOmega[j];
-            bool done = false;
-            double last = INFINITY;
-            for (int it = 0; it < 8 && !done && reach <= 4 * std::max(x, 1.0); ++it) {
-                S.at<1>(z, Kc, elc);
-                lu.factor_shifted(Kc[0], sigma, a);
-                // (K − σ·B)·x' = B·x: then yᵀ·K·x' = σ·yᵀ·B·x' + yᵀ·B·x, and the
-                // Rayleigh quotient needs no product with K.
-                apply_B(xv, N, a, false, Bx);
-                xv = lu.solve(Bx);
-                apply_B(yv, N, a, true, t1);
-                lu.solve_transposed(t1, yv);
-                yv /= yv.norm();
-                const double scale = 1 / xv.norm();
-                xv *= scale;
-                const cplx yBx_before = yv.cwiseProduct(Bx).sum();
-                apply_B(xv, N, a, false, Bx);
-                const cplx yBx = yv.cwiseProduct(Bx).sum();
-                sigma += scale * yBx_before / yBx;
-                Kx.noalias() = Kc[1] * xv;
-                const cplx slope_z = yv.cwiseProduct(Kx).sum() / yBx;
-                const cplx step = (sigma - O0) / slope_z;
-                slope_last = slope_z;
-                // Newton's error after this step is about |Ω''/(2Ω')|·step²,
-                // Ω'' from the slopes here and at the point before.
-                const double curvature =
-                    std::abs(slope_z - slope_before) / (std::abs(z - z_before) * 2 * std::abs(slope_z));
-                z_before = z, slope_before = slope_z;
-                z -= step;
-                if (!(std::abs(step) <= 2 * reach) || !(z.real() >= 0)) break;
-                const double st = std::abs(step), tol = 1e-12 * std::fabs(z.imag()) + 1e-15 * std::abs(z);
-                if (it > 0 && !(st <= 0.5 * last)) break;
-                done = st <= tol || 10 * curvature * st * st <= tol;
-                last = st;
-            }
-            // On the mode: the correction to the first-order step is smaller than that step.
+            const root r_last = last_root[j];
             root_before[j] = last_root[j];
-            if (done && std::abs(z - x1) <= reach) {
+            last_root[j].ok = false;
+            if (!(reach <= 4 * std::max(x, 1.0))) {
+                L = NAN;
+                ++c.no_decay;
+                continue;
+            }
+            bool found = false, anchor = false;
+            cplx first;
+            if (start != x1) {
+                restart();
+                z = start;
+                if (newton(z, O0, x, dOmega[j], slope, first)) {
+                    found = anchor = sure(x1, z, std::max(chord(z, slope, x, dOmega[j]), chord(z, slope, start, first)));
+                    // Else the continued root is the mode's if no branch point of
+                    // x(Ω) lies in the strips swept since the row's own x last did.
+                    // (At most 64 strips and branch points are kept; past that the
+                    // continuation is followed anew.)
+                    std::vector<strip>& sw = swept[j];
+                    std::vector<branch>& br = guessed[j];
+                    if (!found && continued && sw.size() < 64) {
+                        sw.push_back({std::min(r_last.O, O0), std::max(r_last.O, O0), std::min(r_last.im, Omega[j].imag())});
+                        // Its error guessed from its change since the row before, and 1 % of
+                        // Ω'²/(2Ω''). Without a guess (the first rows, a new basis) nothing is sure.
+                        const size_t old_points = br.size();
+                        found = std::isfinite(std::abs(critical[j])) && std::isfinite(std::abs(critical_before));
+                        if (found)
+                            br.push_back({critical[j], 2 * std::abs(critical[j] - critical_before) +
+                                                           0.01 * std::abs(critical[j] - Omega[j])});
+                        for (size_t b = 0; b < br.size() && found; ++b)
+                            if (b >= old_points)
+                                for (const strip& st : sw) found = found && !inside(br[b], st);
+                            else
+                                found = !inside(br[b], sw.back());
+                    }
+                }
+            }
+            // Else the continuation itself, in steps Newton's method is sure
+            // of: the target from Ω(x) straight down to Re Ω.
+            if (!found) {
+                restart();
+                // The first step from the curvature at real x: the first-order
+                // guess misses by about γ·|Δz|², so γ·|Δz| ≈ 0.15 meets the
+                // certificate. Then each step from the last one's margin, which
+                // goes as its square. The steps are the same in a table as alone.
+                if (terms < 2) next_term();
+                cplx za = x, sa = dOmega[j], ga = Omega[j];
+                double s = 0, ds = std::min(1.0, 0.15 / (std::abs(m[2] / m[1]) * reach));
+                for (int calls = 0; s < 1 && calls < 64 && ds >= 1.0 / 1024; ++calls) {
+                    const double s1 = std::min(1.0, s + ds);
+                    const cplx goal(O0, (1 - s1) * Omega[j].imag()), guess = za + (goal - ga) / sa;
+                    const Eigen::VectorXcd xa = xv, ya = yv;
+                    z = guess;
+                    const bool converged = newton(z, goal, za, sa, slope, first, s1 < 1 ? 1e-8 : 1e-12);
+                    const double margin = std::max(chord(z, slope, za, sa), chord(z, slope, guess, first)) * std::abs(guess - z);
+                    const double scale = 0.8 * std::sqrt(0.04 / margin);
+                    if (converged && margin <= 0.04) {
+                        za = z, sa = slope, ga = goal, s = s1;
+                        ds *= std::isfinite(scale) ? std::min(4.0, scale) : 4;
+                    } else {
+                        xv = xa, yv = ya;
+                        ds *= converged && std::isfinite(scale) ? std::min(0.5, scale) : 0.25;
+                    }
+                }
+                found = anchor = s == 1;
+            }
+            if (found) {
                 L = d / std::fabs(z.imag());
-                last_root[j] = {true, O0, z, 1.0 / slope_last};
+                last_root[j] = {true, O0, z, 1.0 / slope, Omega[j].imag()};
+                if (anchor) swept[j].clear(), guessed[j].clear();
             } else {
                 L = NAN;
                 ++c.no_decay;
-                last_root[j].ok = false;
             }
         }
         dOmega_before = dOmega, N_before = N;

@@ -274,11 +274,14 @@ TEST(Modes, SymmetricGeometriesSplitByParity) {
 
 TEST(Modes, EachRowAsIfAlone) {
     // Along a table each row's eigenvectors are carried on from the rows
-    // before it; every row is the wave number computed alone, by the direct
-    // solver, to rounding: through the modes' avoided crossings and their
-    // true ones (modes 0 and 1 of two parities, 400 nm YIG along the normal,
-    // come within 2e-5 GHz near 38 rad/µm), where the basis grows, and across
-    // steps in k too far to carry the vectors.
+    // before it, and the decay length's roots from the last rows' roots;
+    // every row is the wave number computed alone, by the direct solver and
+    // the continuation from its own k, to rounding: through the modes'
+    // avoided crossings and their true ones (modes 0 and 1 of two parities,
+    // 400 nm YIG along the normal, come within 2e-5 GHz near 38 rad/µm),
+    // where the basis grows, and across steps in k too far to carry the
+    // vectors. Past the avoided crossings of the 213 nm and 348 nm permalloy
+    // films a root carried from row to row ends on another mode's branch.
     struct film_case {
         material m;
         double d, mu0H, theta, phi, alpha;
@@ -287,7 +290,7 @@ TEST(Modes, EachRowAsIfAlone) {
     const film_case cases[] = {
         {py, 20e-9, 0.05, 90, 0, 7e-3, 5},    {yig, 100e-9, 0.03, 90, 90, 1e-4, 5},
         {py, 213e-9, 0.45, 90, 2, 5.5e-3, 6}, {yig, 400e-9, 0.02, 60, 30, 3e-4, 8},
-        {yig, 400e-9, 0.05, 0, 0, 1e-4, 5},
+        {yig, 400e-9, 0.05, 0, 0, 1e-4, 5},   {py, 348e-9, 0.936, 0, 23.7, 4.7e-3, 5},
     };
     std::vector<double> even;
     for (int i = 0; i < 120; ++i) even.push_back(5e7 * i / 119);
@@ -307,6 +310,10 @@ TEST(Modes, EachRowAsIfAlone) {
                     EXPECT_LT(rel(t.f[q], alone.f[j]), 1e-11) << at;
                     EXPECT_LT(rel(t.lifetime[q], alone.lifetime[j]), 1e-9) << at;
                     EXPECT_LT(std::fabs(t.vg[q] - alone.vg[j]), 1e-8 * std::max(std::fabs(alone.vg[j]), v0)) << at;
+                    EXPECT_EQ(std::isnan(t.decay[q]), std::isnan(alone.decay[j])) << at;
+                    if (std::isfinite(alone.decay[j])) {
+                        EXPECT_LT(rel(t.decay[q], alone.decay[j]), 1e-8) << at;
+                    }
                 }
             }
         }
