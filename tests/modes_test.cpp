@@ -319,6 +319,57 @@ TEST(Modes, EachRowAsIfAlone) {
         }
 }
 
+TEST(Modes, DecayRootIsTheModeContinuedFromItsOwnWaveNumber) {
+    // A second method for the root: the full complex eigenproblem at complex
+    // k, followed in 400 small steps of the target from the mode's complex ω
+    // at its real k straight down to Re ω, each by secant iteration on the
+    // eigenvalue nearest the step before. Rows where the damping carries the
+    // root far from its real k: past an avoided crossing (213 nm permalloy,
+    // mode 3, where a root carried along a table once took another mode's
+    // branch) and round the critical point at k = 0 of a slow thickness mode.
+    struct row_case {
+        material m;
+        double d, mu0H, theta, phi, alpha;
+        int row, mode, modes;
+    };
+    const row_case cases[] = {
+        {py, 213e-9, 0.45, 90, 2, 5.5e-3, 32, 3, 6},
+        {py, 20e-9, 0.05, 90, 0, 7e-3, 20, 1, 5},
+        {py, 348e-9, 0.936, 0, 23.7, 4.7e-3, 10, 1, 5},
+    };
+    // The rows of a table of 200 wave numbers to 50 rad/µm.
+    std::vector<double> ks;
+    for (int i = 0; i < 200; ++i) ks.push_back(5e7 * i / 199);
+    for (const row_case& c : cases) {
+        const msw::magnetic_film f(c.m.Ms, c.d, c.m.A, c.m.gamma, c.alpha);
+        const msw::equilibrium state{c.theta, c.mu0H / mu0};
+        const std::string at = "d=" + std::to_string(c.d) + " mode " + std::to_string(c.mode);
+        const double k = ks[c.row], L = msw::spin_wave_modes(f, state, c.phi, c.modes, ks).decay[c.mode * 200 + c.row];
+        ASSERT_TRUE(std::isfinite(L)) << at;
+        const int N = msw::basis_size(f, state, c.modes, k);
+        const cplx w0 = msw::eigenfrequencies(f, state, c.phi, c.modes, k, N)[c.mode];
+        auto nearest_to = [&](cplx kk, cplx w) {
+            cplx best = NAN;
+            for (cplx o : msw::eigenfrequencies(f, state, c.phi, N, kk, N))
+                if (!(std::abs(o - w) >= std::abs(best - w))) best = o;
+            return best;
+        };
+        cplx k0 = k, k_before = k, w = w0;
+        const int steps = 400;
+        for (int n = 1; n <= steps; ++n) {
+            const cplx goal(w0.real(), (1 - double(n) / steps) * w0.imag());
+            cplx a = k0, b = n > 1 ? 2.0 * k0 - k_before : k0 + cplx(0, 1e3);
+            cplx fa = nearest_to(a, w) - goal, fb = nearest_to(b, w) - goal;
+            for (int it = 0; it < 30 && std::abs(fb) > 1e-13 * std::abs(w0); ++it) {
+                const cplx next = b - fb * (b - a) / (fb - fa);
+                a = b, fa = fb, b = next, fb = nearest_to(b, w) - goal;
+            }
+            k_before = k0, k0 = b, w = fb + goal;
+        }
+        EXPECT_LT(rel(L, 1 / std::fabs(k0.imag())), 1e-7) << at << " k " << k0;
+    }
+}
+
 TEST(Modes, PerpendicularAnisotropyAtZeroWaveNumber) {
     // In the plane, Ku lowers the shape anisotropy: ω² = ω_H·(ω_H + ω_M − 2γ'Ku/Ms), γ' = 2π·γ;
     // along the normal the uniform mode is at ω_H, of the internal field the equilibrium gives.
