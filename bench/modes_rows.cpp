@@ -58,8 +58,12 @@ int main(int argc, char** argv) {
                 ++compared;
                 if (std::isfinite(t.decay[q]) && std::isfinite(alone.decay[j]))
                     w[3] = std::max(w[3], rel(t.decay[q], alone.decay[j]));
-                else if (std::isnan(t.decay[q]) != std::isnan(alone.decay[j]))
+                else if (std::isnan(t.decay[q]) != std::isnan(alone.decay[j])) {
                     ++one_nan;
+                    printf("%s d = %.1f nm, alpha = %.2g, theta = %.1f, phi = %.1f, %.3g mT, %d modes: mode %d at "
+                           "%.4g rad/um nan %s only\n", yig ? "YIG" : "permalloy", d * 1e9, alpha, theta, phi,
+                           H * mu0 * 1e3, modes, j, k[i] * 1e-6, std::isnan(t.decay[q]) ? "in the table" : "alone");
+                }
             }
         }
         if (w[3] > 1e-6) {
