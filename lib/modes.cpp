@@ -569,7 +569,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 for (int q = n_terms - 1; q >= 0; --q) slope = slope * t + value, value = value * t + m[q];
                 const cplx step = (value - target) / slope;
                 t -= step;
-                if (!(std::abs(step) > 1e-16 * std::abs(t))) break;
+                if (!(std::norm(step) > 1e-32 * std::norm(t))) break;
             }
             // The error of that root: the next term, guessed from the ratio of
             // the last ones (twice over, should one of them vanish), over μ_1.

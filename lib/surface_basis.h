@@ -80,7 +80,7 @@ void laplace_moments(T x, int jmax, T* L) {
         for (int r = 1; r < 200; ++r) {
             term *= x * (1.0 / (J + r + 1));
             sum += term;
-            if (std::abs(term) <= 1e-17 * std::abs(sum)) break;
+            if (std::norm(term) <= 1e-34 * std::norm(sum)) break;
         }
         T l = e * sum;
         if (J == jmax) L[jmax] = l;
