@@ -386,12 +386,13 @@ struct workspace {
     complex_lu lu, luV;
     std::array<Eigen::VectorXcd, series_order> v;  // the eigenvector's terms in x
     std::vector<Eigen::VectorXcd> s1;                // M[1]·v_0 of each mode, for vg and the series
-    Eigen::VectorXcd s, xv, yv, t1, Bx, Kx;
+    Eigen::VectorXcd s, xv, yv, t1, Bx, Kx, xv_kept, yv_kept;
     std::vector<int> order;
 
     workspace(int N_, int modes, pinning spins)
         : N(N_), V(2 * N, 2 * N), Wl(2 * N, modes), es(N, spins), lu(2 * N),
-          luV(2 * N), s1(modes, Eigen::VectorXcd(2 * N)), s(2 * N), xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N), order(2 * N) {
+          luV(2 * N), s1(modes, Eigen::VectorXcd(2 * N)), s(2 * N), xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N),
+          xv_kept(2 * N), yv_kept(2 * N), order(2 * N) {
         for (auto& m : K) m.resize(2 * N, 2 * N);
         for (auto& m : M) m.resize(2 * N, 2 * N);
         for (auto& m : Kc) m.resize(2 * N, 2 * N);
@@ -439,9 +440,11 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         cplx O;
         double r;
     };
+    constexpr size_t most_strips = 64;  // past them the continuation is followed anew
     std::vector<std::vector<strip>> swept(modes);
     std::vector<cplx> critical(modes, cplx(NAN));  // each mode's last guess of a branch point
     std::vector<std::vector<branch>> guessed(modes);
+    for (int j = 0; j < modes; ++j) swept[j].reserve(most_strips), guessed[j].reserve(most_strips);
     auto inside = [](const branch& b, const strip& s) {
         return b.O.real() >= s.lo - b.r && b.O.real() <= s.hi + b.r && b.O.imag() >= s.im - b.r && b.O.imag() <= b.r;
     };
@@ -469,6 +472,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         auto& v = W.v;
         auto& s1 = W.s1;
         auto &s = W.s, &xv = W.xv, &yv = W.yv, &t1 = W.t1, &Bx = W.Bx, &Kx = W.Kx;
+        auto &xv_kept = W.xv_kept, &yv_kept = W.yv_kept;
         auto& order = W.order;
         S.at<J>(x, K, el);
         llg(K[0], a, M[0]);
@@ -702,11 +706,9 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                     found = anchor = sure(x1, z, std::max(chord(z, slope, x, dOmega[j]), chord(z, slope, start, first)));
                     // Else the continued root is the mode's if no branch point of
                     // x(Ω) lies in the strips swept since the row's own x last did.
-                    // (At most 64 strips and branch points are kept; past that the
-                    // continuation is followed anew.)
                     std::vector<strip>& sw = swept[j];
                     std::vector<branch>& br = guessed[j];
-                    if (!found && continued && sw.size() < 64) {
+                    if (!found && continued && sw.size() < most_strips) {
                         sw.push_back({std::min(r_last.O, O0), std::max(r_last.O, O0), std::min(r_last.im, Omega[j].imag())});
                         // Its error guessed from its change since the row before, and 1 % of
                         // Ω'²/(2Ω''). Without a guess (the first rows, a new basis) nothing is sure.
@@ -737,7 +739,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 for (int calls = 0; s < 1 && calls < 64 && ds >= 1.0 / 1024; ++calls) {
                     const double s1 = std::min(1.0, s + ds);
                     const cplx goal(O0, (1 - s1) * Omega[j].imag()), guess = za + (goal - ga) / sa;
-                    const Eigen::VectorXcd xa = xv, ya = yv;
+                    xv_kept = xv, yv_kept = yv;
                     z = guess;
                     const bool converged = newton(z, goal, za, sa, slope, first, s1 < 1 ? 1e-8 : 1e-12);
                     const double margin = std::max(chord(z, slope, za, sa), chord(z, slope, guess, first)) * std::abs(guess - z);
@@ -746,7 +748,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                         za = z, sa = slope, ga = goal, s = s1;
                         ds *= std::isfinite(scale) ? std::min(4.0, scale) : 4;
                     } else {
-                        xv = xa, yv = ya;
+                        xv = xv_kept, yv = yv_kept;
                         ds *= converged && std::isfinite(scale) ? std::min(0.5, scale) : 0.25;
                     }
                 }
