@@ -741,7 +741,8 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                     const cplx goal(O0, (1 - s1) * Omega[j].imag()), guess = za + (goal - ga) / sa;
                     xv_kept = xv, yv_kept = yv;
                     z = guess;
-                    const bool converged = newton(z, goal, za, sa, slope, first, s1 < 1 ? 1e-8 : 1e-12);
+                    // Before the last step the root is wanted to 1e-5 only: the next step starts from it.
+                    const bool converged = newton(z, goal, za, sa, slope, first, s1 < 1 ? 1e-5 : 1e-12);
                     const double margin = std::max(chord(z, slope, za, sa), chord(z, slope, guess, first)) * std::abs(guess - z);
                     const double scale = 0.8 * std::sqrt(0.04 / margin);
                     if (converged && margin <= 0.04) {
