@@ -443,6 +443,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
     constexpr size_t most_strips = 64;  // past them the continuation is followed anew
     std::vector<std::vector<strip>> swept(modes);
     std::vector<cplx> critical(modes, cplx(NAN));  // each mode's last guess of a branch point
+    std::vector<cplx> d2_before(modes, cplx(NAN)), d2_now(modes, cplx(NAN));  // Ω'' of the rows' slopes
     std::vector<std::vector<branch>> guessed(modes);
     for (int j = 0; j < modes; ++j) swept[j].reserve(most_strips), guessed[j].reserve(most_strips);
     auto inside = [](const branch& b, const strip& s) {
@@ -537,6 +538,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             // The branch point Ω − Ω'²/(2Ω'') of the local quadratic at real x.
             const cplx critical_before = critical[j];
             critical[j] = neighbour ? Omega[j] - dOmega[j] * dOmega[j] / (2.0 * d2) : cplx(NAN);
+            d2_now[j] = neighbour ? d2 : cplx(NAN);
             v[0] = V.col(p);
             // Terms that fall too slowly to meet the tolerance by order J leave
             // the root to Newton's method: the ratio of the second term to the
@@ -658,8 +660,9 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             // a second-order step, the last rows' roots continued) is kept if
             // Newton's method from the first-order step x1 is sure to reach its
             // root as well, or, for the last rows' roots, if no branch point lies
-            // where they were carried; else the continuation is followed in
-            // steps. So no row depends on the rows before it.
+            // where they were carried (as far as the guesses of the branch points
+            // hold); else the continuation is followed in steps. So a row does
+            // not depend on the rows before it.
             // The error of the start, guessed from the size of its last term.
             cplx start = z;
             double error = converges ? miss : INFINITY;
@@ -708,15 +711,26 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                     // x(Ω) lies in the strips swept since the row's own x last did.
                     std::vector<strip>& sw = swept[j];
                     std::vector<branch>& br = guessed[j];
-                    if (!found && continued && sw.size() < most_strips) {
+                    // Newton's method from the carried start must be sure of its root too.
+                    if (!found && continued && sw.size() < most_strips &&
+                        sure(start, z, chord(z, slope, start, first))) {
                         sw.push_back({std::min(r_last.O, O0), std::max(r_last.O, O0), std::min(r_last.im, Omega[j].imag())});
                         // Its error guessed from its change since the row before, and 1 % of
                         // Ω'²/(2Ω''). Without a guess (the first rows, a new basis) nothing is sure.
                         const size_t old_points = br.size();
                         found = std::isfinite(std::abs(critical[j])) && std::isfinite(std::abs(critical_before));
-                        if (found)
+                        if (found) {
+                            // And twice the terms the quadratic leaves out, from Ω''' of the
+                            // rows' Ω'': the cubic's Ω'''·t³/6 at the distance t = Ω'/Ω'' of
+                            // the critical point, and Ω'''·(Δx/2)·t²/2 for Ω'' being that of
+                            // the midpoint between the rows.
+                            const double dx = (k[i] - k[i - 1]) * d, t = std::abs(dOmega[j] / d2);
+                            const double cubic = std::isfinite(std::abs(d2_before[j]))
+                                                     ? std::abs(d2 - d2_before[j]) / dx * (t * t * t / 6 + dx * t * t / 4)
+                                                     : INFINITY;
                             br.push_back({critical[j], 2 * std::abs(critical[j] - critical_before) +
-                                                           0.01 * std::abs(critical[j] - Omega[j])});
+                                                           0.01 * std::abs(critical[j] - Omega[j]) + 2 * cubic});
+                        }
                         for (size_t b = 0; b < br.size() && found; ++b)
                             if (b >= old_points)
                                 for (const strip& st : sw) found = found && !inside(br[b], st);
@@ -735,25 +749,25 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 // goes as its square. The steps are the same in a table as alone.
                 if (terms < 2) next_term();
                 cplx za = x, sa = dOmega[j], ga = Omega[j];
-                double s = 0, ds = std::min(1.0, 0.15 / (std::abs(m[2] / m[1]) * reach));
-                for (int calls = 0; s < 1 && calls < 64 && ds >= 1.0 / 1024; ++calls) {
-                    const double s1 = std::min(1.0, s + ds);
-                    const cplx goal(O0, (1 - s1) * Omega[j].imag()), guess = za + (goal - ga) / sa;
+                double along = 0, ds = std::min(1.0, 0.15 / (std::abs(m[2] / m[1]) * reach));
+                for (int calls = 0; along < 1 && calls < 128 && ds >= 1e-7; ++calls) {
+                    const double next = std::min(1.0, along + ds);
+                    const cplx goal(O0, (1 - next) * Omega[j].imag()), guess = za + (goal - ga) / sa;
                     xv_kept = xv, yv_kept = yv;
                     z = guess;
                     // Before the last step the root is wanted to 1e-5 only: the next step starts from it.
-                    const bool converged = newton(z, goal, za, sa, slope, first, s1 < 1 ? 1e-5 : 1e-12);
+                    const bool converged = newton(z, goal, za, sa, slope, first, next < 1 ? 1e-5 : 1e-12);
                     const double margin = std::max(chord(z, slope, za, sa), chord(z, slope, guess, first)) * std::abs(guess - z);
                     const double scale = 0.8 * std::sqrt(0.04 / margin);
                     if (converged && margin <= 0.04) {
-                        za = z, sa = slope, ga = goal, s = s1;
+                        za = z, sa = slope, ga = goal, along = next;
                         ds *= std::isfinite(scale) ? std::min(4.0, scale) : 4;
                     } else {
                         xv = xv_kept, yv = yv_kept;
                         ds *= converged && std::isfinite(scale) ? std::min(0.5, scale) : 0.25;
                     }
                 }
-                found = anchor = s == 1;
+                found = anchor = along == 1;
             }
             if (found) {
                 L = d / std::fabs(z.imag());
@@ -764,6 +778,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 ++c.no_decay;
             }
         }
+        d2_before.swap(d2_now);
         dOmega_before = dOmega, N_before = N;
         tm.decay += since(t0);
     }

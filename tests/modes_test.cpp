@@ -304,8 +304,8 @@ TEST(Modes, EachRowAsIfAlone) {
             for (size_t i = 0; i < k.size(); ++i) {
                 const auto alone = msw::spin_wave_modes(f, state, c.phi, c.modes, {k[i]});
                 for (int j = 0; j < c.modes; ++j) {
-                    const std::string at = "d=" + std::to_string(c.d) + " phi=" + std::to_string(c.phi) + " k=" +
-                                           std::to_string(k[i]) + " mode " + std::to_string(j);
+                    const std::string at = "d=" + std::to_string(c.d * 1e9) + " nm phi=" + std::to_string(c.phi) +
+                                           " k=" + std::to_string(k[i]) + " mode " + std::to_string(j);
                     const size_t q = j * k.size() + i;
                     EXPECT_LT(rel(t.f[q], alone.f[j]), 1e-11) << at;
                     EXPECT_LT(rel(t.lifetime[q], alone.lifetime[j]), 1e-9) << at;
@@ -326,16 +326,19 @@ TEST(Modes, DecayRootIsTheModeContinuedFromItsOwnWaveNumber) {
     // eigenvalue nearest the step before. Rows where the damping carries the
     // root far from its real k: past an avoided crossing (213 nm permalloy,
     // mode 3, where a root carried along a table once took another mode's
-    // branch) and round the critical point at k = 0 of a slow thickness mode.
+    // branch), round the critical point at k = 0 of a slow thickness mode,
+    // beside a minimum of f (75 nm permalloy, vg = 22 m/s, where a carried
+    // root once passed a branch point guessed too roughly), and rows whose
+    // root the table keeps from the rows before.
     struct row_case {
         material m;
         double d, mu0H, theta, phi, alpha;
         int row, mode, modes;
     };
     const row_case cases[] = {
-        {py, 213e-9, 0.45, 90, 2, 5.5e-3, 32, 3, 6},
-        {py, 20e-9, 0.05, 90, 0, 7e-3, 20, 1, 5},
-        {py, 348e-9, 0.936, 0, 23.7, 4.7e-3, 10, 1, 5},
+        {py, 213e-9, 0.45, 90, 2, 5.5e-3, 32, 3, 6},   {py, 20e-9, 0.05, 90, 0, 7e-3, 20, 1, 5},
+        {py, 348e-9, 0.936, 0, 23.7, 4.7e-3, 10, 1, 5}, {py, 74.8e-9, 0.793, 87.1, 0, 2.1e-3, 44, 0, 3},
+        {py, 213e-9, 0.45, 90, 2, 5.5e-3, 20, 1, 6},   {py, 20e-9, 0.05, 90, 0, 7e-3, 32, 3, 5},
     };
     // The rows of a table of 200 wave numbers to 50 rad/µm.
     std::vector<double> ks;
@@ -343,7 +346,8 @@ TEST(Modes, DecayRootIsTheModeContinuedFromItsOwnWaveNumber) {
     for (const row_case& c : cases) {
         const msw::magnetic_film f(c.m.Ms, c.d, c.m.A, c.m.gamma, c.alpha);
         const msw::equilibrium state{c.theta, c.mu0H / mu0};
-        const std::string at = "d=" + std::to_string(c.d) + " mode " + std::to_string(c.mode);
+        const std::string at = "d=" + std::to_string(c.d * 1e9) + " nm row " + std::to_string(c.row) + " mode " +
+                               std::to_string(c.mode);
         const double k = ks[c.row], L = msw::spin_wave_modes(f, state, c.phi, c.modes, ks).decay[c.mode * 200 + c.row];
         ASSERT_TRUE(std::isfinite(L)) << at;
         const int N = msw::basis_size(f, state, c.modes, k);
@@ -364,6 +368,7 @@ TEST(Modes, DecayRootIsTheModeContinuedFromItsOwnWaveNumber) {
                 const cplx next = b - fb * (b - a) / (fb - fa);
                 a = b, fa = fb, b = next, fb = nearest_to(b, w) - goal;
             }
+            ASSERT_LE(std::abs(fb), 1e-12 * std::abs(w0)) << at << " step " << n;
             k_before = k0, k0 = b, w = fb + goal;
         }
         EXPECT_LT(rel(L, 1 / std::fabs(k0.imag())), 1e-7) << at << " k " << k0;
