@@ -724,7 +724,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                             // rows' Ω'': the cubic's Ω'''·t³/6 at the distance t = Ω'/Ω'' of
                             // the critical point, and Ω'''·(Δx/2)·t²/2 for Ω'' being that of
                             // the midpoint between the rows.
-                            const double dx = (k[i] - k[i - 1]) * d, t = std::abs(dOmega[j] / d2);
+                            const double dx = std::fabs(k[i] - k[i - 1]) * d, t = std::abs(dOmega[j] / d2);
                             const double cubic = std::isfinite(std::abs(d2_before[j]))
                                                      ? std::abs(d2 - d2_before[j]) / dx * (t * t * t / 6 + dx * t * t / 4)
                                                      : INFINITY;
