@@ -443,7 +443,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
     constexpr size_t most_strips = 64;  // past them the continuation is followed anew
     std::vector<std::vector<strip>> swept(modes);
     std::vector<cplx> critical(modes, cplx(NAN));  // each mode's last guess of a branch point
-    std::vector<cplx> d2_before(modes, cplx(NAN)), d2_now(modes, cplx(NAN));  // Ω'' of the rows' slopes
+    std::vector<cplx> last_d2(modes, cplx(NAN));  // each mode's Ω'' of the last rows' slopes
     std::vector<std::vector<branch>> guessed(modes);
     for (int j = 0; j < modes; ++j) swept[j].reserve(most_strips), guessed[j].reserve(most_strips);
     auto inside = [](const branch& b, const strip& s) {
@@ -538,7 +538,8 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             // The branch point Ω − Ω'²/(2Ω'') of the local quadratic at real x.
             const cplx critical_before = critical[j];
             critical[j] = neighbour ? Omega[j] - dOmega[j] * dOmega[j] / (2.0 * d2) : cplx(NAN);
-            d2_now[j] = neighbour ? d2 : cplx(NAN);
+            const cplx d2_before = last_d2[j];
+            last_d2[j] = neighbour ? d2 : cplx(NAN);
             v[0] = V.col(p);
             // Terms that fall too slowly to meet the tolerance by order J leave
             // the root to Newton's method: the ratio of the second term to the
@@ -595,7 +596,9 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             auto chord = [](cplx z, cplx sz, cplx u, cplx su) {
                 return std::abs(sz - su) / (2 * std::abs(z - u) * std::abs(sz));
             };
-            auto sure = [](cplx p, cplx z, double gamma) { return gamma * std::abs(p - z) <= 0.04; };
+            constexpr double most_margin = 0.04;
+            auto margin = [](cplx p, cplx z, double gamma) { return gamma * std::abs(p - z); };
+            auto sure = [&](cplx p, cplx z, double gamma) { return margin(p, z, gamma) <= most_margin; };
             {
                 const double tol = 1e-12 * std::fabs(z.imag()) + 1e-15 * std::abs(z);
                 // Far from the real axis the first-order step is no guide (vg near zero).
@@ -639,7 +642,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                     const cplx step = (sigma - goal) / slope;
                     // Newton's error after this step is about |Ω''/(2Ω')|·step²,
                     // Ω'' from the slopes here and at the point before.
-                    const double curvature = std::abs(slope - su) / (std::abs(z - u) * 2 * std::abs(slope));
+                    const double curvature = chord(z, slope, u, su);
                     u = z, su = slope;
                     z -= step;
                     if (!(std::abs(step) <= 2 * reach) || !(z.real() >= 0)) return false;
@@ -692,9 +695,9 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 const cplx zp = r1.z + r1.dz * (O0 - r1.O);
                 if (std::abs(zp - x1) <= reach) start = zp, continued = true;
             }
-            const root r_last = last_root[j];
             root_before[j] = last_root[j];
             last_root[j].ok = false;
+            const root& r_last = root_before[j];
             if (!(reach <= 4 * std::max(x, 1.0))) {
                 L = NAN;
                 ++c.no_decay;
@@ -725,8 +728,8 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                             // the critical point, and Ω'''·(Δx/2)·t²/2 for Ω'' being that of
                             // the midpoint between the rows.
                             const double dx = std::fabs(k[i] - k[i - 1]) * d, t = std::abs(dOmega[j] / d2);
-                            const double cubic = std::isfinite(std::abs(d2_before[j]))
-                                                     ? std::abs(d2 - d2_before[j]) / dx * (t * t * t / 6 + dx * t * t / 4)
+                            const double cubic = std::isfinite(std::abs(d2_before))
+                                                     ? std::abs(d2 - d2_before) / dx * (t * t * t / 6 + dx * t * t / 4)
                                                      : INFINITY;
                             br.push_back({critical[j], 2 * std::abs(critical[j] - critical_before) +
                                                            0.01 * std::abs(critical[j] - Omega[j]) + 2 * cubic});
@@ -757,9 +760,9 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                     z = guess;
                     // Before the last step the root is wanted to 1e-5 only: the next step starts from it.
                     const bool converged = newton(z, goal, za, sa, slope, first, next < 1 ? 1e-5 : 1e-12);
-                    const double margin = std::max(chord(z, slope, za, sa), chord(z, slope, guess, first)) * std::abs(guess - z);
-                    const double scale = 0.8 * std::sqrt(0.04 / margin);
-                    if (converged && margin <= 0.04) {
+                    const double miss_by = margin(guess, z, std::max(chord(z, slope, za, sa), chord(z, slope, guess, first)));
+                    const double scale = 0.8 * std::sqrt(most_margin / miss_by);
+                    if (converged && miss_by <= most_margin) {
                         za = z, sa = slope, ga = goal, along = next;
                         ds *= std::isfinite(scale) ? std::min(4.0, scale) : 4;
                     } else {
@@ -778,7 +781,6 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 ++c.no_decay;
             }
         }
-        d2_before.swap(d2_now);
         dOmega_before = dOmega, N_before = N;
         tm.decay += since(t0);
     }
