@@ -266,6 +266,10 @@ TEST(ModesCli, TheReadmesExamples) {
         EXPECT_NEAR(b[200 * n][1], f, 1e-7 * f) << n;
         EXPECT_NEAR(f, quoted[n], 5e-4) << n;
     }
+    // The decay length is nan at k = 0, and only there, in both tables.
+    for (const auto* t : {&a, &b})
+        for (const auto& r : *t) EXPECT_EQ(std::isnan(r[5]), r[2] == 0) << r[0] << " " << r[2];
+    EXPECT_NE(de.err.find("nan in 3 of 600 rows"), std::string::npos) << de.err;
     EXPECT_NEAR(a[0][4], 1.27, 5e-3);
     EXPECT_LT(b[0][4], 0);
     EXPECT_GT(b[199][4], 0);
