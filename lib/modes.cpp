@@ -264,18 +264,31 @@ struct eigen_split {
     }
     // From the last rows' eigenvectors, those of this row's M by the
     // iteration X ← X·(I + F), F_ij = (X⁻¹·M·X)_ij/(μ_j − μ_i) (i ≠ j), which
-    // converges quadratically: two steps from the last two rows' vectors
-    // carried on linearly in x, against the direct solver's two Francis
-    // steps per eigenvalue. In real arithmetic: with Y the modes of Im μ > 0
+    // converges quadratically: one or two steps from the last rows' vectors
+    // carried on in x by the polynomial through them (up to the quartic
+    // through five rows), against the direct solver's two Francis steps per
+    // eigenvalue. In real arithmetic: with Y the modes of Im μ > 0
     // and X = (Y, Ȳ), R = (Re Y, Im Y) spans the same space. false where it
     // does not converge (the first row, a new basis, a step too far).
     bool refine(const matrix<double>& M, double x, matrix<cplx>& V) {
         const int n = (int)M.rows(), h = n / 2;
         if (R.rows() != n) return false;
-        work = R;
-        if (carried && x_last != x_before) work += (x - x_last) / (x_last - x_before) * (R - R_before);
-        R_before.swap(R), R.swap(work);
-        x_before = x_last, x_last = x;
+        // past[0..kept): the vectors of the last rows, the latest first.
+        if (!carried) kept = 0;
+        for (int q = std::min(kept, carry - 1); q > 0; --q) past[q].swap(past[q - 1]), xs[q] = xs[q - 1];
+        past[0].swap(R), xs[0] = x_last;
+        kept = std::min(kept + 1, carry);
+        // Lagrange's weights at x; points of one x (a repeated k) carry on as one.
+        int P = 1;
+        while (P < kept && std::find(xs.begin(), xs.begin() + P, xs[P]) == xs.begin() + P) ++P;
+        R.setZero(n, n);
+        for (int q = 0; q < P; ++q) {
+            double w = 1;
+            for (int r = 0; r < P; ++r)
+                if (r != q) w *= (x - xs[r]) / (xs[q] - xs[r]);
+            R += w * past[q];
+        }
+        x_last = x;
         carried = false;
         double last = INFINITY;  // the largest |F_ij|² of the last step
         for (int it = 0; it < 5; ++it) {
@@ -317,11 +330,16 @@ struct eigen_split {
         return false;
     }
     static cplx reciprocal(cplx z) { return std::conj(z) / std::norm(z); }
-    // R_before: the vectors of the row before R's, at x_before; carried: they
-    // are of one normalisation (R made from them), and R can be carried on.
-    matrix<double> R, R_before, work, A, E;
+    // past, xs: the vectors of the last rows before R's and their x, kept of
+    // them; carried: R is of their normalisation (made from them) and can
+    // be carried on.
+    static constexpr int carry = 5;
+    std::array<matrix<double>, carry> past;
+    std::array<double, carry> xs{};
+    int kept = 0;
+    matrix<double> R, work, A, E;
     plain_lu<double> rlu;
-    double x_before = 0, x_last = 0;
+    double x_last = 0;
     bool carried = false;
     void compute(const matrix<double>& M, double x, matrix<cplx>& V) {
         x_last = x;
