@@ -531,8 +531,8 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         }
         tm.lifetime += since(t0);
 
-        if (a > 0)
-            for (int q = 2; q <= J; ++q) llg(K[q], a, M[q]);
+        // M[q], q ≥ 2, made when the series first asks for it.
+        int made = 1;
         for (int j = 0; j < modes; ++j) {
             double& L = c.decay[j * k.size() + i];
             if (a == 0) {
@@ -576,6 +576,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                 for (int r = 0; r < 2 * N; ++r) t1[r] = r == p ? cplx(0) : t1[r] / (mu[p] - mu[r]);
                 v[q - 1].noalias() = V * t1;
                 s.noalias() = M[1] * v[q - 1];
+                for (; made < q; ++made) llg(K[made + 1], a, M[made + 1]);
                 for (int r = 2; r <= q; ++r) s.noalias() += M[r] * v[q - r];
                 m[q] = w.cwiseProduct(s).sum();
             };

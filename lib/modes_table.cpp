@@ -172,17 +172,21 @@ std::string format_modes(const modes_run& run, const mode_columns& c) {
         *p++ = '\t';
         p = std::to_chars(p, buf + sizeof buf, v, std::chars_format::general, 10).ptr;
     };
+    // The units, looked up once rather than at each of the table's values.
+    const detail::unit &GHz = *find_unit(kind::frequency, "GHz"), &per_um = *find_unit(kind::wavenumber, "rad/um"),
+                       &um = *find_unit(kind::length, "um"), &km_s = *find_unit(kind::velocity, "km/s"),
+                       &ns = *find_unit(kind::time, "ns");
     for (int64_t j = 0; j < c.modes; ++j)
         for (int64_t i = 0; i < c.points; ++i) {
             const size_t q = (size_t)(j * c.points + i);
             const double k = run.k[i];
             char* p = std::to_chars(buf, buf + sizeof buf, (int)j).ptr;
-            put(p, in(kind::frequency, "GHz", c.f[q]));
-            put(p, in(kind::wavenumber, "rad/um", k / 100));
-            put(p, in(kind::length, "um", 2 * detail::pi / k * 100));
-            put(p, in(kind::velocity, "km/s", c.vg[q] * 100));
-            put(p, in(kind::length, "um", c.decay[q] * 100));
-            put(p, in(kind::time, "ns", c.lifetime[q]));
+            put(p, in_unit(c.f[q], GHz));
+            put(p, in_unit(k / 100, per_um));
+            put(p, in_unit(2 * detail::pi / k * 100, um));
+            put(p, in_unit(c.vg[q] * 100, km_s));
+            put(p, in_unit(c.decay[q] * 100, um));
+            put(p, in_unit(c.lifetime[q], ns));
             *p++ = '\n';
             out.append(buf, p);
         }
