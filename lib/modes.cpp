@@ -268,33 +268,36 @@ struct eigen_split {
     // carried on in x by the polynomial through them (up to the quartic
     // through five rows), against the direct solver's two Francis steps per
     // eigenvalue. In real arithmetic: with Y the modes of Im μ > 0
-    // and X = (Y, Ȳ), R = (Re Y, Im Y) spans the same space. false where it
-    // does not converge (the first row, a new basis, a step too far).
+    // and X = (Y, Ȳ), R = (Re Y, Im Y) spans the same space. R⁻¹ is carried
+    // on with R and made good by Newton–Schulz steps, products in place of
+    // an LU and its solves. false where it does not converge (the first row,
+    // a new basis, a step too far).
     bool refine(const matrix<double>& M, double x, matrix<cplx>& V) {
         const int n = (int)M.rows(), h = n / 2;
         if (R.rows() != n) return false;
-        // past[0..kept): the vectors of the last rows, the latest first.
+        // past[0..kept): the vectors of the last rows and their inverses, the latest first.
         if (!carried) kept = 0;
-        for (int q = std::min(kept, carry - 1); q > 0; --q) past[q].swap(past[q - 1]), xs[q] = xs[q - 1];
-        past[0].swap(R), xs[0] = x_last;
+        for (int q = std::min(kept, carry - 1); q > 0; --q)
+            past[q].swap(past[q - 1]), past_inverse[q].swap(past_inverse[q - 1]), xs[q] = xs[q - 1];
+        past[0].swap(R), past_inverse[0].swap(Ri), xs[0] = x_last;
         kept = std::min(kept + 1, carry);
         // Lagrange's weights at x; points of one x (a repeated k) carry on as one.
         int P = 1;
         while (P < kept && std::find(xs.begin(), xs.begin() + P, xs[P]) == xs.begin() + P) ++P;
-        R.setZero(n, n);
+        R.setZero(n, n), Ri.setZero(n, n);
         for (int q = 0; q < P; ++q) {
             double w = 1;
             for (int r = 0; r < P; ++r)
                 if (r != q) w *= (x - xs[r]) / (xs[q] - xs[r]);
-            R += w * past[q];
+            R += w * past[q], Ri += w * past_inverse[q];
         }
         x_last = x;
         carried = false;
         double last = INFINITY;  // the largest |F_ij|² of the last step
         for (int it = 0; it < 5; ++it) {
-            rlu.factor(R);
+            invert();
             work.noalias() = M * R;
-            A = rlu.solve(work);
+            A.noalias() = Ri * work;
             // X⁻¹·M·X from A = R⁻¹·M·R: its columns of Y are ½(P + U + i·(Q − S))
             // against Y and ½(P − U + i·(Q + S)) against Ȳ, (P Q; S U) the blocks of A.
             for (int j = 0; j < h; ++j) mu[j] = 0.5 * cplx(A(j, j) + A(h + j, h + j), A(j, h + j) - A(h + j, j));
@@ -317,6 +320,9 @@ struct eigen_split {
             if (!(size < 1e-2) || !(size < 1e-2 * last)) return false;
             // |F| below 1e-8: the step left an error of order |F|², below rounding.
             if (size < 1e-16) {
+                // (R·(I + E))⁻¹ = (I − E)·R⁻¹ to O(|E|²), below rounding too.
+                work.noalias() = E * Ri;
+                Ri -= work;
                 for (int j = 0; j < h; ++j) {
                     mu[h + j] = std::conj(mu[j]);
                     V.col(j).real() = R.col(j), V.col(j).imag() = R.col(h + j);
@@ -330,15 +336,64 @@ struct eigen_split {
         return false;
     }
     static cplx reciprocal(cplx z) { return std::conj(z) / std::norm(z); }
-    // past, xs: the vectors of the last rows before R's and their x, kept of
-    // them; carried: R is of their normalisation (made from them) and can
-    // be carried on.
+    // Ri ← Ri·(2 − R·Ri): the residual G = 1 − R·Ri squares at each step. From
+    // the LU where it is not small.
+    void invert() {
+        for (int step = 0; step < 3; ++step) {
+            G.noalias() = -R * Ri;
+            G.diagonal().array() += 1;
+            const double g = G.cwiseAbs().maxCoeff();
+            if (g <= 1e-15) return;
+            if (!(g <= 1e-3)) break;
+            work.noalias() = Ri * G;
+            Ri += work;
+            if (g <= 1e-8) return;
+        }
+        invert_by_lu();
+    }
+    void invert_by_lu() {
+        rlu.factor(R);
+        Ri = rlu.solve(matrix<double>::Identity(R.rows(), R.rows()));
+    }
+    // The p-th row of V⁻¹ = T⁻¹·R⁻¹ (V = R·T, T = (1 1; i −i) in blocks of h,
+    // T⁻¹ = ½(1 −i; 1 i)): ½(row q of R⁻¹ ∓ i·row h + q), − for the modes of Y.
+    // From V's own LU where there is no R.
+    template <class Dst>
+    void left(int p, Dst&& w) {
+        const int n = (int)w.size(), h = n / 2;
+        if (R.rows() != n) {
+            e.setZero(n);
+            e[p] = 1;
+            vectors_lu.solve_transposed(e, w);
+            return;
+        }
+        const int q = p % h;
+        const double sign = p < h ? -0.5 : 0.5;
+        for (int r = 0; r < n; ++r) w[r] = cplx(0.5 * Ri(q, r), sign * Ri(h + q, r));
+    }
+    // t = V⁻¹·b.
+    void solve(const Eigen::VectorXcd& b, Eigen::VectorXcd& t) {
+        const int n = (int)b.size(), h = n / 2;
+        if (R.rows() != n) {
+            t = vectors_lu.solve(b);
+            return;
+        }
+        u.noalias() = Ri * b;
+        const cplx i(0, 1);
+        t.head(h) = 0.5 * (u.head(h) - i * u.tail(h));
+        t.tail(h) = 0.5 * (u.head(h) + i * u.tail(h));
+    }
+    // past, past_inverse, xs: the vectors of the last rows before R's, their
+    // inverses and their x, kept of them; carried: R is of their
+    // normalisation (made from them) and can be carried on.
     static constexpr int carry = 5;
-    std::array<matrix<double>, carry> past;
+    std::array<matrix<double>, carry> past, past_inverse;
     std::array<double, carry> xs{};
     int kept = 0;
-    matrix<double> R, work, A, E;
+    matrix<double> R, Ri, work, A, E, G;
     plain_lu<double> rlu;
+    complex_lu vectors_lu;
+    Eigen::VectorXcd e, u;
     double x_last = 0;
     bool carried = false;
     void compute(const matrix<double>& M, double x, matrix<cplx>& V) {
@@ -378,6 +433,7 @@ struct eigen_split {
         carried = false;
         if ((int)pos.size() != h) {
             R.resize(0, 0);
+            vectors_lu.factor(V);
             return;
         }
         const matrix<cplx> W = V;
@@ -388,6 +444,7 @@ struct eigen_split {
             mu[j] = m[pos[j]], mu[h + j] = std::conj(m[pos[j]]);
             R.col(j) = W.col(pos[j]).real(), R.col(h + j) = W.col(pos[j]).imag();
         }
+        invert_by_lu();
     }
 };
 
@@ -401,7 +458,7 @@ struct workspace {
     detail::dipolar_elements<cplx, 1> elc;
     matrix<cplx> V, Wl;                           // Wl: the left eigenvectors of the modes, columns
     eigen_split es;
-    complex_lu lu, luV;
+    complex_lu lu;
     std::array<Eigen::VectorXcd, series_order> v;  // the eigenvector's terms in x
     std::vector<Eigen::VectorXcd> s1;                // M[1]·v_0 of each mode, for vg and the series
     Eigen::VectorXcd s, xv, yv, t1, Bx, Kx, xv_kept, yv_kept;
@@ -409,7 +466,7 @@ struct workspace {
 
     workspace(int N_, int modes, pinning spins)
         : N(N_), V(2 * N, 2 * N), Wl(2 * N, modes), es(N, spins), lu(2 * N),
-          luV(2 * N), s1(modes, Eigen::VectorXcd(2 * N)), s(2 * N), xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N),
+          s1(modes, Eigen::VectorXcd(2 * N)), s(2 * N), xv(2 * N), yv(2 * N), t1(2 * N), Bx(2 * N), Kx(2 * N),
           xv_kept(2 * N), yv_kept(2 * N), order(2 * N) {
         for (auto& m : K) m.resize(2 * N, 2 * N);
         for (auto& m : M) m.resize(2 * N, 2 * N);
@@ -487,7 +544,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         auto& elc = W.elc;
         auto &V = W.V, &Wl = W.Wl;
         auto& es = W.es;
-        auto &lu = W.lu, &luV = W.luV;
+        auto& lu = W.lu;
         auto& v = W.v;
         auto& s1 = W.s1;
         auto &s = W.s, &xv = W.xv, &yv = W.yv, &t1 = W.t1, &Bx = W.Bx, &Kx = W.Kx;
@@ -506,13 +563,8 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
         });
         tm.eigen += since(t0);
 
-        // wᵀ = the row of V⁻¹: Vᵀ·w = e_p.
-        luV.factor(V);
-        for (int j = 0; j < modes; ++j) {
-            t1.setZero();
-            t1[order[j]] = 1;
-            luV.solve_transposed(t1, Wl.col(j));
-        }
+        // wᵀ = the row of V⁻¹.
+        for (int j = 0; j < modes; ++j) es.left(order[j], Wl.col(j));
         llg(K[1], a, M[1]);
         for (int j = 0; j < modes; ++j) {
             const int p = order[j];
@@ -572,7 +624,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             auto next_term = [&] {
                 const int q = ++terms;
                 for (int r = 1; r < q - 1; ++r) s -= m[r] * v[q - 1 - r];
-                t1 = luV.solve(s);
+                es.solve(s, t1);
                 for (int r = 0; r < 2 * N; ++r) t1[r] = r == p ? cplx(0) : t1[r] / (mu[p] - mu[r]);
                 v[q - 1].noalias() = V * t1;
                 s.noalias() = M[1] * v[q - 1];
