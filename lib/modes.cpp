@@ -336,8 +336,9 @@ struct eigen_split {
         return false;
     }
     static cplx reciprocal(cplx z) { return std::conj(z) / std::norm(z); }
-    // Ri ← Ri·(2 − R·Ri): the residual G = 1 − R·Ri squares at each step. From
-    // the LU where it is not small.
+    // Ri ← Ri·(1 + G + G²), G = 1 − R·Ri, takes the residual to G³; Ri·(1 + G),
+    // one product less, to G², where that is below rounding. From the LU
+    // where G is not small.
     void invert() {
         for (int step = 0; step < 3; ++step) {
             G.noalias() = -R * Ri;
@@ -345,9 +346,13 @@ struct eigen_split {
             const double g = G.cwiseAbs().maxCoeff();
             if (g <= 1e-15) return;
             if (!(g <= 1e-3)) break;
+            if (g > 1e-8) {
+                work.noalias() = G * G;
+                G += work;
+            }
             work.noalias() = Ri * G;
             Ri += work;
-            if (g <= 1e-8) return;
+            if (g <= 4e-6) return;
         }
         invert_by_lu();
     }
