@@ -255,6 +255,8 @@ struct eigen_split {
         // Made in place: a solver not yet run has no defined state to copy.
         half.reserve(2);
         for (const auto& p : part) half.emplace_back((Eigen::Index)p.size());
+        // The rows' vectors and inverses kept, obtained before the rows.
+        for (int q = 0; q < carry; ++q) past[q].resize(2 * N, 2 * N), past_inverse[q].resize(2 * N, 2 * N);
     }
     bool splits(const matrix<double>& M) const {
         for (int r : part[0])
@@ -269,9 +271,9 @@ struct eigen_split {
     // through five rows), against the direct solver's two Francis steps per
     // eigenvalue. In real arithmetic: with Y the modes of Im μ > 0
     // and X = (Y, Ȳ), R = (Re Y, Im Y) spans the same space. R⁻¹ is carried
-    // on with R and made good by Newton–Schulz steps, products in place of
-    // an LU and its solves. false where it does not converge (the first row,
-    // a new basis, a step too far).
+    // on with R and made good by products alone (invert), in place of an LU
+    // and its solves. false where it does not converge (the first row, a new
+    // basis, a step too far).
     bool refine(const matrix<double>& M, double x, matrix<cplx>& V) {
         const int n = (int)M.rows(), h = n / 2;
         if (R.rows() != n) return false;
