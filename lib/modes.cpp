@@ -105,19 +105,17 @@ struct stiffness {
                      b12 = -st * cp, a22 = cp * cp;
         for (int j = 0; j <= O; ++j) {
             matrix<T>& Kj = K[j];
-            const matrix<T>&Qj = el.Q[j], &Rj = el.R[j];
+            const matrix<T>& Q = el.Q[j];
+            // The phase makes i·R real and symmetric: (−1)^(parity + 1)·R_nm.
+            matrix<T>& R = el.R[j];
+            for (int n = 0; n < N; ++n)
+                if (!detail::parity(spins, N, n)) R.row(n) = -R.row(n);
             // Every element of the four blocks is set below.
             Kj.resize(2 * N, 2 * N);
-            for (int n = 0; n < N; ++n) {
-                // The phase makes i·R real and symmetric: (−1)^(parity + 1)·R_nm.
-                const double s = detail::parity(spins, N, n) ? 1.0 : -1.0;
-                for (int m = 0; m < N; ++m) {
-                    const T Q = Qj(n, m), R = s * Rj(n, m);
-                    Kj(n, m) = a11 * Q + b11 * R;
-                    Kj(n, N + m) = Kj(N + m, n) = a12 * Q + b12 * R;
-                    Kj(N + n, N + m) = a22 * Q;
-                }
-            }
+            Kj.topLeftCorner(N, N) = a11 * Q + b11 * R;
+            Kj.topRightCorner(N, N) = a12 * Q + b12 * R;
+            Kj.bottomLeftCorner(N, N) = Kj.topRightCorner(N, N).transpose();
+            Kj.bottomRightCorner(N, N) = a22 * Q;
         }
         const int Nc = detail::standing_waves(spins, N);
         const detail::surface_basis* surface = Nc < N ? &detail::surface_basis_of(Nc) : nullptr;
