@@ -106,7 +106,9 @@ struct stiffness {
         for (int j = 0; j <= O; ++j) {
             matrix<T>& Kj = K[j];
             const matrix<T>& Q = el.Q[j];
-            // The phase makes i·R real and symmetric: (−1)^(parity + 1)·R_nm.
+            // The phase makes i·R real and symmetric: (−1)^(parity + 1)·R_nm, put on
+            // el's R in place (the elements are this call's). Block expressions load
+            // each complex element whole, where a loop over them went through the stack.
             matrix<T>& R = el.R[j];
             for (int n = 0; n < N; ++n)
                 if (!detail::parity(spins, N, n)) R.row(n) = -R.row(n);
