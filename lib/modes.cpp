@@ -677,8 +677,10 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
             constexpr double most_margin = 0.04;
             auto margin = [](cplx p, cplx z, double gamma) { return gamma * std::abs(p - z); };
             auto sure = [&](cplx p, cplx z, double gamma) { return margin(p, z, gamma) <= most_margin; };
+            // A root's tolerance: rel of |Im z|, on which the decay length hangs.
+            auto tolerance = [](cplx z, double rel) { return rel * std::fabs(z.imag()) + 1e-15 * std::abs(z); };
             {
-                const double tol = 1e-12 * std::fabs(z.imag()) + 1e-15 * std::abs(z);
+                const double tol = tolerance(z, 1e-12);
                 // Far from the real axis the first-order step is no guide (vg near zero).
                 if (n_terms == J && converges && 10 * miss <= tol && std::abs(z - x1) <= reach &&
                     reach <= 4 * std::max(x, 1.0) && z.real() >= 0 && sure(x1, z, chord(z, slope, x, m[1]))) {
@@ -724,7 +726,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                     u = z, su = slope;
                     z -= step;
                     if (!(std::abs(step) <= 2 * reach) || !(z.real() >= 0)) return false;
-                    const double st = std::abs(step), tol = rel * std::fabs(z.imag()) + 1e-15 * std::abs(z);
+                    const double st = std::abs(step), tol = tolerance(z, rel);
                     if (it > 0 && !(st <= 0.5 * last)) return false;
                     if (st <= tol || 10 * curvature * st * st <= tol) return true;
                     last = st;
@@ -812,11 +814,10 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                             br.push_back({critical[j], 2 * std::abs(critical[j] - critical_before) +
                                                            0.01 * std::abs(critical[j] - Omega[j]) + 2 * cubic});
                         }
+                        // A new guess against every strip swept, the older ones against the newest.
                         for (size_t b = 0; b < br.size() && found; ++b)
-                            if (b >= old_points)
-                                for (const strip& st : sw) found = found && !inside(br[b], st);
-                            else
-                                found = !inside(br[b], sw.back());
+                            for (size_t q = b >= old_points ? 0 : sw.size() - 1; q < sw.size() && found; ++q)
+                                found = !inside(br[b], sw[q]);
                     }
                 }
             }
