@@ -1,9 +1,11 @@
 # msw.modes against msw-film modes: the same numbers to the printed digits,
 # the same messages; the GIL free while it works, and Ctrl-C heard.
+import _thread
 import subprocess
 import sys
 import textwrap
 import threading
+import time
 import warnings
 
 import numpy as np
@@ -69,23 +71,28 @@ def test_bad_input_raises_the_programs_message(kw, tmp_path):
 
 
 def test_other_threads_run_while_it_works():
-    # A counter thread advances during the call only if the GIL is released.
-    counts, stop = [0], threading.Event()
+    # Another thread's Python code, which needs the GIL, runs during a long
+    # call and ends it. A call that held the GIL would run on to its last row
+    # (3 s): how soon the other thread is scheduled hardly matters.
+    go = threading.Event()
 
-    def count():
-        while not stop.is_set():
-            counts[0] += 1
+    def stop_it():
+        go.wait()
+        end = time.monotonic() + 0.2
+        while time.monotonic() < end:
+            pass
+        _thread.interrupt_main()
 
-    t = threading.Thread(target=count)
+    t = threading.Thread(target=stop_it)
     t.start()
     try:
-        before = counts[0]
-        msw.modes(**PY, field="50 mT", modes=5, N=400)
-        during = counts[0] - before
-    finally:
-        stop.set()
-        t.join()
-    assert during > 1000
+        go.set()
+        msw.modes(**PY, field="50 mT", alpha=0.007, modes=5, N=100000)
+        ended = "at its last row"
+    except KeyboardInterrupt:
+        ended = "by the other thread"
+    t.join()
+    assert ended == "by the other thread"
 
 
 def test_ctrl_c_stops_a_long_call():
