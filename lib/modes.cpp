@@ -255,8 +255,11 @@ struct eigen_split {
         // Made in place: a solver not yet run has no defined state to copy.
         half.reserve(2);
         for (const auto& p : part) half.emplace_back((Eigen::Index)p.size());
-        // The rows' vectors and inverses kept, obtained before the rows.
+        // The rows' vectors and inverses kept, and the refinement's matrices,
+        // obtained before the rows. R itself stays empty until a row makes it.
         for (int q = 0; q < carry; ++q) past[q].resize(2 * N, 2 * N), past_inverse[q].resize(2 * N, 2 * N);
+        for (matrix<double>* m : {&Ri, &work, &A, &E, &D}) m->resize(2 * N, 2 * N);
+        u.resize(2 * N);
     }
     bool splits(const matrix<double>& M) const {
         for (int r : part[0])
@@ -338,21 +341,21 @@ struct eigen_split {
         return false;
     }
     static cplx reciprocal(cplx z) { return std::conj(z) / std::norm(z); }
-    // Ri ← Ri·(1 + G + G²), G = 1 − R·Ri, takes the residual to G³; Ri·(1 + G),
-    // one product less, to G², where that is below rounding. From the LU
-    // where G is not small.
+    // Ri ← Ri·(1 + D + D²), D = 1 − R·Ri, takes the residual to D³; Ri·(1 + D),
+    // one product less, to D², where that is below rounding. From the LU
+    // where D is not small.
     void invert() {
         for (int step = 0; step < 3; ++step) {
-            G.noalias() = -R * Ri;
-            G.diagonal().array() += 1;
-            const double g = G.cwiseAbs().maxCoeff();
+            D.noalias() = -R * Ri;
+            D.diagonal().array() += 1;
+            const double g = D.cwiseAbs().maxCoeff();
             if (g <= 1e-15) return;
             if (!(g <= 1e-3)) break;
             if (g > 1e-8) {
-                work.noalias() = G * G;
-                G += work;
+                work.noalias() = D * D;
+                D += work;
             }
-            work.noalias() = Ri * G;
+            work.noalias() = Ri * D;
             Ri += work;
             if (g <= 4e-6) return;
         }
@@ -397,7 +400,7 @@ struct eigen_split {
     std::array<matrix<double>, carry> past, past_inverse;
     std::array<double, carry> xs{};
     int kept = 0;
-    matrix<double> R, Ri, work, A, E, G;
+    matrix<double> R, Ri, work, A, E, D;
     plain_lu<double> rlu;
     complex_lu vectors_lu;
     Eigen::VectorXcd e, u;
