@@ -3,7 +3,8 @@ extension against the running interpreter and the numpy and pybind11 it sees,
 and the package goes into a wheel with its stubs. Offline: it asks for no
 build requirements (pip install --no-build-isolation .).
 
-The build directory is temporary; CMAKE_BUILD_PARALLEL_LEVEL sets the jobs.
+The build directory is temporary; CMAKE_BUILD_PARALLEL_LEVEL sets the jobs
+(default: one per processor).
 """
 import base64
 import hashlib
@@ -61,7 +62,8 @@ def _build_package(build):
     if cmake_dir:
         cmd.append(f"-Dpybind11_DIR={cmake_dir}")
     _run(cmd)
-    _run(["cmake", "--build", build, "--target", "_msw", "msw_python"])
+    jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 1)
+    _run(["cmake", "--build", build, "-j", jobs, "--target", "_msw", "msw_python"])
     return Path(build) / "python" / "msw"
 
 
