@@ -489,6 +489,13 @@ awk -v m="$most" 'BEGIN { exit !(m < 0.79 && m > 0.78) }' || fail "the largest -
 [ "$(awk 'NR > 2' "$tmp/volume.txt" | wc -l)" -eq 200 ] || fail "README: volume.txt does not have 200 rows"
 [ "$(awk 'NR == 3 { print $2 } END { print $2 }' "$tmp/volume.txt" | tr '\n' ' ')" = "0 1 " ] ||
   fail "README: volume.txt does not run from k = 0 to 1 rad/um"
+value "$(awk 'NR == 3 { print $4 }' "$tmp/surface.txt")" 137.4 0 "README: the surface wave's vg at 2.74 GHz"
+value "$(awk 'END { print $4 }' "$tmp/surface.txt")" 0.509 0 "README: the surface wave's vg at 3.67 GHz"
+[ "$(awk 'NR == 3 { print $1 } END { print $1 }' "$tmp/surface.txt" | tr '\n' ' ')" = "2.74 3.67 " ] ||
+  fail "README: surface.txt does not run from 2.74 to 3.67 GHz"
+# The material the README names is the film typed out.
+"$bin/msw-film" surface --material yig --field 437.5Oe --thickness 10um --fmin 2.74GHz --fmax 3.67GHz -N 94 |
+  cmp -s - "$tmp/surface.txt" || fail "README: msw-film --material yig is not 4piMs = 1750 G, alpha = 1e-4"
 
 # --- The same numbers as the documents quote them ---------------------------
 # A page as plain text (ASCII, one line), and the README with its lines joined,
@@ -532,29 +539,30 @@ man/man1/quessel.1 | alpha = 0.001 it is 2.70, and the narrowing ends the table 
 man/man1/quessel.1 | holds kd = 0.663 at Omega = 0.750191
 man/man1/dobrane.1 | 1.399624 MHz/Oe, so the frequencies come out 0.027% high
 man/man1/dobrane.1 | kd = 1 becomes k = 1000 rad/cm and Omega = 1 becomes f = 4.9 GHz
-README.md          | The imaginary-part rows `1.5 0.750191` are points without a root: up to h + ½ = 0.75 the decay rate −Im kd of the damped relation stays below 0.79
-README.md          | one coarse step (0.000191) above the top of the band
-README.md          | the surface wave at 94 frequencies from 2.74 to 3.67 GHz and the volume wave over wave number, on the default 200 points from k = 0, here up to 1 rad/µm
-README.md          | named in the legend by its angle (φ = 30°), with the parameters the runs share (N = 200, α = 0.001, Ω_H = 0.25) as the title
-README.md          | f_M = 2 · 1.4 MHz/Oe · 1750 G = 4.9 GHz
-README.md          | climbs from Ω = 0.559 (√(h² + h)) at kd = 0 to 0.7499, just under h + ½, at kd = 2.698
-README.md          | reaches at most 2.70 (at Ω ≈ 0.75)
-README.md          | from 0.030 at Ω = 0.7377 to 0.660 at Ω = 0.7498
-README.md          | (0.663 at Ω = 0.750191)
-README.md          | from 2.74 GHz at k = 0 to 3.67 GHz at 2698 rad/cm
-README.md          | from 30 rad/cm at 3.61 GHz to 660 rad/cm at 3.67 GHz
-README.md          | from 2.74 GHz at 402 rad/cm to 1.37 GHz at 9950 rad/cm, with a drop from 2.72 to 2.46 GHz between 546 and 594 rad/cm
-README.md          | here at Ω = 0.5543 (2.716 GHz)
-README.md          | at kd = 0.5 it lies at Ω ≈ 0.509, 2.49 GHz
-README.md          | At damping 1e-3 only kd below about 0.17 are touched
-README.md          | whose points end within 5e-5 of the top of the band
-README.md          | from 2.74 GHz at 754 rad/cm to 1.63 GHz at 9950 rad/cm
-README.md          | falling from 0.75 at 0° to 0.733, 0.686, 0.619 and 0.5625 at 15°, 30°, 45° and 60°
+README.md          | The surface wave's group velocity falls from 137.4 km/s at the foot of its band, 2.74 GHz, to 0.509 km/s at 3.67 GHz
+doc/tutorials/notebook.md | The imaginary-part rows `1.5 0.750191` are points without a root: up to h + ½ = 0.75 the decay rate −Im kd of the damped relation stays below 0.79
+doc/tutorials/notebook.md | one coarse step (0.000191) above the top of the band
+doc/tutorials/yig-film.md | the surface wave at 94 frequencies from 2.74 to 3.67 GHz and the volume wave over wave number, on the default 200 points from k = 0, here up to 1 rad/µm
+doc/tutorials/yig-film.md | named in the legend by its angle (φ = 30°), with the parameters the runs share (N = 200, α = 0.001, Ω_H = 0.25) as the title
+doc/tutorials/yig-film.md | f_M = 2 · 1.4 MHz/Oe · 1750 G = 4.9 GHz
+doc/tutorials/yig-film.md | climbs from Ω = 0.559 (√(h² + h)) at kd = 0 to 0.7499, just under h + ½, at kd = 2.698
+doc/tutorials/yig-film.md | reaches at most 2.70 (at Ω ≈ 0.75)
+doc/tutorials/yig-film.md | from 0.030 at Ω = 0.7377 to 0.660 at Ω = 0.7498
+doc/tutorials/yig-film.md | (0.663 at Ω = 0.750191)
+doc/tutorials/yig-film.md | from 2.74 GHz at k = 0 to 3.67 GHz at 2698 rad/cm
+doc/tutorials/yig-film.md | from 30 rad/cm at 3.61 GHz to 660 rad/cm at 3.67 GHz
+doc/tutorials/yig-film.md | from 2.74 GHz at 402 rad/cm to 1.37 GHz at 9950 rad/cm, with a drop from 2.72 to 2.46 GHz between 546 and 594 rad/cm
+doc/tutorials/yig-film.md | here at Ω = 0.5543 (2.716 GHz)
+doc/tutorials/yig-film.md | at kd = 0.5 it lies at Ω ≈ 0.509, 2.49 GHz
+doc/tutorials/yig-film.md | At damping 1e-3 only kd below about 0.17 are touched
+doc/tutorials/yig-film.md | whose points end within 5e-5 of the top of the band
+doc/tutorials/yig-film.md | from 2.74 GHz at 754 rad/cm to 1.63 GHz at 9950 rad/cm
+doc/tutorials/yig-film.md | falling from 0.75 at 0° to 0.733, 0.686, 0.619 and 0.5625 at 15°, 30°, 45° and 60°
 EOF
 # Statements that were wrong and must not come back: the workaround for the
 # band edge at phi = 0, mended since; a second root of the damped relation
 # near the top of tarnel's band; a decay in tarnel's and sivrak's column 3.
-for doc in man/man1/tarnel.1 man/man1/sivrak.1 man/man1/quessel.1 man/man1/dobrane.1 README.md; do
+for doc in man/man1/tarnel.1 man/man1/sivrak.1 man/man1/quessel.1 man/man1/dobrane.1 README.md $(cd "$src" && ls doc/*.md doc/tutorials/*.md); do
   for phrase in "-phi 0.001" "second real-part root" "which measures the decay" "the default grid, 200 points"; do
     doc_text "$doc" | grep -qF -- "$phrase" && fail "$doc still says \"$phrase\""
   done
