@@ -60,8 +60,28 @@ for h in sorted((src / "include" / "msw").glob("*.h")):
 if len(names) < 20:
     bad.append(f"only {len(names)} functions found in include/msw")
 for h, n in sorted(names):
-    if f'id="_CPPv4N3msw{len(n)}{n}E' not in cpp and f'id="_CPPv4N3msw{len(n)}{n}' not in cpp:
+    if f'id="_CPPv4N3msw{len(n)}{n}' not in cpp:
         bad.append(f"the C++ reference does not name {n} of msw/{h}")
+# And the public member functions (constructors included) of its classes.
+member = re.compile(r"^    (?:explicit |virtual |static |inline |constexpr )*(?:[A-Za-z_][\w:<>,* &]*?[ *&])?(\w+)\(")
+members = 0
+for h in sorted((src / "include" / "msw").glob("*.h")):
+    cls, public = None, False
+    for line in re.sub(r"//[^\n]*", "", h.read_text()).split("\n"):
+        m = re.match(r"^(struct|class) (\w+)\b[^;]*$", line)
+        if m:
+            cls, public = m.group(2), m.group(1) == "struct"
+        elif line.startswith("};"):
+            cls = None
+        elif cls and re.match(r"^(public|private|protected):", line.strip()):
+            public = line.strip().startswith("public")
+        elif cls and public and (m := member.match(line)) and m.group(1) not in ("return", "if", "for"):
+            n = m.group(1)
+            members += 1
+            if not re.search(rf'id="_CPPv4NK?3msw{len(cls)}{cls}{len(n)}{n}', cpp):
+                bad.append(f"the C++ reference does not name {cls}::{n} of msw/{h.name}")
+if members < 5:
+    bad.append(f"only {members} member functions found in include/msw")
 
 # The Python reference: every function and class the package exports.
 py = text(titles.get("Python reference", site / "python-reference.html"))
