@@ -77,3 +77,25 @@ def test_an_unknown_material_is_refused_with_the_list():
                  lambda: msw.film("surface", material="garnet", thickness="1 um", field="1 Oe")):
         with pytest.raises(ValueError, match="^garnet: not a material; give yig, permalloy, cofeb, iron, nickel$"):
             call()
+
+
+def test_the_documentations_table_is_the_librarys():
+    # Each row of doc/materials.md: its name, Ms, A, g and alpha as the
+    # library has them, and its mu0*Ms in T to the digits it prints.
+    import os
+    import re
+    from pathlib import Path
+    doc = Path(os.environ.get("MSW_SOURCE", ".")) / "doc" / "materials.md"
+    rows = [r for r in doc.read_text().splitlines() if r.startswith("| `")]
+    assert [re.match(r"\| `(\w+)`", r).group(1) for r in rows] == list(msw.MATERIALS)
+    for r in rows:
+        cells = [c.strip() for c in r.strip("|").split("|")]
+        name = cells[0].strip("`")
+        text, si = msw.material(name), msw.material(name, si=True)
+        assert cells[3:6] == [text["exchange"].replace("pJ/m", " pJ/m"), text["g"], text["alpha"]], name
+        assert re.sub(r"(\d)([A-Za-z])", r"\1 \2", text["Ms"]) in cells[2], name
+        mu0Ms = re.search(r"μ0Ms = ([0-9.]+) (m?T)", cells[2])
+        quoted = float(mu0Ms.group(1)) * (1e-3 if mu0Ms.group(2) == "mT" else 1)
+        digits = len(mu0Ms.group(1).split(".")[1]) if "." in mu0Ms.group(1) else 0
+        scale = 1e-3 if mu0Ms.group(2) == "mT" else 1
+        assert abs(4e-7 * math.pi * si["Ms"] - quoted) <= 0.5 * 10 ** -digits * scale * (1 + 1e-9), name
