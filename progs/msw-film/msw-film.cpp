@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "antenna_cli.h"
 #include "modes_cli.h"
 #include "option_words.h"
 #include "write_table.h"
@@ -131,6 +132,7 @@ void save(const command& c, const msw::film_table& t) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "modes") == 0) return modes_main(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "antenna") == 0) return antenna_main(argc, argv);
     const command c = init_data(argc, argv);
     const msw::film_table t = calc(c);
     std::string note;
