@@ -35,7 +35,7 @@ import numpy as np
 
 from . import _msw
 
-__all__ = ["Trace", "trace", "sweep", "kappa", "band", "film", "modes", "parse_command_line", "SOLVERS", "WAVES",
+__all__ = ["Trace", "trace", "sweep", "kappa", "band", "film", "modes", "antenna", "parse_command_line", "SOLVERS", "WAVES",
            "FILM_COLUMNS", "MODES_COLUMNS"]
 
 SOLVERS = ("tarnel", "sivrak", "quessel")
@@ -501,3 +501,12 @@ def modes(*, Ms, thickness, exchange, field=None, theta=None, applied=None, fiel
     if note:
         warnings.warn(note, RuntimeWarning, stacklevel=2)
     return {name: columns[name] for name in MODES_COLUMNS}
+
+
+def antenna(wave, *, spectrum=False, **options):
+    """msw-film antenna's table as a dict of numpy arrays: the signal between two antennas (f (GHz), amplitude
+    in nH/mm, phase (rad), group delay (ns)), or with spectrum=True the excitation (k (rad/um), excitation).
+    Options as msw-film antenna names them (field, Ms, thickness, alpha, antenna, width, signal, gap, ground,
+    height, distance, fmin, fmax, kmin, kmax, N), strings with units or numbers. Raises ValueError with its message."""
+    text = {name: _text(name, v, integer=name in ("mode", "N")) for name, v in options.items() if v is not None}
+    return _msw.antenna(_wave(wave), text, bool(spectrum))[1]
