@@ -20,8 +20,9 @@ def test_signal_is_msw_film_antennas_table():
                           "1mm", "--fmin", "2.7GHz", "--fmax", "3.7GHz", "-N", "40"],
                          capture_output=True, text=True, check=True).stdout
     rows = np.array([[float(x) for x in line.split("\t")] for line in out.splitlines()[2:]])
+    # The arrays hold every digit; the program prints ten.
     for i, name in enumerate(got):
-        np.testing.assert_array_equal(got[name], rows[:, i])
+        np.testing.assert_allclose(got[name], rows[:, i], rtol=5e-10, atol=0)
     assert np.all(np.diff(got["phase (rad)"]) < 0)
 
 
