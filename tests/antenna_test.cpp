@@ -304,3 +304,29 @@ TEST(Transmission, RefusesWhatItCannotWorkOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Transmission, AStriplinesNearFieldFallsAsOneOverD) {
+    // The direct integral less the pole term: the jump of the integrand at
+    // k = 0 between the two directions, (2·nu·d/mu)·j(0)², gives a tail
+    // −i·mu0·nu·d/(2·pi·mu·D), the film's non-resonant response; the terms
+    // after it fall as 1/D² and faster: D·near closes in on it as 1/D (the
+    // miss halves from D to 2D; 0.6 leaves room for the terms after).
+    const antenna_geometry a{antenna_kind::stripline, 20e-6, 0, 0, 0};
+    const double D = 0.5e-3;
+    for (double W : {0.6, 0.65}) {
+        SCOPED_TRACE(W);
+        const double f = W * f_M(yig), h = yig.H / yig.Ms;
+        const cplx H(h, yig.alpha * W), den = H * H - W * W, mu = 1.0 + H / den, nu = W / den;
+        const cplx tail = -cplx(0, 1) * mu0 * nu * yig.d / (2 * pi * mu);  // times 1/D
+        auto near = [&](double x) {
+            return x * (msw::transmission_direct(yig, a, x, f) - msw::transmission(yig, a, x, {f}).at(0).L);
+        };
+        const cplx at_D = near(D), at_2D = near(2 * D);
+        EXPECT_LT(std::abs(at_2D - tail), 0.6 * std::abs(at_D - tail)) << at_D << " " << at_2D << " " << tail;
+        EXPECT_LT(std::abs(at_2D - tail), 0.15 * std::abs(tail)) << at_2D << " " << tail;
+    }
+}
+
+}  // namespace
