@@ -330,3 +330,31 @@ TEST(Transmission, AStriplinesNearFieldFallsAsOneOverD) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Transmission, TheVolumeWavesThicknessModesSumToTheDirectIntegral) {
+    // A volume wave's response has a pole for each thickness mode at one
+    // frequency; without a near field (a waveguide), the pole terms of the
+    // modes together are the whole signal.
+    const antenna_geometry a{antenna_kind::cpw, 10e-6, 10e-6, 10e-6, 0};
+    for (wave w : {wave::volume, wave::forward}) {
+        SCOPED_TRACE((int)w);
+        antenna_film p = yig;
+        p.w = w;
+        const int64_t first = w == wave::forward ? 0 : 1;
+        const msw::wave_band b = msw::band_of(w, p.H / p.Ms, w == wave::volume ? 90 : 0);
+        const double f = (b.Wmin + 0.6 * (b.Wmax - b.Wmin)) * f_M(p), D = 300e-6;
+        cplx sum = 0;
+        for (int64_t m = first; m < first + 40; ++m) {
+            p.mode = m;
+            sum += msw::transmission(p, a, D, {f}).at(0).L;
+        }
+        const cplx direct = msw::transmission_direct(p, a, D, f);
+        EXPECT_LT(std::abs(sum - direct), 1e-6 * std::abs(direct));
+        p.mode = first;  // the first mode alone is not the whole
+        EXPECT_GT(std::abs(msw::transmission(p, a, D, {f}).at(0).L - direct), 1e-3 * std::abs(direct));
+    }
+}
+
+}  // namespace

@@ -29,7 +29,7 @@ enum class antenna_kind { stripline, cpw };
 
 /// An antenna's conductors, m.
 struct antenna_geometry {
-    antenna_kind kind = antenna_kind::stripline;
+    antenna_kind kind = antenna_kind::stripline;  ///< which of the two
     double width = 0;   ///< the stripline's width, or the waveguide's signal line, > 0
     double gap = 0;     ///< cpw: the gap between the signal line and each ground, >= 0
     double ground = 0;  ///< cpw: each ground's width, > 0

@@ -35,16 +35,20 @@ extern const std::vector<antenna_option> antenna_option_table;
 
 /// A table: its header line (without newline), the column names and the rows.
 struct antenna_table {
-    std::string header;
+    std::string header;                ///< the "# " line with the run's parameters
     std::vector<std::string> columns;  ///< f (GHz), amplitude, phase (rad), group delay (ns); or k (rad/um), excitation
-    std::vector<std::vector<double>> rows;
+    std::vector<std::vector<double>> rows;  ///< one a grid point, in the columns' units
 };
 
 /// msw-film antenna's table from the values as written.
+/// @param o the values as text.
+/// @return the header, the column names and the rows.
 /// @throws film_error with msw-film's message (without "msw-film: ").
 antenna_table antenna_run(const antenna_options& o);
 
-/// The table as msw-film writes it: header, tab-separated names, rows with %.10g.
+/// The table as msw-film writes it.
+/// @param t the table.
+/// @return the header, the tab-separated names and the rows with %.10g, each line with its newline.
 std::string format_antenna_table(const antenna_table& t);
 
 }  // namespace msw

@@ -53,6 +53,7 @@ void help() {
     printf("Each unit follows its number: --field 437.5Oe --Ms 1750G --thickness 10um.\n");
     printf("mT and T give mu0*H and mu0*Ms; G gives 4*pi*Ms; A/m and kA/m give H and Ms.\n");
     printf("The modes with exchange, at any direction of M: msw-film modes --help.\n");
+    printf("The signal between two antennas on the film: msw-film antenna --help.\n");
 }
 
 struct command {
