@@ -83,6 +83,7 @@ antenna_table antenna_run(const antenna_options& o) {
     if (!o.spectrum && (!f.kmin.empty() || !f.kmax.empty()))
         fail("--kmin and --kmax go with --spectrum; the signal is over f, --fmin to --fmax");
     if (!o.spectrum && (f.fmin.empty() || f.fmax.empty())) fail("missing --fmin and --fmax (the frequency grid)");
+    if (o.spectrum && f.kmax.empty()) fail("missing --kmax (the spectrum's last wave number, e.g. --kmax 5rad/um)");
     if (!o.spectrum && o.distance.empty()) fail("missing --distance (the antennas' centre distance, e.g. --distance 100um)");
     // The wave's values, read and checked as msw-film reads them.
     const film_table wave_table = film(f);

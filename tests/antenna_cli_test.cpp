@@ -89,6 +89,7 @@ TEST(AntennaCli, RefusesInOneLineWithStatusOne) {
          "--distance: -1mm is not positive"},
         {yig + strip + args{"--spectrum", "--kmax", "1rad/um", "--distance", "1mm"},
          "--distance does not go with --spectrum: the excitation is one antenna's"},
+        {yig + strip + args{"--spectrum"}, "missing --kmax (the spectrum's last wave number, e.g. --kmax 5rad/um)"},
         {yig + strip + grid + args{"--kmax", "1rad/um"},
          "--kmin and --kmax go with --spectrum; the signal is over f, --fmin to --fmax"},
         {yig + strip + args{"--fmin", "2.7GHz", "--fmax", "3.7GHz", "--spectrum"},
