@@ -28,6 +28,8 @@ void help() {
     printf("  --height S      above the film's top surface (default 0)\n");
     printf("  --distance D    the antennas' centre distance\n");
     printf("  --spectrum      the excitation over k instead\n");
+    printf("  -o FILE         write the table to FILE instead of standard output\n");
+    printf("  -h, --help      print this help\n");
     printf("The surface wave at phi 0, the backward volume wave at phi 90, the forward volume wave;\n");
     printf("the damping must be above 0. See msw-film(1), ANTENNAS.\n");
 }
