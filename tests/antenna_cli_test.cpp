@@ -47,6 +47,20 @@ TEST(AntennaCli, TheSignalsColumnsAndAContinuousFallingPhase) {
     }
 }
 
+TEST(AntennaCli, AMaterialFillsTheFilmsConstants) {
+    // --material permalloy against its constants written out.
+    const args film = {"antenna", "surface", "--field", "20mT", "--thickness", "20nm"};
+    const args rest = {"--antenna", "stripline", "--width", "1um", "--distance", "10um", "--fmin", "4GHz", "--fmax",
+                       "16GHz", "-N", "30"};
+    const Outcome named = run(F, film + args{"--material", "permalloy"} + rest);
+    const Outcome listed = run(F, film + args{"--Ms", "800kA/m", "--g", "2.1", "--alpha", "0.007"} + rest);
+    ASSERT_EQ(named.status, 0) << named.err;
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const std::vector<std::string> a = lines(named.out), b = lines(listed.out);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 1; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]);
+}
+
 TEST(AntennaCli, TheSpectrumIsTheClosedForm) {
     const Outcome r = run(F, yig + args{"--antenna", "stripline", "--width", "2um", "--spectrum", "--kmax",
                                         "5rad/um", "-N", "11"});

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "material_option.h"
 #include "option_words.h"
 #include "write_table.h"
 #include "msw/antenna_options.h"
@@ -20,6 +21,7 @@ void help() {
     printf("         [-o FILE]\n");
     printf("The mutual inductance of two equal antennas through the film's wave over f (amplitude,\n");
     printf("phase, group delay), or one antenna's excitation over k.\n\n");
+    printf("  --material NAME the wave's Ms, g and alpha from a material, as msw-film takes it\n");
     printf("  --antenna A     stripline or cpw (coplanar waveguide)\n");
     printf("  --width W       the stripline's width\n");
     printf("  --signal S      the cpw's signal line width\n");
@@ -39,6 +41,7 @@ void help() {
 int antenna_main(int argc, char** argv) {
     msw::antenna_options o;
     const char* file = nullptr;
+    const char* material = nullptr;
     option_words<msw::film_option> wave_options{msw::film_option_table};
     option_words<msw::antenna_option> antenna_options{msw::antenna_option_table};
     bool wave = false;
@@ -53,7 +56,8 @@ int antenna_main(int argc, char** argv) {
             o.spectrum = true;
             continue;
         }
-        if (take_output(argc, argv, i, file) || wave_options.take(argc, argv, i, o.film) ||
+        if (take_output(argc, argv, i, file) || take_material(argc, argv, i, material) ||
+            wave_options.take(argc, argv, i, o.film) ||
             antenna_options.take(argc, argv, i, o))
             continue;
         if (word.size() > 1 && word[0] == '-') fatal(word + ": unknown option; see msw-film antenna --help");
@@ -66,6 +70,7 @@ int antenna_main(int argc, char** argv) {
         wave = true;
     }
     if (!wave) fatal(msw::film_no_wave());
+    apply_material(material, o.film);
     std::string text;
     try {
         text = msw::format_antenna_table(msw::antenna_run(o));

@@ -52,3 +52,14 @@ def test_refusals_are_msw_film_messages(options, message):
 def test_unknown_keyword():
     with pytest.raises(TypeError):
         msw.antenna("surface", **YIG, antena="stripline")
+
+
+def test_a_material_gives_the_films_constants():
+    # permalloy's Ms, g and alpha from the table, the same as written out.
+    m = msw.material("permalloy")
+    grid = dict(antenna="cpw", signal="1um", gap="1um", ground="1um", distance="15um", fmin="4GHz", fmax="16GHz",
+                N=20)
+    by_name = msw.antenna("surface", field="20mT", thickness="20nm", material="permalloy", **grid)
+    written = msw.antenna("surface", field="20mT", thickness="20nm", Ms=m["Ms"], g=m["g"], alpha=m["alpha"], **grid)
+    for name in by_name:
+        np.testing.assert_array_equal(by_name[name], written[name])
