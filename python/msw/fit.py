@@ -334,9 +334,10 @@ def _physical(name, p):
         raise ParameterError(f"{name} = {v:g} starts on its bound: start it inside")
 
 
-def parameters(model, vary=(), **values):
+def parameters(model, vary=(), bounds=None, **values):
     """lmfit Parameters of a model: each name of values (SI units) fixed at
-    its value, those in vary free from it. A free parameter without a value
+    its value, those in vary free from it, within bounds {name: (lo, hi)}
+    when given. A free parameter without a value
     starts at its default (g 2, Ku 0, alpha 0.01, linewidth0 1e-4 T); Ms, A and
     thickness have none. Bounds are the physical range."""
     m = _model(model)
@@ -356,7 +357,13 @@ def parameters(model, vary=(), **values):
                 raise ParameterError(f"{name} is free without a start value ({PARAMETERS[name][0]})")
         if isinstance(v, (bool, np.bool_)) or not isinstance(v, numbers.Real):
             raise ParameterError(f"{name} = {v!r} is not a number")
-        params.add(name, value=float(v), vary=name in vary)
+        lo, hi = (bounds or {}).get(name, (-math.inf, math.inf))
+        if not lo <= v <= hi:
+            raise ParameterError(f"{name} = {v:g} is outside its bounds [{lo:g}, {hi:g}]")
+        params.add(name, value=float(v), vary=name in vary, min=lo, max=hi)
+    for name in bounds or {}:
+        if name not in vary:
+            raise ParameterError(f"bounds for {name}, which is not free")
     return params
 
 
