@@ -18,7 +18,10 @@ fmr          f of the uniform mode (k = 0) against the applied field, at the
 linewidth    the field-swept FMR line's full width at half maximum against f:
              mu0 dH = 2|Im w| / (d Re w / d(mu0 H)) + linewidth0, w the
              complex frequency of the damped uniform mode at the resonance
-             field of f. Columns f, linewidth (a field: dH; a frequency: the
+             field of f (a single pole's Lorentzian, Re w linear in the
+             field across the line; for the uniform mode, in the plane and
+             along the normal, 2 alpha (1 + alpha^2) w/gamma exactly, to
+             first order 2 alpha w/gamma). Columns f, linewidth (a field: dH; a frequency: the
              frequency-swept width 2|Im w|/2pi + linewidth0 df/d(mu0 H)).
              Free: alpha, linewidth0 (T).
 dispersion   f against k of one or several modes of the modes engine
@@ -187,85 +190,78 @@ def _numbers(column, values):
 
 
 class _Data:
-    """The data of one model in SI units: x, the measured y's (one array,
-    quantities stacked), their sigmas (or None), and the mode numbers."""
+    """The data of one model in SI units: x, the measured quantities stacked
+    in y (measured names them, n points each), their uncertainties sigma
+    (or None), the mode numbers (or None), and each column's (unit, factor)."""
 
-    def __init__(self, model, data):
-        columns = _columns_of(data)
-        m = model
-        kinds = {m.x[0]: (m.x[1],)}
-        kinds.update({name: k for name, k in m.ys})
-        read, units, sigma_of = {}, {}, {}
-        for header, values in columns.items():
+    def __init__(self, m, data):
+        kinds = dict([(m.x[0], (m.x[1],))] + list(m.ys))
+        read, sigmas, extra = {}, {}, {}
+        for header, values in _columns_of(data).items():
             hit = _HEADER.match(header)
             name, unit = (hit.group(1), hit.group(2)) if hit else (header.strip(), None)
             if name in m.extra:
                 if unit is not None:
                     raise ColumnError(f"column {header!r}: {name} takes no unit")
-                read[name] = values
-                continue
-            if name == "sigma" or name.startswith("sigma "):
-                of = name[6:].strip() or None
-                sigma_of[of] = (header, unit, values)
-                continue
-            if name not in kinds:
-                raise ColumnError(f"unknown column {header!r}: the {m.name} model reads "
-                                  + ", ".join(self._expected(m)))
-            if unit is None:
+                extra[name] = (header, values)
+            elif name == "sigma" or name.startswith("sigma "):
+                sigmas[name[6:].strip() or None] = (header, unit, values)
+            elif name not in kinds:
+                raise ColumnError(f"unknown column {header!r}: the {m.name} model reads " + self._expected(m))
+            elif unit is None:
                 raise ColumnError(f"column {header!r}: no unit; give it in parentheses, as {name!r} (unit)")
-            factor = self._factor(header, unit, kinds[name])
-            if name in read:
+            elif name in read:
                 raise ColumnError(f"column {name!r} given twice")
-            read[name], units[name] = values, (unit, factor)
+            else:
+                read[name] = (header, unit, self._factor(header, unit, kinds[name]), values)
         xname = m.x[0]
         if xname not in read:
-            raise ColumnError(f"no column {xname!r}: the {m.name} model reads " + ", ".join(self._expected(m)))
-        measured = [name for name, _ in m.ys if name in read]
-        if not measured:
-            raise ColumnError(f"no measured column: the {m.name} model reads " + ", ".join(self._expected(m)))
-        n = len(read[xname])
-        for name, values in list(read.items()) + [(h, v) for h, _, v in sigma_of.values()]:
+            raise ColumnError(f"no column {xname!r}: the {m.name} model reads " + self._expected(m))
+        self.measured = [name for name, _ in m.ys if name in read]
+        if not self.measured:
+            raise ColumnError(f"no measured column: the {m.name} model reads " + self._expected(m))
+        self.unit = {name: (unit, factor) for name, (_, unit, factor, _) in read.items()}
+        self.n = n = len(read[xname][3])
+        for header, values in [(h, v) for h, _, _, v in read.values()] + [(h, v) for h, _, v in sigmas.values()] \
+                + list(extra.values()):
             if len(values) != n:
-                raise DataError(f"column {name!r} has {len(values)} rows, {xname!r} {n}")
-        self.x = _numbers(columns_key(columns, xname), read[xname]) * units[xname][1]
-        self.unit = units
-        self.measured = measured
-        ys, sigmas = [], []
-        for name in measured:
-            header = f"{name} ({units[name][0]})"
-            ys.append(_numbers(header, read[name]) * units[name][1])
-            key = name if name in sigma_of else None
-            if key is None and len(measured) > 1 and sigma_of:
-                raise ColumnError(f"with several measured columns each sigma names its column, "
-                                  f"as 'sigma {name} (unit)'")
-            if key in sigma_of:
-                h, unit, values = sigma_of.pop(key)
-                factor = units[name][1] if unit is None else self._factor(h, unit, kinds[name])
-                s = _numbers(h, values) * factor
+                raise DataError(f"column {header!r} has {len(values)} rows, {read[xname][0]!r} {n}")
+        header, _, factor, values = read[xname]
+        self.x = _numbers(header, values) * factor
+        ys, ss = [], []
+        for name in self.measured:
+            header, _, factor, values = read[name]
+            ys.append(_numbers(header, values) * factor)
+            # A lone measured column's sigma may go unnamed.
+            key = name if name in sigmas or len(self.measured) > 1 else None
+            if key in sigmas:
+                h, unit, values = sigmas.pop(key)
+                s = _numbers(h, values) * (factor if unit is None else self._factor(h, unit, kinds[name]))
                 if np.any(s <= 0):
                     raise DataError(f"column {h!r}, row {int(np.argmax(s <= 0)) + 1}: an uncertainty must be positive")
-                sigmas.append(s)
-        if sigma_of:
-            h = next(iter(sigma_of.values()))[0]
+                ss.append(s)
+        if sigmas:
+            h = next(iter(sigmas.values()))[0]
             raise ColumnError(f"unknown column {h!r}: no measured column of that name")
-        if sigmas and len(sigmas) != len(ys):
-            raise ColumnError("with several measured columns each needs its sigma")
-        if len(ys) > 1 and not sigmas:
-            raise ColumnError("several measured quantities need their uncertainties (sigma columns) to be weighed together")
+        if len(ys) > 1 and not ss:
+            raise ColumnError("several measured quantities are weighed together only with their uncertainties: "
+                              "give each a column 'sigma NAME (unit)'")
+        if 0 < len(ss) < len(ys):
+            raise ColumnError("each measured column needs its sigma")
         self.y = np.concatenate(ys)
-        self.sigma = np.concatenate(sigmas) if sigmas else None
+        self.sigma = np.concatenate(ss) if ss else None
         self.mode = None
-        if "mode" in read:
-            mode = _numbers("mode", read["mode"])
+        if "mode" in extra:
+            header, values = extra["mode"]
+            mode = _numbers(header, values)
             if np.any(mode < 0) or np.any(mode != np.round(mode)):
-                raise DataError("column 'mode': mode numbers are integers from 0")
+                raise DataError(f"column {header!r}: mode numbers are integers from 0")
             self.mode = mode.astype(int)
-        self.n = n
 
     @staticmethod
     def _expected(m):
         kinds = [m.x] + [(name, k[0]) for name, k in m.ys]
-        return [f"{name} ({kind} unit)" for name, kind in kinds] + list(m.extra) + ["sigma"]
+        return ", ".join([f"{name} ({kind} unit)" for name, kind in kinds] + list(m.extra) + ["sigma"])
 
     @staticmethod
     def _factor(header, unit, kinds):
@@ -276,31 +272,23 @@ class _Data:
         raise ColumnError(f"column {header!r}: unknown unit {unit!r}; {' or '.join(kinds)}: {known}")
 
 
-def columns_key(columns, name):
-    for h in columns:
-        hit = _HEADER.match(h)
-        if (hit.group(1) if hit else h.strip()) == name:
-            return h
-    return name
-
-
 def read_table(path):
     """A TSV or CSV file with a header line of named columns (lines starting
-    with '#' before it are skipped) as a dict of column -> list of strings."""
+    with '#' before it are skipped) as a dict of column -> array of strings."""
     with open(path, encoding="utf-8") as f:
-        lines = [line.rstrip("\r\n") for line in f]
-    body = [line for line in lines if line.strip() and not line.lstrip().startswith("#")]
+        lines = [(i, line.rstrip("\r\n")) for i, line in enumerate(f, start=1)]
+    body = [(i, line) for i, line in lines if line.strip() and not line.lstrip().startswith("#")]
     if not body:
         raise DataError(f"{path}: no header line")
-    sep = "\t" if "\t" in body[0] else ","
-    header = [h.strip() for h in body[0].split(sep)]
+    sep = "\t" if "\t" in body[0][1] else ","
+    header = [h.strip() for h in body[0][1].split(sep)]
     if len(set(header)) != len(header):
         raise ColumnError(f"{path}: a column name given twice")
     columns = {h: [] for h in header}
-    for i, line in enumerate(body[1:], start=2):
+    for i, line in body[1:]:
         cells = [c.strip() for c in line.split(sep)]
         if len(cells) != len(header):
-            raise DataError(f"{path}: line {i} of the table has {len(cells)} fields, the header {len(header)}")
+            raise DataError(f"{path}: line {i} has {len(cells)} fields, the header {len(header)}")
         for h, c in zip(header, cells):
             columns[h].append(c)
     return {h: np.array(v, dtype=object) for h, v in columns.items()}

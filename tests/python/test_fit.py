@@ -28,9 +28,12 @@ def kittel_normal(H, Ms, g):
     return gamma(g) * (H - MU0 * Ms)
 
 
-def linewidth_in_plane(f, alpha, dh0, g):
-    # mu0 dH = 2|Im w|/(dRe w/d(mu0 H)) with |Im w| = alpha w (dw/dw_H)/(1 + alpha^2).
-    return 2 * alpha * f / gamma(g) / (1 + alpha ** 2) + dh0
+def linewidth_uniform(f, alpha, dh0, g):
+    # The damped uniform mode solves (1 + a^2) w^2 - i a w (w1 + w2) - w1 w2 = 0
+    # (w1 = w2 = w_H along the normal, w1 = w_H, w2 = w_H + w_M in the plane):
+    # Im w = a (w1 + w2)/(2(1 + a^2)), d Re w/d w_H = (w1 + w2)/(2(1 + a^2)^2 Re w),
+    # so mu0 dH = 2 Im w/(d Re w/d(mu0 H)) = 2 a (1 + a^2) Re w/gamma in both.
+    return 2 * alpha * (1 + alpha ** 2) * f / gamma(g) + dh0
 
 
 def within(result, truth, n=3.0):
@@ -55,7 +58,7 @@ def fmr_case(angle, H, form, sigma, seed):
 def linewidth_case(seed):
     f = np.linspace(4e9, 30e9, 25)
     truth = {"alpha": 0.008, "linewidth0": 0.4e-3}
-    lw = linewidth_in_plane(f, truth["alpha"], truth["linewidth0"], PY["g"])
+    lw = linewidth_uniform(f, truth["alpha"], truth["linewidth0"], PY["g"])
     data = {"f (GHz)": f / 1e9, "linewidth (mT)": noisy(lw, 0.05e-3, seed) * 1e3, "sigma": np.full(25, 0.05)}
     return ("linewidth", data, {"Ms": "800kA/m", "g": "2.1"}, truth, {"alpha": 0.02, "linewidth0": 1e-3})
 
@@ -168,22 +171,26 @@ def test_dispersion_at_scattered_wave_numbers_is_the_engines():
         assert f == pytest.approx(r["f (GHz)"][m * 2] * 1e9, rel=1e-9)
 
 
-@pytest.mark.parametrize("angle, exact", [
-    # In the plane, dw/dw_H < 1 and |Im w| = alpha w (dw/dw_H)/(1 + alpha^2): 2 alpha w/gamma to first order.
-    (90, lambda f, a: 2 * a * f / gamma(PY["g"])),
-    # Along the normal w = w_H/(1 + i alpha): mu0 dH = 2 alpha w_H/gamma = 2 alpha (1 + alpha^2) w/gamma.
-    (0, lambda f, a: 2 * a * (1 + a * a) * f / gamma(PY["g"])),
-])
-def test_linewidth_of_the_uniform_mode(angle, exact):
+@pytest.mark.parametrize("angle", [90, 0])
+def test_linewidth_of_the_uniform_mode(angle):
     f = np.array([5e9, 12e9, 30e9])
-    for alpha, tol in ((1e-3, 1e-3), (1e-2, 1e-3)):
-        lw = fit._linewidth({"Ms": PY["Ms"], "g": PY["g"], "alpha": alpha, "linewidth0": 0.0},
-                            {"field_angle": angle}, f, None, {})
-        np.testing.assert_allclose(lw, exact(f, alpha), rtol=tol if angle == 90 else 1e-5)
-    # The inhomogeneous width adds as it is.
-    lw0 = fit._linewidth({"Ms": PY["Ms"], "g": PY["g"], "alpha": 1e-3, "linewidth0": 0.7e-3},
-                         {"field_angle": angle}, f, None, {})
-    np.testing.assert_allclose(lw0 - 0.7e-3, exact(f, 1e-3), rtol=1e-3 if angle == 90 else 1e-5)
+    for alpha in (1e-3, 1e-2):
+        values = {"Ms": PY["Ms"], "g": PY["g"], "alpha": alpha, "linewidth0": 0.0}
+        lw = fit._linewidth(values, {"field_angle": angle}, f, None, {})
+        np.testing.assert_allclose(lw, linewidth_uniform(f, alpha, 0.0, PY["g"]), rtol=1e-6)
+        if alpha == 1e-3:
+            # The first-order form.
+            np.testing.assert_allclose(lw, 2 * alpha * f / gamma(PY["g"]), rtol=1e-3)
+        # The inhomogeneous width adds as it is.
+        lw0 = fit._linewidth({**values, "linewidth0": 0.7e-3}, {"field_angle": angle}, f, None, {})
+        np.testing.assert_allclose(lw0, lw + 0.7e-3, rtol=1e-12)
+    # Swept in frequency along the normal, Re w = w_H/(1 + a^2): df = 2 a f,
+    # and the inhomogeneous width adds as linewidth0 gamma/(1 + a^2).
+    if angle == 0:
+        a = 1e-2
+        df = fit._linewidth({"Ms": PY["Ms"], "g": PY["g"], "alpha": a, "linewidth0": 0.5e-3}, {"field_angle": 0},
+                            f, None, {}, field_swept=False)
+        np.testing.assert_allclose(df, 2 * a * f + 0.5e-3 * gamma(PY["g"]) / (1 + a * a), rtol=1e-6)
 
 
 def test_propagation_fit_recovers_the_damping_and_magnetisation():

@@ -108,8 +108,40 @@ REFUSALS = [
     (["fmr", "unit.csv", "--vary", "Ms", "--start", "Ms=8e5"],
      "column 'f (GHz/T)': unknown unit 'GHz/T'; frequency: Hz, kHz, MHz, GHz"),
     (["fmr", "ragged.csv", "--vary", "Ms", "--start", "Ms=8e5"],
-     "ragged.csv: line 3 of the table has 1 fields, the header 2"),
+     "ragged.csv: line 4 has 1 fields, the header 2"),
     (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--field-angle", "0"], "the model cannot be evaluated at Ms = 800000: "),
+    (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--phi", "30"],
+     "the fmr model takes no setting 'phi': field_angle, pinning, Ms, thickness, exchange, Ku, g, gamma, alpha"),
+    (FMR + ["--vary", "Ms", "--start", "g=2"], "--start g: g is not in --vary"),
+    (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--set", "Ms=8e5"], "--set Ms: Ms is in --vary"),
+    (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--bounds", "g=1:3"], "--bounds g: g is not in --vary"),
+    (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--bounds", "Ms=1e5"], "--bounds Ms=1e5: '1e5' is not a number"),
+    (FMR + ["--vary", "Ms", "--start", "Ms"], "--start Ms: give NAME=VALUE"),
+    (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--start", "Ms=7e5"], "--start Ms given twice"),
+    (FMR + ["--vary", "g", "--g", "2.1"], "--g fixes g, which --vary frees: give its start as --start g=VALUE in SI units"),
+    (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--g", "2.1", "--set", "g=2"], "--g and --set g both fix g"),
+    (FMR + ["--vary", ","], "--vary names no parameter"),
+    (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--plot", "fmr.csv"], "fmr.csv: not a picture name; it must end in .png, .svg or .pdf"),
+    (FMR + ["--vary", "g", "--start", "g=2"], "Ms is neither fitted nor given"),
+    (["fmr", "nounit.csv", "--vary", "Ms", "--start", "Ms=8e5"],
+     "column 'f': no unit; give it in parentheses, as 'f' (unit)"),
+    (["fmr", "empty.csv", "--vary", "Ms", "--start", "Ms=8e5"], "empty.csv: no header line"),
+    (["fmr", "twice.csv", "--vary", "Ms", "--start", "Ms=8e5"], "column 'f' given twice"),
+    (["fmr", "nox.csv", "--vary", "Ms", "--start", "Ms=8e5"],
+     "no column 'applied': the fmr model reads applied (field unit), f (frequency unit), sigma"),
+    (["fmr", "noy.csv", "--vary", "Ms", "--start", "Ms=8e5"],
+     "no measured column: the fmr model reads applied (field unit), f (frequency unit), sigma"),
+    (["fmr", "sigma0.csv", "--vary", "Ms", "--start", "Ms=8e5"], "column 'sigma', row 2: an uncertainty must be positive"),
+    (["fmr", "sigmax.csv", "--vary", "Ms", "--start", "Ms=8e5"], "unknown column 'sigma vg (km/s)': no measured column of that name"),
+    (["dispersion", "modeunit.csv", "--vary", "A", "--start", "A=1e-11", "--Ms", "800kA/m", "--thickness", "60nm",
+      "--field", "50mT"], "column 'mode (1)': mode takes no unit"),
+    (["dispersion", "modeneg.csv", "--vary", "A", "--start", "A=1e-11", "--Ms", "800kA/m", "--thickness", "60nm",
+      "--field", "50mT"], "column 'mode': mode numbers are integers from 0"),
+    (["propagation", "two.csv", "--vary", "Ms", "--start", "Ms=1.4e5", "--thickness", "10um", "--field", "437.5Oe"],
+     "several measured quantities are weighed together only with their uncertainties: "
+     "give each a column 'sigma NAME (unit)'"),
+    (["propagation", "onesigma.csv", "--vary", "Ms", "--start", "Ms=1.4e5", "--thickness", "10um", "--field", "437.5Oe"],
+     "each measured column needs its sigma"),
 ]
 
 
@@ -121,7 +153,20 @@ def test_refusals_one_line_status_1_nothing_written(fmr_table, words, message):
     write(d / "text.csv", ["applied (mT)", "f (GHz)"], [(100, "ten"), (200, 14), (300, 17)], sep=",")
     write(d / "column.csv", ["applied (mT)", "f (GHz)", "T (K)"], [(100, 10, 4), (200, 14, 4), (300, 17, 4)], sep=",")
     write(d / "unit.csv", ["applied (mT)", "f (GHz/T)"], [(100, 10), (200, 14), (300, 17)], sep=",")
-    (d / "ragged.csv").write_text("applied (mT),f (GHz)\n100,10\n200\n")
+    (d / "empty.csv").write_text("# nothing but a comment\n")
+    write(d / "twice.csv", ["applied (mT)", "f (GHz)", "f (MHz)"], [(100, 10, 1e4)] * 3, sep=",")
+    write(d / "nounit.csv", ["applied (mT)", "f"], [(100, 10)] * 3, sep=",")
+    write(d / "nox.csv", ["f (GHz)"], [(10,)] * 3, sep=",")
+    write(d / "noy.csv", ["applied (mT)"], [(10,)] * 3, sep=",")
+    write(d / "sigma0.csv", ["applied (mT)", "f (GHz)", "sigma"], [(100, 10, 1), (200, 14, 0), (300, 17, 1)], sep=",")
+    write(d / "sigmax.csv", ["applied (mT)", "f (GHz)", "sigma vg (km/s)"], [(100, 10, 1)] * 3, sep=",")
+    write(d / "modeunit.csv", ["k (rad/um)", "mode (1)", "f (GHz)"], [(1, 0, 8), (2, 0, 9), (3, 0, 10)], sep=",")
+    write(d / "modeneg.csv", ["k (rad/um)", "mode", "f (GHz)"], [(1, 0, 8), (2, -1, 9), (3, 0.5, 10)], sep=",")
+    write(d / "two.csv", ["f (GHz)", "vg (km/s)", "decay length (mm)"], [(3, 90, 40), (3.2, 60, 30), (3.4, 30, 10)],
+          sep=",")
+    write(d / "onesigma.csv", ["f (GHz)", "vg (km/s)", "decay length (mm)", "sigma vg (km/s)"],
+          [(3, 90, 40, 1), (3.2, 60, 30, 1), (3.4, 30, 10, 1)], sep=",")
+    (d / "ragged.csv").write_text("# a comment line\napplied (mT),f (GHz)\n100,10\n200\n")
     before = sorted(p.name for p in d.iterdir())
     status, out, err = run(words + ["-o", "best.tsv"] if "-o" not in words else words, d)
     assert status == 1
@@ -155,7 +200,9 @@ def test_page_lists_the_options_and_messages():
                 (message.endswith(": ") and p.fullmatch("msw-fit: " + message + "x"))]
         assert hits, message
         met.update(hits)
-    unreachable = {"the data cannot tell", "the data do not depend", "did not converge: ", "starts on its bound"}
+    # Reached by the package's tests, or by no data a test can make on purpose.
+    unreachable = {"the data cannot tell ", "the data do not depend", "did not converge: ", "starts on its bound",
+                   "found no standard errors", "has \x01 rows"}
     for i, m in enumerate(listed):
         assert i in met or any(u in m for u in unreachable), m
 
