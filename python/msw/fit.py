@@ -51,6 +51,7 @@ ModelError, DegenerateError, ConvergenceError.
 import math
 import numbers
 import re
+import warnings
 
 import lmfit
 import numpy as np
@@ -390,7 +391,6 @@ def _modes(**kw):
 
 
 def _call(fn, *a, **kw):
-    import warnings
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", RuntimeWarning)  # NaN decay lengths: not read here
         return fn(*a, **kw)
@@ -472,39 +472,35 @@ def _linewidth(values, settings, x, mode, cache, field_swept=True):
 
 
 def _grid_calls(x):
-    """The library's grids that hold the distinct values of x: one uniform
-    grid when they form one, else pairs (kmin, kmax, N = 2)."""
+    """The library's grids that hold the distinct values of x: (values, first,
+    last, N), one uniform grid when they form one, else pairs; a lone last
+    value gets a neighbour of its own, not read."""
     u = np.unique(x)
     if len(u) >= 3:
         d = np.diff(u)
         if np.allclose(d, d[0], rtol=1e-9, atol=0):
-            return [(u[0], u[-1], len(u))]
-    if len(u) == 1:
-        return [(u[0], u[0] * (1 + 1e-9) + 1e-9, 2)]
-    return [(u[i], u[i + 1] if i + 1 < len(u) else u[i] * (1 + 1e-9) + 1e-9, 2) for i in range(0, len(u), 2)]
+            return [(u, u[0], u[-1], len(u))]
+    calls = [(u[i:i + 2], u[i], u[i + 1], 2) for i in range(0, len(u) - 1, 2)]
+    if len(u) % 2:
+        calls.append((u[-1:], u[-1], u[-1] * (1 + 1e-9) + 1e-9, 2))
+    return calls
 
 
 def _dispersion(values, settings, x, mode, cache):
     kw = _film(values, settings)
     mode = np.zeros(len(x), int) if mode is None else mode
-    n = int(mode.max()) + 1
-    kw["modes"] = max(n, int(kw.get("modes", n)))
+    kw["modes"] = int(mode.max()) + 1
     table = {}
-    for k0, k1, N in _grid_calls(x):
+    for ks, k0, k1, N in _grid_calls(x):
         r = _call(_modes, **kw, kmin=repr(float(k0)) + "rad/m", kmax=repr(float(k1)) + "rad/m", N=N)
-        ks = r["k (rad/um)"][:N] * 1e6
+        # Rows sorted by mode, then k.
         fs = r["f (GHz)"].reshape(-1, N) * 1e9
+        got = r["k (rad/um)"][:len(ks)] * 1e6
+        if len(fs) != kw["modes"] or not np.allclose(got, ks, rtol=1e-8, atol=1e-3):
+            raise ModelError(f"the library's rows are not the {kw['modes']} modes at the wave numbers asked for")
         for j, k in enumerate(ks):
             table[k] = fs[:, j]
-    keys = np.array(sorted(table))
-    out = np.empty(len(x))
-    for i, (k, m) in enumerate(zip(x, mode)):
-        j = np.searchsorted(keys, k)
-        j = min(range(max(j - 1, 0), min(j + 1, len(keys) - 1) + 1), key=lambda j: abs(keys[j] - k))
-        if abs(keys[j] - k) > 1e-7 * max(abs(k), 1.0):
-            raise ModelError(f"the library gave no row at k = {k:g} rad/m")
-        out[i] = table[keys[j]][m]
-    return out
+    return np.array([table[k][m] for k, m in zip(x, mode)])
 
 
 def _propagation(values, settings, x, mode, cache, measured=("vg",)):
@@ -516,7 +512,7 @@ def _propagation(values, settings, x, mode, cache, measured=("vg",)):
         elif name in ("g", "alpha"):
             kw[name] = float(v)
     rows = {}
-    for f0, f1, N in _grid_calls(x):
+    for _, f0, f1, N in _grid_calls(x):
         try:
             r = _call(msw.film, wave, **kw, fmin=repr(float(f0)) + "Hz", fmax=repr(float(f1)) + "Hz", N=N)
         except ValueError as e:
@@ -720,6 +716,14 @@ def fit(model, data, params, max_nfev=None, **settings):
         raise ConvergenceError(f"the fit did not converge within {mini.max_nfev} evaluations of the model")
     if not out.success or out.ier not in (1, 2, 3, 4):
         raise ConvergenceError(f"the fit did not converge: {out.message.strip().splitlines()[0]}")
+    for n in free:
+        q = out.params[n]
+        for bound in (q.min, q.max):
+            if math.isfinite(bound) and abs(q.value - bound) <= 1e-6 * max(abs(bound), _SCALE[n]):
+                # A minimum held by a bound is no minimum of the data's, and
+                # its error means nothing.
+                raise ConvergenceError(f"the fit ended on the bound {n} = {bound:g}: the data ask for a value "
+                                       f"beyond it")
     _check_determined(jacobian(out.params).T, free)
     if not out.errorbars:
         raise DegenerateError("the fit found no standard errors: the data do not determine "

@@ -258,6 +258,8 @@ REFUSALS = {
                                        "the data cannot tell Ms and Ku apart (correlation +1.00000): fix one of them"),
     "not converged": (small_fmr, dict(Ms=3e5, g=1.5, vary="Ms,g"), {"max_nfev": 2},
                       fit.ConvergenceError, "the fit did not converge within 2 evaluations of the model"),
+    "ended on a bound": (small_fmr, dict(Ms=8e5, g=2.02, vary="Ms,g", bounds={"g": (2.0, 2.05)}), {},
+                         fit.ConvergenceError, "the fit ended on the bound g = 2.05: the data ask for a value beyond it"),
     "Ms not positive": (small_fmr, dict(Ms=-1.0, vary="Ms"), {}, fit.ParameterError,
                         "Ms = -1.0 is outside its physical range Ms > 0"),
     "alpha not below 1": (small_fmr, dict(Ms=8e5, alpha=1.0, vary="Ms"), {}, fit.ParameterError,

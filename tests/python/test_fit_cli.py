@@ -86,6 +86,8 @@ REFUSALS = [
      "the data cannot tell Ms and Ku apart (correlation +1.00000): fix one of them"),
     (FMR + ["--vary", "Ms,g", "--start", "Ms=3e5", "--start", "g=1.5", "--max-nfev", "2"],
      "the fit did not converge within 2 evaluations of the model"),
+    (FMR + ["--vary", "Ms,g", "--start", "Ms=8e5", "--start", "g=2.02", "--bounds", "g=2:2.05"],
+     "the fit ended on the bound g = 2.05: the data ask for a value beyond it"),
     (FMR + ["--vary", "Ms", "--start", "Ms=-5"], "Ms = -5.0 is outside its physical range Ms > 0"),
     (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--set", "alpha=1"],
      "alpha = 1.0 is outside its physical range 0 <= alpha < 1"),
