@@ -28,10 +28,13 @@ dispersion   f against k of one or several modes of the modes engine
              (thickness modes included, numbered from the lowest as
              msw.modes numbers them). Columns k (wave number), f, optionally
              mode. Free: A, Ms, g, thickness, Ku.
-propagation  group velocity and/or decay length against f of a
-             magnetostatic wave (msw.film: surface, volume or forward).
-             Columns f, vg (velocity) and/or decay length (length). Free:
-             Ms, g, alpha, thickness.
+propagation  group velocity and/or decay length against f: of a
+             magnetostatic wave (wave "surface", "volume" or "forward", as
+             msw.film gives them), or of mode `mode` of the modes engine
+             (wave "modes", at the real k where the mode has the frequency f;
+             the mode must rise with k). Columns f, vg (velocity) and/or
+             decay length (length). Free: Ms, g, alpha, thickness (and A,
+             Ku with the modes).
 
 Parameters are lmfit Parameters in SI units: Ms (A/m), g, A (J/m), Ku
 (J/m^3), alpha, linewidth0 (T, mu0 times the field width), thickness (m);
@@ -148,9 +151,13 @@ MODELS = {
                          ("A", "Ms", "g", "thickness", "Ku", "alpha"), extra=("mode",),
                          settings=("field", "theta", "applied", "field_angle", "phi", "pinning") + _FILM_TEXT),
     "propagation": _Model("propagation", ("f", "frequency"), (("vg", ("velocity",)), ("decay length", ("length",))),
-                          ("Ms", "g", "alpha", "thickness"),
-                          settings=("wave", "field", "applied", "phi", "mode", "Ms", "thickness", "g", "alpha")),
+                          ("Ms", "g", "alpha", "thickness", "A", "Ku"),
+                          settings=("wave", "mode", "field", "theta", "applied", "field_angle", "phi", "pinning")
+                          + _FILM_TEXT),
 }
+
+# What msw.film takes beside the grid.
+_MAGNETOSTATIC = ("wave", "field", "applied", "phi", "mode", "Ms", "thickness", "g", "alpha")
 
 _HEADER = re.compile(r"^\s*(.*?)\s*\(\s*([^()]*?)\s*\)\s*$")
 
@@ -506,6 +513,8 @@ def _dispersion(values, settings, x, mode, cache):
 def _propagation(values, settings, x, mode, cache, measured=("vg",)):
     kw = dict(settings)
     wave = kw.pop("wave", "surface")
+    if wave == "modes":
+        return _propagation_modes(values, kw, x, cache, measured)
     for name, v in values.items():
         if name in ("Ms", "thickness"):
             kw[name] = _si(name, v)
@@ -517,6 +526,7 @@ def _propagation(values, settings, x, mode, cache, measured=("vg",)):
             r = _call(msw.film, wave, **kw, fmin=repr(float(f0)) + "Hz", fmax=repr(float(f1)) + "Hz", N=N)
         except ValueError as e:
             raise ModelError(str(e)) from None
+        # Rows without a root are left out: each is found by its frequency.
         for f, vg, L in zip(r["f (GHz)"] * 1e9, r["vg (km/s)"] * 1e3, r["decay length (um)"] * 1e-6):
             rows[f] = (vg, L)
     keys = np.array(sorted(rows))
@@ -530,6 +540,51 @@ def _propagation(values, settings, x, mode, cache, measured=("vg",)):
             col[i] = rows[keys[j]][0 if q == "vg" else 1]
         out.append(col)
     return np.concatenate(out)
+
+
+def _modes_row(kw, n, k):
+    r = _call(_modes, **kw, modes=n + 1, kmin=repr(float(k)) + "rad/m", kmax=repr(float(k) * (1 + 1e-9) + 1e-3) + "rad/m",
+              N=2)
+    i = 2 * n
+    return r["f (GHz)"][i] * 1e9, r["vg (km/s)"][i] * 1e3, r["decay length (um)"][i] * 1e-6
+
+
+def _propagation_modes(values, settings, x, cache, measured):
+    """vg and decay length of mode `mode` of the modes engine at the real
+    wave number where its frequency is each f (Newton's method on f(k),
+    whose slope is vg/2pi)."""
+    kw = _film(values, settings)
+    n = int(kw.pop("mode", 0))
+    kmax = 200e6
+    starts = cache.get("k")
+    if starts is None or len(starts) != len(x):
+        grid = _call(_modes, **kw, modes=n + 1, kmin="0rad/m", kmax=repr(kmax) + "rad/m", N=400)
+        kg, fg = grid["k (rad/um)"][400 * n:] * 1e6, grid["f (GHz)"][400 * n:] * 1e9
+        top = np.searchsorted(fg >= x.max(), True)
+        if top == len(fg) or x.min() < fg[0]:
+            raise ModelError(f"mode {n} does not span {x.min() / 1e9:g} to {x.max() / 1e9:g} GHz "
+                             f"between k = 0 and {kmax / 1e6:g} rad/um")
+        if not np.all(np.diff(fg[:top + 1]) > 0):
+            raise ModelError(f"mode {n} does not rise with k up to {x.max() / 1e9:g} GHz")
+        starts = np.interp(x, fg[:top + 1], kg[:top + 1])
+    ks, vg, L = np.empty(len(x)), np.empty(len(x)), np.empty(len(x))
+    for i, f in enumerate(x):
+        k = starts[i]
+        for _ in range(50):
+            fk, v, l = _modes_row(kw, n, k)
+            if not v > 0:
+                raise ModelError(f"mode {n} has no forward group velocity at {k / 1e6:g} rad/um")
+            dk = 2 * math.pi * (f - fk) / v
+            k = max(k + dk, 0.0)
+            # The library's f carries ten digits.
+            if abs(f - fk) <= 1e-9 * f:
+                break
+        else:
+            raise ModelError(f"mode {n} does not reach {f / 1e9:g} GHz")
+        ks[i], vg[i], L[i] = k, v, l
+    cache["k"] = ks
+    out = {"vg": vg, "decay length": L}
+    return np.concatenate([out[q] for q in measured])
 
 
 # --- The fit --------------------------------------------------------------------
@@ -587,42 +642,47 @@ class FitResult:
         return "\n".join(lines)
 
     def plot(self, path=None):
-        """Data with error bars and the fitted curve, the residuals below;
-        written to path when given. Returns the matplotlib Figure."""
+        """Data with error bars and the fitted curve, the residuals below,
+        a pair of panels for each measured quantity; written to path when
+        given (PNG, SVG or PDF by its name). Returns the matplotlib Figure."""
         import matplotlib
         if path is not None:
             matplotlib.use("Agg")
         import matplotlib.pyplot as plt
-        m = MODELS[self.name]
-        d = self.data
-        xname, xunit = m.x[0], d.unit[m.x[0]]
-        fig, (ax, axr) = plt.subplots(2, 1, sharex=True, figsize=(7, 6), gridspec_kw={"height_ratios": [3, 1]})
-        xs = d.x / xunit[1]
+        m, d = MODELS[self.name], self.data
+        xname, (xunit, xfactor) = m.x[0], d.unit[m.x[0]]
+        nq = len(d.measured)
+        fig, axes = plt.subplots(2 * nq, 1, sharex=True, figsize=(7, 3 + 3 * nq),
+                                 gridspec_kw={"height_ratios": [3, 1] * nq})
         modes = [None] if d.mode is None else sorted(set(d.mode))
         for qi, q in enumerate(d.measured):
+            ax, axr = axes[2 * qi], axes[2 * qi + 1]
             unit, factor = d.unit[q]
-            sl = slice(qi * d.n, (qi + 1) * d.n)
-            y, best = d.y[sl] / factor, self.best[sl] / factor
-            s = None if d.sigma is None else d.sigma[sl] / factor
+            rows = slice(qi * d.n, (qi + 1) * d.n)
+            y, best = d.y[rows] / factor, self.best[rows] / factor
+            s = None if d.sigma is None else d.sigma[rows] / factor
             for mo in modes:
                 sel = np.ones(d.n, bool) if mo is None else d.mode == mo
-                label = q if mo is None else f"{q}, mode {mo}"
-                pts = ax.errorbar(xs[sel], y[sel], yerr=None if s is None else s[sel], fmt="o", ms=3, label=label)
+                points = ax.errorbar(d.x[sel] / xfactor, y[sel], yerr=None if s is None else s[sel], fmt="o", ms=3,
+                                     label="data" if mo is None else f"mode {mo}")
+                colour = points[0].get_color()
                 dense = np.linspace(d.x[sel].min(), d.x[sel].max(), 200)
                 try:
-                    curve = self._evaluate(self.values(), dense, None if mo is None else np.full(200, mo),
-                                           {}, quantity=q) / factor
-                    ax.plot(dense / xunit[1], curve, "-", color=pts[0].get_color())
+                    curve = self._evaluate(self.values(), dense, None if mo is None else np.full(200, mo), {},
+                                           quantity=q) / factor
+                    ax.plot(dense / xfactor, curve, "-", color=colour)
                 except FitError:
-                    ax.plot(xs[sel], best[sel], "-", color=pts[0].get_color())
-                axr.plot(xs[sel], (y - best)[sel], "o", ms=3, color=pts[0].get_color())
-        ax.set_ylabel(", ".join(f"{q} ({d.unit[q][0]})" for q in d.measured))
-        ax.legend()
-        ax.set_title(", ".join(f"{n} = {p.value:.5g} ± {p.stderr:.2g} {PARAMETERS[n][0]}".rstrip()
-                               for n, p in self.params.items() if p.vary))
-        axr.axhline(0, color="0.5", lw=0.8)
-        axr.set_ylabel("data − fit")
-        axr.set_xlabel(f"{xname} ({xunit[0]})")
+                    # Between the points the model may not exist (a band's edge): the fit at the points.
+                    ax.plot(d.x[sel] / xfactor, best[sel], "-", color=colour)
+                axr.plot(d.x[sel] / xfactor, (y - best)[sel], "o", ms=3, color=colour)
+            ax.set_ylabel(f"{q} ({unit})")
+            if mo is not None:
+                ax.legend()
+            axr.axhline(0, color="0.5", lw=0.8)
+            axr.set_ylabel("data − fit")
+        axes[0].set_title(", ".join(f"{n} = {p.value:.5g} ± {p.stderr:.2g} {PARAMETERS[n][0]}".rstrip()
+                                    for n, p in self.params.items() if p.vary))
+        axes[-1].set_xlabel(f"{xname} ({xunit})")
         fig.tight_layout()
         if path is not None:
             fig.savefig(path)
@@ -666,6 +726,14 @@ def fit(model, data, params, max_nfev=None, **settings):
     for name in needed:
         if name not in params and _FILM.get(name, name) not in settings:
             raise ParameterError(f"{name} is neither fitted nor given")
+    if m.name == "propagation" and settings.get("wave", "surface") != "modes":
+        for name in settings:
+            if name not in _MAGNETOSTATIC:
+                raise ParameterError(f"the magnetostatic {settings.get('wave', 'surface')} wave takes no "
+                                     f"setting {name!r}: " + ", ".join(_MAGNETOSTATIC))
+        for name in free:
+            if name in ("A", "Ku"):
+                raise ParameterError(f"the magnetostatic waves cannot fit {name}: the modes engine (wave modes) does")
     field_swept = m.name != "linewidth" or d.unit["linewidth"][0] in _UNITS["field"]
 
     def evaluate(values, x, mode, cache, quantity=None):

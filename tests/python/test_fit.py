@@ -284,3 +284,18 @@ def test_refusals_raise_the_error_that_names_the_problem(case):
     assert str(e.value).startswith(text)
     assert "\n" not in str(e.value)
     assert isinstance(e.value, fit.FitError) and isinstance(e.value, ValueError)
+
+
+def test_propagation_fit_with_the_modes_engine():
+    # A 20 nm permalloy film's surface mode: vg and decay length of the
+    # engine's rows, 1 % noise each, refitted for Ms and alpha.
+    film = dict(thickness="20nm", exchange="13pJ/m", field="30mT", g="2.1")
+    r = msw.modes(Ms="800kA/m", alpha=0.008, modes=1, kmin="2rad/um", kmax="20rad/um", N=15, **film)
+    rng = np.random.default_rng(6)
+    vg, L = r["vg (km/s)"], r["decay length (um)"]
+    data = {"f (GHz)": r["f (GHz)"], "vg (km/s)": vg * (1 + 0.01 * rng.normal(size=15)),
+            "decay length (um)": L * (1 + 0.01 * rng.normal(size=15)),
+            "sigma vg (km/s)": 0.01 * vg, "sigma decay length (um)": 0.01 * L}
+    result = fit.propagation(data, fit.parameters("propagation", Ms=7e5, alpha=0.01, vary="Ms,alpha"),
+                             wave="modes", mode=0, **film)
+    within(result, {"Ms": PY["Ms"], "alpha": 0.008})

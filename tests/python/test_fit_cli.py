@@ -139,6 +139,11 @@ REFUSALS = [
       "--field", "50mT"], "column 'mode (1)': mode takes no unit"),
     (["dispersion", "modeneg.csv", "--vary", "A", "--start", "A=1e-11", "--Ms", "800kA/m", "--thickness", "60nm",
       "--field", "50mT"], "column 'mode': mode numbers are integers from 0"),
+    (["propagation", "vg.csv", "--vary", "Ms", "--start", "Ms=1.4e5", "--thickness", "10um", "--field", "437.5Oe",
+      "--exchange", "3.7pJ/m"],
+     "the magnetostatic surface wave takes no setting 'exchange': wave, field, applied, phi, mode, Ms, thickness, g, alpha"),
+    (["propagation", "vg.csv", "--vary", "Ms,A", "--start", "Ms=1.4e5", "--start", "A=3e-12", "--thickness", "10um",
+      "--field", "437.5Oe", "--wave", "volume"], "the magnetostatic waves cannot fit A: the modes engine (wave modes) does"),
     (["propagation", "two.csv", "--vary", "Ms", "--start", "Ms=1.4e5", "--thickness", "10um", "--field", "437.5Oe"],
      "several measured quantities are weighed together only with their uncertainties: "
      "give each a column 'sigma NAME (unit)'"),
@@ -166,6 +171,7 @@ def test_refusals_one_line_status_1_nothing_written(fmr_table, words, message):
     write(d / "modeneg.csv", ["k (rad/um)", "mode", "f (GHz)"], [(1, 0, 8), (2, -1, 9), (3, 0.5, 10)], sep=",")
     write(d / "two.csv", ["f (GHz)", "vg (km/s)", "decay length (mm)"], [(3, 90, 40), (3.2, 60, 30), (3.4, 30, 10)],
           sep=",")
+    write(d / "vg.csv", ["f (GHz)", "vg (km/s)"], [(3, 90), (3.2, 60), (3.4, 30)], sep=",")
     write(d / "onesigma.csv", ["f (GHz)", "vg (km/s)", "decay length (mm)", "sigma vg (km/s)"],
           [(3, 90, 40, 1), (3.2, 60, 30, 1), (3.4, 30, 10, 1)], sep=",")
     (d / "ragged.csv").write_text("# a comment line\napplied (mT),f (GHz)\n100,10\n200\n")
