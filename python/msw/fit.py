@@ -67,8 +67,8 @@ __all__ = ["FitError", "ColumnError", "DataError", "TooFewPointsError", "Paramet
 
 MU0 = 1.25663706212e-6  # the library's mu0 (CODATA 2018)
 
-# Each parameter's scale for numerical derivatives where its value is small.
-_SCALE = {"Ms": 1e5, "g": 1.0, "A": 1e-12, "Ku": 1e5, "alpha": 1e-3, "linewidth0": 1e-4, "D": 1e-4,
+# The unit of each parameter inside the minimiser, near its usual size.
+SCALE = _SCALE = {"Ms": 1e5, "g": 1.0, "A": 1e-12, "Ku": 1e5, "alpha": 1e-3, "linewidth0": 1e-4, "D": 1e-4,
           "thickness": 1e-9}
 
 # Correlations beyond this mean that the data fix a combination of two
@@ -594,13 +594,13 @@ class FitResult:
     standard errors and correlations), chisqr, redchi, aic, bic, ndata,
     nvarys, nfree, residual ((data - model)/sigma, or data - model without
     sigma, SI units), best (the model at the data's points, SI), lmfit (the
-    lmfit MinimizerResult). report() is the text report, plot() the picture,
+    lmfit MinimizerResult of the run, its parameters in units of SCALE). report() is the text report, plot() the picture,
     model(x) the model at other points."""
 
-    def __init__(self, model, data, settings, out, best, evaluate):
+    def __init__(self, model, data, settings, params, out, best, evaluate):
         self.name, self.data, self.settings = model.name, data, settings
         self.lmfit = out
-        self.params = out.params
+        self.params = params
         self.chisqr, self.redchi, self.aic, self.bic = out.chisqr, out.redchi, out.aic, out.bic
         self.ndata, self.nvarys, self.nfree = out.ndata, out.nvarys, out.nfree
         self.residual = out.residual
@@ -745,9 +745,10 @@ def fit(model, data, params, max_nfev=None, **settings):
 
     cache = {}
     scale = d.sigma if d.sigma is not None else 1.0
+    inner = _scaled(params)
 
     def residual(p):
-        values = p.valuesdict()
+        values = {n: v * _SCALE[n] for n, v in p.valuesdict().items()}
         try:
             y = evaluate(values, d.x, d.mode, cache)
         except ModelError as e:
@@ -757,15 +758,14 @@ def fit(model, data, params, max_nfev=None, **settings):
         return (d.y - y) / scale
 
     def jacobian(p):
-        # Forward differences over each parameter's own scale: the library's
-        # values carry ten digits, and a linewidth's slope 1e-7 of noise, so
-        # a step of 1e-4 of the scale keeps the derivatives clear of them,
-        # also for a value near zero.
+        # Forward differences: the library's values carry ten digits, and a
+        # linewidth's slope 1e-7 of noise, so a step of 1e-4 of the value or
+        # of its scale keeps the derivatives clear of them.
         r0 = residual(p)
         cols = []
         for n in free:
             q = p[n]
-            h = 1e-4 * max(abs(q.value), _SCALE[n])
+            h = 1e-4 * max(abs(q.value), 1.0)
             if q.value + h > q.max:
                 h = -h
             v = q.value
@@ -776,8 +776,8 @@ def fit(model, data, params, max_nfev=None, **settings):
 
     # Parameters the data cannot tell apart wander along their valley: refuse
     # them at the start, and again at the end.
-    _check_determined(jacobian(params).T, free)
-    mini = lmfit.Minimizer(residual, params, scale_covar=d.sigma is None, nan_policy="raise",
+    _check_determined(jacobian(inner).T, free)
+    mini = lmfit.Minimizer(residual, inner, scale_covar=d.sigma is None, nan_policy="raise",
                            max_nfev=max_nfev or 200 * (len(free) + 1))
     out = mini.minimize(method="leastsq", Dfun=jacobian, col_deriv=1)
     if out.aborted:
@@ -787,17 +787,43 @@ def fit(model, data, params, max_nfev=None, **settings):
     for n in free:
         q = out.params[n]
         for bound in (q.min, q.max):
-            if math.isfinite(bound) and abs(q.value - bound) <= 1e-6 * max(abs(bound), _SCALE[n]):
+            if math.isfinite(bound) and abs(q.value - bound) <= 1e-6 * max(abs(bound), 1.0):
                 # A minimum held by a bound is no minimum of the data's, and
                 # its error means nothing.
-                raise ConvergenceError(f"the fit ended on the bound {n} = {bound:g}: the data ask for a value "
-                                       f"beyond it")
+                raise ConvergenceError(f"the fit ended on the bound {n} = {bound * _SCALE[n]:g}: the data ask "
+                                       f"for a value beyond it")
     _check_determined(jacobian(out.params).T, free)
     if not out.errorbars:
         raise DegenerateError("the fit found no standard errors: the data do not determine "
                               + ", ".join(free))
-    best = evaluate(out.params.valuesdict(), d.x, d.mode, cache)
-    return FitResult(m, d, settings, out, best, evaluate)
+    for n, p in params.items():
+        q = out.params[n]
+        if not p.expr:
+            p.value = q.value * _SCALE[n]
+        p.stderr = None if q.stderr is None else q.stderr * _SCALE[n]
+        p.correl = dict(q.correl) if q.correl else None
+    best = evaluate(params.valuesdict(), d.x, d.mode, cache)
+    return FitResult(m, d, settings, params, out, best, evaluate)
+
+
+def _scaled(params):
+    """The parameters in units of their scale (A in pJ/m, Ms in 100 kA/m,
+    ...), expressions rewritten to match: lmfit's bound transforms keep
+    about sixteen digits of 1, so a value far below it would lose its own."""
+    names = "|".join(map(re.escape, params))
+
+    def rewrite(expr):
+        return re.sub(rf"\b({names})\b", lambda m: f"({m.group(1)} * {_SCALE[m.group(1)]!r})", expr)
+
+    out = lmfit.Parameters()
+    for n, p in params.items():
+        if not p.expr:
+            sc = _SCALE[n]
+            out.add(n, value=p.value / sc, vary=p.vary, min=p.min / sc, max=p.max / sc)
+    for n, p in params.items():
+        if p.expr:
+            out.add(n, expr=f"({rewrite(p.expr)}) / {_SCALE[n]!r}")
+    return out
 
 
 def _state(values, free):

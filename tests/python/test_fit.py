@@ -145,15 +145,18 @@ def test_bls_exchange_fit_beats_the_lowest_mode_formula():
     assert abs(engine_error) < 0.01
     within(result, truth)
 
-    # The formula fitted to the same data's lowest mode.
+    # The formula fitted to the same data's lowest mode. It has no thickness
+    # mode to repel the surface wave, so it bends the curve with a negative
+    # A (at A >= 0 it ends on A = 0): left free to show how far it is off.
     low = data["mode"] == 0
     k, f = data["k (rad/um)"][low] * 1e6, data["f (GHz)"][low] * 1e9
     p = lmfit.Parameters()
-    p.add("A", value=8e-12, min=0)
-    p.add("Ms", value=7e5, min=1)
-    out = lmfit.minimize(lambda p: (kalinikos_slavin(k, p["A"].value, p["Ms"].value, PY["g"], PY["thickness"], 0.05)
-                                    - f) / 10e6, p)
-    formula_error = out.params["A"].value / PY["A"] - 1
+    p.add("A", value=8)  # pJ/m
+    p.add("Ms", value=700, min=1)  # kA/m
+    out = lmfit.minimize(lambda p: (kalinikos_slavin(k, p["A"].value * 1e-12, p["Ms"].value * 1e3, PY["g"],
+                                                     PY["thickness"], 0.05) - f) / 10e6, p)
+    assert out.success and out.errorbars
+    formula_error = out.params["A"].value * 1e-12 / PY["A"] - 1
     print(f"A: modes engine {engine_error:+.2%}, lowest-mode formula {formula_error:+.2%}")
     assert abs(formula_error) > 0.01
     assert abs(formula_error) > 10 * abs(engine_error)
@@ -299,3 +302,16 @@ def test_propagation_fit_with_the_modes_engine():
     result = fit.propagation(data, fit.parameters("propagation", Ms=7e5, alpha=0.01, vary="Ms,alpha"),
                              wave="modes", mode=0, **film)
     within(result, {"Ms": PY["Ms"], "alpha": 0.008})
+
+
+def test_an_lmfit_expression_ties_one_parameter_to_others():
+    # Ku = 0.01 g Ms (J/m^3): Kittel in the plane with Ms_eff = Ms - 2Ku/(mu0 Ms).
+    H = np.linspace(0.02, 0.5, 30)
+    Ku = 0.01 * PY["g"] * PY["Ms"]
+    f = kittel_in_plane(H, PY["Ms"] - 2 * Ku / (MU0 * PY["Ms"]), PY["g"])
+    data = {"applied (T)": H, "f (GHz)": noisy(f, 10e6, 12) / 1e9, "sigma (MHz)": np.full(30, 10.0)}
+    p = fit.parameters("fmr", Ms=7e5, g=2.0, vary="Ms,g")
+    p.add("Ku", expr="0.01 * g * Ms")
+    r = fit.fmr(data, p)
+    within(r, {"Ms": PY["Ms"], "g": PY["g"]})
+    assert r.params["Ku"].value == pytest.approx(0.01 * r.params["g"].value * r.params["Ms"].value, rel=1e-12)
