@@ -123,6 +123,11 @@ REFUSALS = [
     (FMR + ["--vary", "g", "--g", "2.1"], "--g fixes g, which --vary frees: give its start as --start g=VALUE in SI units"),
     (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--g", "2.1", "--set", "g=2"], "--g and --set g both fix g"),
     (FMR + ["--vary", ","], "--vary names no parameter"),
+    (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--field-angle", "90", "--field-angle", "0"], "--field-angle given twice"),
+    (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--max-nfev", "0"], "--max-nfev 0: at least 1"),
+    (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--va", "Ms"], "unrecognized arguments: --va Ms"),
+    (FMR + ["--vary", "Ms", "--start"], "argument --start: expected one argument"),
+    (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--max-nfev", "many"], "argument --max-nfev: invalid int value: 'many'"),
     (FMR + ["--vary", "Ms", "--start", "Ms=8e5", "--plot", "fmr.csv"], "fmr.csv: not a picture name; it must end in .png, .svg or .pdf"),
     (FMR + ["--vary", "g", "--start", "g=2"], "Ms is neither fitted nor given"),
     (["fmr", "nounit.csv", "--vary", "Ms", "--start", "Ms=8e5"],
@@ -210,7 +215,7 @@ def test_page_lists_the_options_and_messages():
         met.update(hits)
     # Reached by the package's tests, or by no data a test can make on purpose.
     unreachable = {"the data cannot tell ", "the data do not depend", "did not converge: ", "starts on its bound",
-                   "found no standard errors", "has \x01 rows"}
+                   "found no standard errors", "has \x01 rows", "interrupted"}
     for i, m in enumerate(listed):
         assert i in met or any(u in m for u in unreachable), m
 
