@@ -21,13 +21,14 @@ linewidth    the field-swept FMR line's full width at half maximum against f:
              field of f (a single pole's Lorentzian, Re w linear in the
              field across the line; for the uniform mode, in the plane and
              along the normal, 2 alpha (1 + alpha^2) w/gamma exactly, to
-             first order 2 alpha w/gamma). Columns f, linewidth (a field: dH; a frequency: the
-             frequency-swept width 2|Im w|/2pi + linewidth0 df/d(mu0 H)).
-             Free: alpha, linewidth0 (T).
+             first order 2 alpha w/gamma). Columns f, linewidth (a field:
+             dH; a frequency: the frequency-swept width 2|Im w|/2pi +
+             linewidth0 df/d(mu0 H)). Free: alpha, linewidth0 (T), and Ms,
+             g, Ku.
 dispersion   f against k of one or several modes of the modes engine
              (thickness modes included, numbered from the lowest as
              msw.modes numbers them). Columns k (wave number), f, optionally
-             mode. Free: A, Ms, g, thickness, Ku.
+             mode. Free: A, Ms, g, thickness, Ku, alpha.
 propagation  group velocity and/or decay length against f: of a
              magnetostatic wave (wave "surface", "volume" or "forward", as
              msw.film gives them), or of mode `mode` of the modes engine
@@ -36,10 +37,17 @@ propagation  group velocity and/or decay length against f: of a
              decay length (length). Free: Ms, g, alpha, thickness (and A,
              Ku with the modes).
 
-Parameters are lmfit Parameters in SI units: Ms (A/m), g, A (J/m), Ku
-(J/m^3), alpha, linewidth0 (T, mu0 times the field width), thickness (m);
-D (J/m^2) is refused until the library has DMI. Their bounds are kept to the
-physical range (Ms, A, g, thickness > 0, 0 <= alpha < 1, linewidth0 >= 0).
+Parameters are lmfit Parameters in SI units (bounds, vary and expressions as
+lmfit has them): Ms (A/m), g, A (J/m), Ku (J/m^3), alpha, linewidth0 (T, mu0
+times the field width), thickness (m); D (J/m^2) is refused until the library
+has DMI. Their bounds are kept to the physical range (Ms, A, g, thickness > 0,
+0 <= alpha < 1, linewidth0 >= 0); a fit that ends on a bound is refused. The
+film's other values are settings, strings with units as msw.modes takes them
+(thickness="60nm", field="50mT", ...).
+
+Parameters the data cannot tell apart (a correlation beyond
+CORRELATION_LIMIT, or a combination that leaves the fit unchanged) are
+refused, at the start values and at the best ones.
 
 An optional column "sigma" (in the measured column's unit) or "sigma (unit)"
 gives each point's standard uncertainty: the residuals are weighted by it and
