@@ -631,6 +631,8 @@ class FitResult:
     def report(self):
         lines = [f"model {self.name}: {self.ndata} points, {self.nvarys} free parameters, "
                  f"{'weights from sigma' if self.data.sigma is not None else 'equal weights, errors scaled by redchi'}"]
+        if self.settings:
+            lines.append("  settings: " + ", ".join(f"{k} = {v}" for k, v in self.settings.items()))
         for n, p in self.params.items():
             unit = PARAMETERS[n][0]
             unit = f" {unit}" if unit else ""
