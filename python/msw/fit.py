@@ -784,24 +784,19 @@ def fit(model, data, params, max_nfev=None, **settings):
             q.value = v
         return np.array(cols)
 
-    # Parameters the data cannot tell apart wander along their valley: refuse
-    # them at the start, and again at the end.
-    _check_determined(jacobian(inner).T, free)
+    # Parameters the data cannot tell apart wander along their valley: a
+    # combination they leave unchanged is refused at the start; correlations
+    # at the best values, or at the start where the fit fails on its way.
+    J0 = jacobian(inner).T
+    _check_determined(J0, free, correlations=False)
     mini = lmfit.Minimizer(residual, inner, scale_covar=d.sigma is None, nan_policy="raise",
                            max_nfev=max_nfev or 200 * (len(free) + 1))
-    out = mini.minimize(method="leastsq", Dfun=jacobian, col_deriv=1)
-    if out.aborted:
-        raise ConvergenceError(f"the fit did not converge within {mini.max_nfev} evaluations of the model")
-    if not out.success or out.ier not in (1, 2, 3, 4):
-        raise ConvergenceError(f"the fit did not converge: {out.message.strip().splitlines()[0]}")
-    for n in free:
-        q = out.params[n]
-        for bound in (q.min, q.max):
-            if math.isfinite(bound) and abs(q.value - bound) <= 1e-6 * max(abs(bound), 1.0):
-                # A minimum held by a bound is no minimum of the data's, and
-                # its error means nothing.
-                raise ConvergenceError(f"the fit ended on the bound {n} = {bound * _SCALE[n]:g}: the data ask "
-                                       f"for a value beyond it")
+    try:
+        out = mini.minimize(method="leastsq", Dfun=jacobian, col_deriv=1)
+        _check_converged(out, free, mini.max_nfev)
+    except FitError:
+        _check_determined(J0, free)
+        raise
     _check_determined(jacobian(out.params).T, free)
     if not out.errorbars:
         raise DegenerateError("the fit found no standard errors: the data do not determine "
@@ -836,14 +831,29 @@ def _scaled(params):
     return out
 
 
+def _check_converged(out, free, max_nfev):
+    if out.aborted:
+        raise ConvergenceError(f"the fit did not converge within {max_nfev} evaluations of the model")
+    if not out.success or out.ier not in (1, 2, 3, 4):
+        raise ConvergenceError(f"the fit did not converge: {out.message.strip().splitlines()[0]}")
+    for n in free:
+        q = out.params[n]
+        for bound in (q.min, q.max):
+            if math.isfinite(bound) and abs(q.value - bound) <= 1e-6 * max(abs(bound), 1.0):
+                # A minimum held by a bound is no minimum of the data's, and
+                # its error means nothing.
+                raise ConvergenceError(f"the fit ended on the bound {n} = {bound * _SCALE[n]:g}: the data ask "
+                                       f"for a value beyond it")
+
+
 def _state(values, free):
     return ", ".join(f"{n} = {values[n]:.6g}" for n in free)
 
 
-def _check_determined(J, free):
+def _check_determined(J, free, correlations=True):
     """Refuses parameters that the Jacobian J (rows: points; columns: free)
-    cannot tell apart: a correlation beyond CORRELATION_LIMIT, or a
-    combination that leaves the residuals unchanged."""
+    cannot tell apart: a combination that leaves the residuals unchanged,
+    or (with correlations) a correlation beyond CORRELATION_LIMIT."""
     norms = np.linalg.norm(J, axis=0)
     for n, c in zip(free, norms):
         if not c > 0:
@@ -854,6 +864,8 @@ def _check_determined(J, free):
         v = vt[-1]
         names = [n for n, c in zip(free, v) if abs(c) > 0.1 * np.abs(v).max()]
         raise DegenerateError(f"the data cannot tell {' and '.join(names)} apart: fix all but one of them")
+    if not correlations:
+        return
     cov = (vt.T / s ** 2) @ vt
     sd = np.sqrt(np.diag(cov))
     corr = cov / np.outer(sd, sd)

@@ -78,11 +78,19 @@ def dispersion_case(seed, sigma=10e6):
             {"A": PY["A"], "Ms": PY["Ms"]}, {"A": 8e-12, "Ms": 7e5})
 
 
+def thickness_case(seed):
+    # The thickness modes fix A/d^2, the surface wave Ms d: all three together.
+    model, data, settings, truth, start = dispersion_case(seed)
+    del settings["thickness"]
+    return (model, data, settings, {**truth, "thickness": PY["thickness"]}, {**start, "thickness": 50e-9})
+
+
 CASES = {
     "Kittel in the plane": lambda: fmr_case(90, np.linspace(0.01, 0.6, 40), kittel_in_plane, 20e6, 1),
     "Kittel along the normal": lambda: fmr_case(0, np.linspace(1.2, 2.5, 40), kittel_normal, 20e6, 2),
     "linewidth in the plane": lambda: linewidth_case(3),
     "modes engine, two modes": lambda: dispersion_case(4),
+    "modes engine, A, Ms and thickness": lambda: thickness_case(5),
 }
 
 
@@ -107,15 +115,19 @@ def test_pandas_frame_and_plain_units_give_the_same_fit():
         assert b.params[name].stderr == pytest.approx(a.params[name].stderr, rel=1e-4)
 
 
-def test_standard_errors_match_the_spread_of_200_repetitions():
-    # The library's in-plane FMR model, refitted to 200 noisy copies.
+@pytest.mark.parametrize("weighted", [True, False], ids=["sigma given", "errors from the scatter"])
+def test_standard_errors_match_the_spread_of_200_repetitions(weighted):
+    # The library's in-plane FMR model, refitted to 200 noisy copies; without
+    # sigma the errors come from the reduced chi-square.
     H = np.linspace(0.02, 0.5, 20)
     f = kittel_in_plane(H, PY["Ms"], PY["g"])
     sigma = 20e6
     rng = np.random.default_rng(7)
     values, errors = {"Ms": [], "g": []}, {"Ms": [], "g": []}
     for _ in range(200):
-        data = {"applied (T)": H, "f (Hz)": f + rng.normal(0, sigma, len(H)), "sigma": np.full(len(H), sigma)}
+        data = {"applied (T)": H, "f (Hz)": f + rng.normal(0, sigma, len(H))}
+        if weighted:
+            data["sigma"] = np.full(len(H), sigma)
         r = fit.fmr(data, fit.parameters("fmr", Ms=7e5, g=2.0, vary="Ms,g"))
         for n in values:
             values[n].append(r.params[n].value)
@@ -125,6 +137,21 @@ def test_standard_errors_match_the_spread_of_200_repetitions():
         assert np.mean(errors[n]) == pytest.approx(spread, rel=0.3), n
         # Unbiased: the mean of the fits within 3 of its own errors of the truth.
         assert abs(np.mean(values[n]) - PY[n]) < 3 * spread / math.sqrt(200), n
+
+
+def test_sigma_weighs_the_points():
+    # One point off by 1 GHz: stated as uncertain, it leaves the fit at the
+    # truth; with equal weights it pulls the fit away.
+    H = np.linspace(0.02, 0.5, 30)
+    f = noisy(kittel_in_plane(H, PY["Ms"], PY["g"]), 5e6, 13)
+    f[10] += 1e9
+    sigma = np.full(30, 5e6)
+    sigma[10] = 1e10
+    start = fit.parameters("fmr", Ms=7e5, g=2.0, vary="Ms,g")
+    weighted = fit.fmr({"applied (T)": H, "f (Hz)": f, "sigma": sigma}, start)
+    within(weighted, {"Ms": PY["Ms"], "g": PY["g"]})
+    equal = fit.fmr({"applied (T)": H, "f (Hz)": f}, start)
+    assert abs(equal.params["Ms"].value - PY["Ms"]) > 3 * weighted.params["Ms"].stderr
 
 
 def kalinikos_slavin(k, A, Ms, g, d, H):
