@@ -689,7 +689,7 @@ class FitResult:
             if mo is not None:
                 ax.legend()
             axr.axhline(0, color="0.5", lw=0.8)
-            axr.set_ylabel("data − fit")
+            axr.set_ylabel(f"data − fit ({unit})")
         axes[0].set_title(", ".join(f"{n} = {p.value:.5g} ± {p.stderr:.2g} {PARAMETERS[n][0]}".rstrip()
                                     for n, p in self.params.items() if p.vary))
         axes[-1].set_xlabel(f"{xname} ({xunit})")
