@@ -187,6 +187,7 @@ def test_bls_exchange_fit_beats_the_lowest_mode_formula():
     print(f"A: modes engine {engine_error:+.2%}, lowest-mode formula {formula_error:+.2%}")
     assert abs(formula_error) > 0.01
     assert abs(formula_error) > 10 * abs(engine_error)
+    assert out.params["A"].value < 0
 
 
 def test_dispersion_at_scattered_wave_numbers_is_the_engines():
