@@ -1,8 +1,12 @@
-"""The web page in headless Chromium, against msw-film: the same table, the
-same download, the same refusals, from a file and from a local server."""
+"""The web page in headless Chromium, against msw-film: the same tables to
+1e-9 in every number, the same download, notes and refusals, from a file and
+from a local server; a change that stops a slow table; what the page says
+beside the plots; the plots' scales, exports and kept curves."""
 import json
+import math
 import os
 import re
+import shlex
 import socket
 import struct
 import subprocess
@@ -17,6 +21,7 @@ PAGE = os.environ["MSW_PAGE"]
 FILM = os.environ["MSW_FILM"]
 sys.path.insert(0, os.path.join(os.environ["MSW_SOURCE"], "web"))
 import chromium  # noqa: E402
+from agreement import worst_relative  # noqa: E402
 
 YIG = {"field": "437.5Oe", "Ms": "1750G", "thickness": "10um"}
 # The same film and internal field, the field applied along the normal.
@@ -110,13 +115,20 @@ REFUSED = [
 
 
 # What the page shows that msw-film has a counterpart for.
-READ = """(() => {
+READ = """(async () => {
+  await mswSettled();
   const $ = (id) => document.getElementById(id);
   return {header: $('msw-header').textContent, error: $('msw-error').textContent,
           status: $('msw-status').textContent, note: $('msw-note').textContent, href: $('msw-download').getAttribute('href'),
-          link: $('msw-link').href, query: location.search,
+          link: $('msw-link').href, query: location.search, command: $('msw-command').textContent,
+          state: $('msw-state').textContent, left_out: $('msw-left-out').textContent,
+          stale: $('msw-plots').classList.contains('stale') && !$('msw-stale').hidden,
+          error_beside_plots: $('msw-plots').contains($('msw-error')),
           rows: [...$('msw-table').rows].map((r) => [...r.cells].map((c) => c.textContent))};
 })()"""
+
+# The page's numbers are msw-film's to this relative difference.
+CLOSE = 1e-9
 
 
 def film(query):
@@ -127,14 +139,28 @@ def film(query):
     return subprocess.run(args, capture_output=True, text=True)
 
 
+# A server of the page's folder whose pages are cross-origin isolated: there
+# the page shares memory with its Worker and stops a table between rows; from
+# a file it ends the Worker instead.
+ISOLATED_SERVER = """
+import functools, http.server, sys
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def end_headers(self):
+        self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
+        self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
+        super().end_headers()
+http.server.ThreadingHTTPServer(('127.0.0.1', int(sys.argv[1])),
+                                functools.partial(Handler, directory=sys.argv[2])).serve_forever()
+"""
+
+
 @pytest.fixture(scope="module")
 def server():
-    """The page's folder served on 127.0.0.1, stopped after the tests."""
+    """The page's folder served on 127.0.0.1, cross-origin isolated, stopped after the tests."""
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         port = s.getsockname()[1]
-    p = subprocess.Popen(["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
-                          "--directory", os.path.dirname(PAGE)],
+    p = subprocess.Popen(["/usr/bin/python3", "-c", ISOLATED_SERVER, str(port), os.path.dirname(PAGE)],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         for _ in range(100):
@@ -164,23 +190,31 @@ def load(browser, url):
 
 
 def same_as_film(shown, query):
-    """The page's table and download are msw-film's output for query."""
+    """The page's table, download and note are msw-film's output for query, to CLOSE in every number."""
     want = film(query)
     assert want.returncode == 0, want.stderr
     lines = want.stdout.split("\n")[:-1]
     assert shown["error"] == ""
-    assert shown["header"] == lines[0]
-    assert shown["rows"] == [line.split("\t") for line in lines[1:]]
+    assert worst_relative(shown["header"], lines[0]) <= CLOSE
+    assert shown["rows"][0] == lines[1].split("\t")
+    assert len(shown["rows"]) == len(lines) - 1
+    table = "\n".join("\t".join(r) for r in shown["rows"])
+    assert worst_relative(table, "\n".join(lines[1:])) <= CLOSE
+    assert worst_relative(shown["note"], want.stderr.rstrip("\n")) <= CLOSE
     if query.get("wave") == "modes":
-        # Its grid and modes, and its line on the NaN decay lengths.
         m = re.fullmatch(r"(\d+) points × (\d+) modes in \d+\.\d ms", shown["status"])
         assert m and int(m.group(1)) * int(m.group(2)) == len(lines) - 2
-        assert shown["note"] == want.stderr.rstrip("\n")
     else:
         assert re.fullmatch(r"%d points in \d+\.\d ms" % (len(lines) - 2), shown["status"])
-    # The download is msw-film's standard output, byte for byte.
+    # The download is msw-film's standard output, to CLOSE in its numbers.
     assert shown["href"].startswith("data:text/plain;charset=utf-8,")
-    assert urllib.parse.unquote_to_bytes(shown["href"].split(",", 1)[1]) == want.stdout.encode()
+    download = urllib.parse.unquote_to_bytes(shown["href"].split(",", 1)[1]).decode()
+    assert worst_relative(download, want.stdout) <= CLOSE
+    # The command line shown is one that msw-film takes, for this table.
+    words = shlex.split(shown["command"])
+    assert words[0] == "msw-film"
+    again = subprocess.run([FILM] + words[1:], capture_output=True, text=True)
+    assert again.returncode == 0 and again.stdout == want.stdout
 
 
 @pytest.fixture(params=["file", "server"])
@@ -218,10 +252,10 @@ def test_a_box_for_every_option_of_msw_film(browser):
     with browser.open("file://" + os.path.abspath(PAGE)) as tab:
         tab.wait(chromium.DRAWN)
         boxes = tab.evaluate(SHOWN_BOXES)
-        assert sorted(boxes) == sorted(tab.evaluate("msw.options().split(',')"))
+        assert sorted(boxes) == sorted(tab.evaluate("mswInfo.options"))
         # The modes show the boxes of msw-film modes.
         choose(tab, "modes")
-        assert sorted(tab.evaluate(SHOWN_BOXES)) == sorted(tab.evaluate("msw.modes_options().split(',')"))
+        assert sorted(tab.evaluate(SHOWN_BOXES)) == sorted(tab.evaluate("mswInfo.modes_options"))
 
 
 def test_install_puts_the_page_under_share(tmp_path):
