@@ -88,7 +88,7 @@ PAGE_TABLE = """((o) => new Promise((done) => {
 def main(page, film_program, count):
     rng = random.Random(1)
     worst, where = 0.0, ""
-    families = {}  # family: [films, refused, tables that differ in bytes, worst relative difference, where]
+    families = {}  # family: [films, refused, tables that differ in bytes, worst relative difference, where, over 1e-9]
     with chromium.Browser() as b, b.open("file://" + os.path.abspath(page)) as tab:
         tab.wait(chromium.DRAWN)
         for _ in range(count):
@@ -97,22 +97,23 @@ def main(page, film_program, count):
             want = film(film_program, o)
             family = {"surface": "surface", "forward": "forward volume", "modes": "modes"}.get(o["wave"]) or (
                 "volume at an angle" if "phi" in o else "backward volume")
-            tally = families.setdefault(family, [0, 0, 0, 0.0, ""])
+            tally = families.setdefault(family, [0, 0, 0, 0.0, "", 0])
             tally[0] += 1
             tally[1] += want.startswith("msw-film: ")
             if t == want:
                 continue
             tally[2] += 1
             r = worst_relative(t, want)
+            tally[5] += r > 1e-9
             if r > tally[3]:
                 tally[3], tally[4] = r, " ".join("%s=%s" % kv for kv in o.items())
             if r > worst:
                 worst, where = r, " ".join("%s=%s" % kv for kv in o.items())
     print("%d films, %d refused by msw-film; the largest relative difference of a number from msw-film's: %.3g%s"
           % (count, sum(f[1] for f in families.values()), worst, (" (" + where + ")") if where else ""))
-    for f, (n, refused, differ, w, at) in sorted(families.items()):
-        print("  %-20s %5d films, %4d refused, %4d differ in bytes, largest relative difference %.3g%s"
-              % (f, n, refused, differ, w, (" (" + at + ")") if at else ""))
+    for f, (n, refused, differ, w, at, over) in sorted(families.items()):
+        print("  %-20s %5d films, %4d refused, %4d differ in bytes, %3d by more than 1e-9; largest relative "
+              "difference %.3g%s" % (f, n, refused, differ, over, w, (" (" + at + ")") if at else ""))
     return worst
 
 

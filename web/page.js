@@ -727,6 +727,7 @@ onReady = (ready) => {
       o.factors = Object.fromEntries(ready.units[o.kind]);
     }
   window.mswInfo = ready;
+  window.mswCharts = charts;
   window.mswWorkerSource = WORKER_SOURCE;
   buildForm();
   buildPlotBars();
