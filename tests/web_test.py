@@ -8,7 +8,6 @@ import math
 import os
 import re
 import shlex
-import socket
 import struct
 import subprocess
 import sys
@@ -141,42 +140,13 @@ def film(query):
     return subprocess.run(args, capture_output=True, text=True)
 
 
-# A server of the page's folder whose pages are cross-origin isolated: there
-# the page shares memory with its Worker and stops a table between rows; from
-# a file it ends the Worker instead.
-ISOLATED_SERVER = """
-import functools, http.server, sys
-class Handler(http.server.SimpleHTTPRequestHandler):
-    def end_headers(self):
-        self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
-        self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
-        super().end_headers()
-http.server.ThreadingHTTPServer(('127.0.0.1', int(sys.argv[1])),
-                                functools.partial(Handler, directory=sys.argv[2])).serve_forever()
-"""
-
-
 @pytest.fixture(scope="module")
 def server():
-    """The page's folder served on 127.0.0.1, cross-origin isolated, stopped after the tests."""
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        port = s.getsockname()[1]
-    p = subprocess.Popen(["/usr/bin/python3", "-c", ISOLATED_SERVER, str(port), os.path.dirname(PAGE)],
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        for _ in range(100):
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                break
-            except OSError:
-                time.sleep(0.05)
-        else:
-            pytest.fail("the local server did not start")
-        yield "http://127.0.0.1:%d/%s" % (port, os.path.basename(PAGE))
-    finally:
-        p.terminate()
-        p.wait(timeout=10)
+    """The page's folder served on 127.0.0.1, cross-origin isolated: there the
+    page shares memory with its Worker and stops a table between rows; from a
+    file it ends the Worker instead."""
+    with chromium.serve_isolated(os.path.dirname(PAGE)) as url:
+        yield url + os.path.basename(PAGE)
 
 
 @pytest.fixture(scope="module")

@@ -1,6 +1,7 @@
 // The library's film tables for the browser page's Worker: msw-film's options
 // in, msw-film's output, its notes and its message out.
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
 #include <new>
@@ -61,18 +62,20 @@ val cancelled() {
     return out;
 }
 
-// {text, rows, points, values, note, theta, field_Oe} on success: text is
-// msw-film's standard output, values the rows' six numbers one row after
-// another, points the grid's (rows without a wave are left out), note its
-// line on standard error on exchange ("" for none), theta and field_Oe the
-// magnetisation's angle from the normal and the internal field;
-// {message} with msw-film's line when it refuses; {cancelled} when progress
-// stopped it.
+// {text, rows, points, values, note, theta, field_Oe, compute_ms} on
+// success: text is msw-film's standard output, values the rows' six numbers
+// one row after another, points the grid's (rows without a wave are left
+// out), note its line on standard error on exchange ("" for none), theta and
+// field_Oe the magnetisation's angle from the normal and the internal field,
+// compute_ms the library's time for the rows, without their text; {message}
+// with msw-film's line when it refuses; {cancelled} when progress stopped it.
 val table(val given, val on_progress) {
     progress p{on_progress};
     try {
+        const double t0 = emscripten_get_now();
         const msw::film_options o = read(given);
         const msw::film_table t = msw::film(o, {}, std::ref(p));
+        const double computed = emscripten_get_now() - t0;
         const std::string note = msw::exchange_note(o, t);
         std::vector<double> values;
         values.reserve(6 * t.rows.size());
@@ -85,6 +88,7 @@ val table(val given, val on_progress) {
                                          : msw::parse_value(msw::quantity::field, o.field);
         val out = val::object();
         out.set("text", msw::format_table(t));
+        out.set("compute_ms", computed);
         out.set("rows", t.rows.size());
         out.set("points", double(p.total));
         out.set("values", val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice"));
@@ -101,16 +105,18 @@ val table(val given, val on_progress) {
     }
 }
 
-// {text, note, points, modes, theta, field_T} for msw-film modes: text its
-// standard output, note its line on standard error on the NaN decay lengths
-// ("" for none), theta and field_T the equilibrium (θ of M from the normal,
-// μ0·H_int); {message} with its line when it refuses; {cancelled} when
-// progress(done, total), asked before each wave number, stopped it.
+// {text, note, points, modes, theta, field_T, compute_ms} for msw-film
+// modes: text its standard output, note its line on standard error on the
+// NaN decay lengths ("" for none), theta and field_T the equilibrium (θ of M
+// from the normal, μ0·H_int), compute_ms as for table(); {message} with its
+// line when it refuses; {cancelled} when progress(done, total), asked before
+// each wave number, stopped it.
 val modes_table(val given, val on_progress) {
     progress p{on_progress};
     try {
         msw::modes_options o;
         for (const msw::modes_option& opt : msw::modes_option_table) o.*(opt.value) = text_of(given, opt.name);
+        const double t0 = emscripten_get_now();
         const msw::modes_run r = msw::read_modes(o);
         const int64_t n = (int64_t)r.k.size();
         int64_t done = 0;
@@ -119,8 +125,10 @@ val modes_table(val given, val on_progress) {
         };
         const msw::mode_columns c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, nullptr, before_row);
         p(n, n);
+        const double computed = emscripten_get_now() - t0;
         val out = val::object();
         out.set("text", msw::format_modes_table(r, c));
+        out.set("compute_ms", computed);
         const std::string note = msw::decay_note(c);
         out.set("note", note.empty() ? note : "msw-film: " + note);
         out.set("points", r.k.size());

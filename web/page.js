@@ -282,43 +282,80 @@ function showOptions(v) {
   }
 }
 
-// The library's Worker. A request replaces the one under way: where the page
-// shares memory with the Worker, the newest request's id there stops the old
-// table between rows; elsewhere the Worker is ended and another started.
+// The library's Worker. One table is under way at a time, and the newest
+// request waits for it; a newer request replaces the one waiting. The table
+// under way stops between its rows where the page shares memory with the
+// Worker (the newest request's id there); one still running STOP_MS later
+// (a long row, or no shared memory: a page opened from a file) is ended
+// with its Worker, and a spare Worker, already warm, takes its place.
 const WORKER_SOURCE = URL.createObjectURL(new Blob([$('msw-worker').textContent], {type: 'text/javascript'}));
 const shared = self.crossOriginIsolated ? new Int32Array(new SharedArrayBuffer(4)) : null;
-let worker = null, busy = false, latest = 0, asked = null;
+const STOP_MS = 30;
+let worker = null, spare = null, busy = false, latest = 0, asked = null;
+let running = null, waiting = null, stopTimer = null;
 // Each request, answer and progress report with its time, for the page's tests.
 const events = [];
 let onReady = null;
 
-function startWorker() {
-  worker = new Worker(WORKER_SOURCE);
-  busy = false;
-  if (shared) worker.postMessage({newest: shared.buffer});
-  worker.onmessage = (e) => answer(e.data);
-  worker.onerror = (e) => {
+// A Worker with the library; a spare one computes two small tables first,
+// so that its code is compiled to speed before it is needed.
+function newWorker(isSpare) {
+  const w = new Worker(WORKER_SOURCE);
+  if (shared) w.postMessage({newest: shared.buffer});
+  w.onmessage = (e) => (w === worker ? answer(e.data) : e.data.ready && onReady && answer(e.data));
+  w.onerror = (e) => {
     e.preventDefault();
-    refuse('msw-film: the library stopped: ' + (e.message || 'an error in the Worker'));
+    if (w !== worker) return;
+    const id = running;
+    replaceWorker();
+    if (id !== latest) return;
     busy = false;
+    $('msw-plots').removeAttribute('aria-busy');
+    refuse('msw-film: the library stopped: ' + (e.message || 'an error in its Worker'));
   };
+  if (isSpare)
+    for (const [family, options] of [['film', Object.assign({wave: 'surface'}, PRESETS[0].values)],
+      ['modes', Object.assign({N: '20'}, PRESETS[3].values)]])
+      w.postMessage({id: 0, family, options});
+  return w;
+}
+
+// The Worker under way ended, the spare in its place, and the waiting request sent.
+function replaceWorker() {
+  worker.terminate();
+  events.push({id: running, t: performance.now(), ended: true});
+  worker = spare;
+  spare = newWorker(true);
+  running = null;
+  clearTimeout(stopTimer);
+  stopTimer = null;
+  sendWaiting();
+}
+
+function send(r) {
+  running = r.id;
+  worker.postMessage({id: r.id, family: r.family, options: r.v});
+}
+
+function sendWaiting() {
+  if (waiting) send(waiting);
+  waiting = null;
 }
 
 function request(v) {
   const family = familyOf(v.wave);
   const id = ++latest;
-  if (shared) {
-    Atomics.store(shared, 0, id);
-  } else if (busy) {
-    worker.terminate();
-    events.push({id: id - 1, t: performance.now(), ended: true});
-    startWorker();
-  }
   asked = {id, v, family, t0: performance.now()};
   events.push({id, t: asked.t0, asked: v});
   busy = true;
   $('msw-plots').setAttribute('aria-busy', 'true');
-  worker.postMessage({id, family, options: v});
+  if (shared) Atomics.store(shared, 0, id);
+  if (running === null) {
+    send(asked);
+  } else {
+    waiting = asked;
+    if (!stopTimer) stopTimer = setTimeout(() => { stopTimer = null; if (running !== null) replaceWorker(); }, STOP_MS);
+  }
   setTimeout(() => showProgress(id, null), PROGRESS_AFTER_MS);
 }
 
@@ -334,13 +371,20 @@ function answer(m) {
     if (m.id === latest) showProgress(m.id, m.progress);
     return;
   }
-  events.push({id: m.id, t: now, cancelled: !!m.table.cancelled, answered: !m.table.cancelled});
+  if (m.id === 0) return;  // a spare's first tables
+  events.push({id: m.id, t: now, cancelled: !!m.table.cancelled, answered: !m.table.cancelled, ms: m.ms,
+    compute_ms: m.table.compute_ms});
+  if (m.id === running) {
+    running = null;
+    clearTimeout(stopTimer);
+    stopTimer = null;
+    sendWaiting();
+  }
   if (m.id !== latest) return;
   busy = false;
   $('msw-plots').removeAttribute('aria-busy');
   $('msw-progress').textContent = '';
   const t = m.table;
-  if (t.cancelled) return;
   if (t.message !== undefined) {
     refuse(t.message);
     return;
@@ -741,4 +785,5 @@ onReady = (ready) => {
   }
   update();
 };
-startWorker();
+worker = newWorker(false);
+spare = newWorker(true);
