@@ -83,7 +83,6 @@ const COLOURS = ['#1f5fa8', '#c0392b', '#2e8b57', '#8e44ad', '#d68910', '#17a2b8
 const PROGRESS_AFTER_MS = 100;
 
 const $ = (id) => document.getElementById(id);
-let info = null;       // from the Worker: the options of each family, the units and their sizes
 let shown = null;      // the last table drawn
 let kept = null;       // the curves kept for an overlay: {options, curves: per plot}
 const charts = [];
@@ -764,7 +763,6 @@ function svgOf(u, p) {
 }
 
 onReady = (ready) => {
-  info = ready;
   for (const o of OPTIONS)
     if (o.kind) {
       o.units = ready.units[o.kind].map(([u]) => u);
