@@ -485,6 +485,13 @@ def test_a_change_stops_a_slow_table_and_the_newest_wins(browser, where, request
         # Under way: it reports progress, and the page says how far it has come.
         tab.wait("mswEvents.some((e) => e.id === %d && e.progress)" % slow)
         tab.wait("document.getElementById('msw-progress').textContent.startsWith('computing')")
+        # The page answers the pointer meanwhile: the readout follows it along the curves shown.
+        readouts = []
+        for fx in (0.2, 0.7):
+            tab.point("#plot-fk .u-over", fx, 0.5)
+            readouts.append(tab.evaluate("document.getElementById('msw-readout').textContent"))
+        assert readouts[0] != readouts[1] and all(r.startswith("k = ") for r in readouts)
+        assert not tab.evaluate("mswEvents.some((e) => e.id === %d && (e.answered || e.cancelled))" % slow)
         # The user goes back to the thin film while it runs.
         tab.evaluate("""(() => {
           document.getElementById('in-thickness').value = '100';
