@@ -360,8 +360,9 @@ def test_every_change_recomputes_and_a_refusal_keeps_the_last_table(browser, bas
         for step in steps:
             shown = step()
             same_as_film(shown, query_of(shown))
-        assert query_of(shown) == {"wave": "surface", "field": "200Oe", "Ms": "1T", "thickness": "100nm",
-                                   "g": "2.1", "alpha": "0.008", "N": "17"}
+        # The material's exchange stiffness too, which weighs the note on exchange.
+        assert query_of(shown) == {"wave": "surface", "field": "200Oe", "Ms": "800kA/m", "thickness": "100nm",
+                                   "exchange": "13pJ/m", "g": "2.1", "alpha": "0.007", "N": "17"}
         shown = choose(tab, "volume")
         assert query_of(shown)["wave"] == "volume"
         same_as_film(shown, query_of(shown))
@@ -381,7 +382,7 @@ def test_forward_wave_from_the_chooser_and_its_preset(browser, base):
         assert tab.evaluate("document.getElementById('slide-phi').disabled") is False
         same_as_film(shown, query_of(shown))
         shown = click(tab, "#msw-presets button:nth-child(3)")  # YIG, normal field
-        assert query_of(shown) == {"wave": "forward", **NORMAL, "g": "2", "alpha": "1e-4"}
+        assert query_of(shown) == {"wave": "forward", **NORMAL, "exchange": "3.7pJ/m", "g": "2", "alpha": "1e-4"}
         same_as_film(shown, query_of(shown))
         shown = slide(tab, "applied", "3000")
         same_as_film(shown, query_of(shown))
@@ -426,7 +427,7 @@ def test_modes_from_the_chooser_and_their_presets(browser, base, tmp_path):
         same_as_film(shown, query_of(shown))
         shown = click(tab, "#msw-presets button:nth-child(5)")  # thin YIG, exchange
         assert query_of(shown) == {"wave": "modes", "field": "50mT", "Ms": "1750G", "thickness": "100nm",
-                                   "exchange": "3.7pJ/m", "alpha": "1e-4", "kmax": "20rad/um"}
+                                   "exchange": "3.7pJ/m", "g": "2", "alpha": "1e-4", "kmax": "20rad/um"}
         same_as_film(shown, query_of(shown))
         shown = fill(tab, "N", "12")
         shown = slide(tab, "phi", "90")
@@ -449,7 +450,7 @@ def test_modes_from_the_chooser_and_their_presets(browser, base, tmp_path):
             assert [str(j), f, k] in [r[:3] for r in shown["rows"][1:]]
         # A magnetostatic preset takes the surface wave; the boxes of the modes are emptied.
         shown = click(tab, "#msw-presets button:nth-child(1)")  # YIG
-        assert query_of(shown) == {"wave": "surface", **YIG, "g": "2", "alpha": "1e-4"}
+        assert query_of(shown) == {"wave": "surface", **YIG, "exchange": "3.7pJ/m", "g": "2", "alpha": "1e-4"}
         same_as_film(shown, query_of(shown))
         assert shown["note"] == ""
     # The link reproduces a view of modes.

@@ -10,6 +10,7 @@
 
 #include "msw/error.h"
 #include "msw/film.h"
+#include "msw/materials.h"
 #include "msw/modes.h"
 #include "msw/units.h"
 #include "constants.h"
@@ -179,6 +180,17 @@ std::string names_of(const Table& table) {
 
 // The magnetostatic waves take --exchange too, for the note on exchange.
 std::string options() { return names_of(msw::film_option_table) + ",exchange"; }
+
+// Every material's option texts from the library's table, by name.
+val materials() {
+    val out = val::object();
+    for (const msw::material& m : msw::materials()) {
+        val v = val::object();
+        v.set("Ms", m.Ms), v.set("exchange", m.exchange), v.set("g", m.g), v.set("alpha", m.alpha);
+        out.set(m.name, v);
+    }
+    return out;
+}
 std::string modes_options() { return names_of(msw::modes_option_table); }
 
 }  // namespace
@@ -188,6 +200,7 @@ EMSCRIPTEN_BINDINGS(msw) {
     emscripten::function("units", &units);
     emscripten::function("unit_factor", &unit_factor);
     emscripten::function("options", &options);
+    emscripten::function("materials", &materials);
     emscripten::function("modes_table", &modes_table);
     emscripten::function("modes_options", &modes_options);
 }

@@ -45,12 +45,13 @@ onmessage = (e) => {
 
 msw_module().then((m) => {
   lib = m;
-  // What the page's boxes offer: the options of each family, and each kind's
-  // units with their size in the library's base unit.
+  // What the page's boxes offer: the options of each family, each kind's
+  // units with their size in the library's base unit, and the materials.
   const units = {};
   for (const kind of ['field', 'magnetisation', 'length', 'wavenumber', 'frequency', 'exchange', 'gyromagnetic',
     'anisotropy'])
     units[kind] = m.units(kind).split(', ').map((u) => [u, m.unit_factor(kind, u)]);
-  postMessage({ready: {units, options: m.options().split(','), modes_options: m.modes_options().split(',')}});
+  postMessage({ready: {units, options: m.options().split(','), modes_options: m.modes_options().split(','),
+    materials: m.materials()}});
   while (queue.length) run(queue.shift());
 });
