@@ -225,8 +225,9 @@ def test_a_box_for_every_option_of_msw_film(browser):
         tab.wait(chromium.DRAWN)
         boxes = tab.evaluate(SHOWN_BOXES)
         assert sorted(boxes) == sorted(tab.evaluate("mswInfo.options"))
-        # The modes show the boxes of msw-film modes.
-        choose(tab, "modes")
+        # The modes show the boxes of msw-film modes (at once: the table of
+        # modes of this 10 um film takes minutes, and the boxes do not wait for it).
+        tab.evaluate(CHOOSE % json.dumps("modes"))
         assert sorted(tab.evaluate(SHOWN_BOXES)) == sorted(tab.evaluate("mswInfo.modes_options"))
 
 
@@ -319,9 +320,12 @@ def click(tab, selector):
     return tab.evaluate(READ)
 
 
+CHOOSE = ("((w) => { w.value = %s; w.dispatchEvent(new Event('input', {bubbles: true})); })"
+          "(document.getElementById('in-wave'))")
+
+
 def choose(tab, wave):
-    tab.evaluate("((w) => { w.value = %s; w.dispatchEvent(new Event('input', {bubbles: true})); })"
-                 "(document.getElementById('in-wave'))" % json.dumps(wave))
+    tab.evaluate(CHOOSE % json.dumps(wave))
     return tab.evaluate(READ)
 
 
