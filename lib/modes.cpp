@@ -210,6 +210,7 @@ double magnetic_film::omega_M() const { return 2 * detail::pi * gamma * mu0 * Ms
 int basis_size(const magnetic_film& film, const equilibrium& state, int modes, double k) {
     if (modes < 1) throw error("modes", "is below 1");
     if (!(k >= 0) || !std::isfinite(k)) throw error("k", "is not a finite wave number >= 0");
+    if (!(k * film.d <= max_kd)) throw error("k", "has k*d beyond 1e12, the largest the expansion covers");
     require_positive_field(film, state);
     // Free spins: standing waves and two surface polynomials, the fewest with
     // errors of f and the lifetime of 5e-7 or less (against 100 functions)
@@ -491,8 +492,10 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
                              const std::vector<double>& k, int basis, mode_timing* timing,
                              const std::function<void()>& before_row) {
     if (modes < 1) throw error("modes", "is below 1");
-    for (double kk : k)
+    for (double kk : k) {
         if (!(kk >= 0) || !std::isfinite(kk)) throw error("k", "is not a finite wave number >= 0");
+        if (!(kk * film.d <= max_kd)) throw error("k", "has k*d beyond 1e12, the largest the expansion covers");
+    }
     if (basis && basis < modes) throw error("basis", "is smaller than the number of modes");
     stiffness S = stiffness_of(film, state, phi, basis ? basis : modes);
     const double a = film.alpha, wM = film.omega_M(), d = film.d;
@@ -878,6 +881,7 @@ std::vector<cplx> eigenfrequencies(const magnetic_film& film, const equilibrium&
     if (modes < 1) throw error("modes", "is below 1");
     if (basis < modes) throw error("basis", "is smaller than the number of modes");
     if (!(k.real() >= 0) || !std::isfinite(std::abs(k))) throw error("k", "has not Re k >= 0 or is not finite");
+    if (!(std::abs(k) * film.d <= max_kd)) throw error("k", "has |k|*d beyond 1e12, the largest the expansion covers");
     const stiffness S = stiffness_of(film, state, phi, basis);
     taylor<cplx, 1> K;
     detail::dipolar_elements<cplx, 1> el;

@@ -107,6 +107,9 @@ modes_run read_modes(const modes_options& o) {
     if (kmax < 0) fail("--kmax: " + o.kmax + " is negative");
     if (!(kmin < kmax)) fail("--kmin " + (o.kmin.empty() ? "0" : o.kmin) + " is not below --kmax " +
                              (o.kmax.empty() ? "50rad/um" : o.kmax));
+    if (!(kmax * d <= max_kd))
+        fail("--kmax " + (o.kmax.empty() ? "50rad/um" : o.kmax) + " with --thickness " + o.thickness +
+             ": k*d = " + g10(kmax * d) + " is beyond " + g10(max_kd) + ", the largest the modes' expansion covers");
     const int64_t N = o.N.empty() ? 200 : whole("-N", o.N);
     if (N < 2) fail("-N: " + o.N + " is below 2");
     if (N > 100000000) fail("-N: " + o.N + " is above 100000000");

@@ -51,6 +51,11 @@ struct magnetic_film {
     double omega_M() const;
 };
 
+/// The largest k·d the expansion covers. At k·d ≫ 1 the modes are bulk waves; past 1e8 their spacing,
+/// (π/kd)² of the exchange, is below a double's rounding, and the elements are checked against the bulk waves
+/// up to this bound. The solvers refuse larger ones.
+inline constexpr double max_kd = 1e12;
+
 /// The columns of a table of modes at real wave numbers, each of
 /// modes × points values, mode by mode (index mode·points + i): mode 0 the
 /// lowest frequency at each k, then upwards.
@@ -81,7 +86,7 @@ struct mode_timing {
 /// @param film the film.
 /// @param state the static magnetisation, whose internal field must be positive.
 /// @param modes how many modes are asked for, ≥ 1.
-/// @param k the wave number, rad/m, ≥ 0.
+/// @param k the wave number, rad/m, ≥ 0, with k·d ≤ max_kd.
 /// @return the number of functions N.
 /// @throws msw::error if a value is out of range.
 int basis_size(const magnetic_film& film, const equilibrium& state, int modes, double k);
@@ -93,7 +98,7 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
 /// @param phi the angle of k in the plane from the in-plane normal to M's projection, degrees (0: the
 ///   Damon–Eshbach geometry, 90: along M); not used when θ = 0.
 /// @param modes how many modes, ≥ 1.
-/// @param k the wave numbers, rad/m, ≥ 0 and finite.
+/// @param k the wave numbers, rad/m, ≥ 0 and finite, k·d ≤ max_kd.
 /// @param basis functions in the expansion (as basis_size counts them), ≥ modes; 0 takes
 ///   basis_size(film, state, modes, k) at each k.
 /// @param timing where to add the time per column; nullptr for none.
@@ -112,7 +117,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
 /// @param state the static magnetisation, as for spin_wave_modes.
 /// @param phi the angle of k in the plane, degrees, as for spin_wave_modes.
 /// @param modes how many modes, ≥ 1.
-/// @param k wave number, rad/m, Re k ≥ 0.
+/// @param k wave number, rad/m, Re k ≥ 0, |k|·d ≤ max_kd.
 /// @param basis functions in the expansion (as basis_size counts them), ≥ modes.
 /// @return the eigenfrequencies, at most modes of them.
 /// @throws msw::error as spin_wave_modes.
