@@ -62,6 +62,21 @@ namespace {
 using ipoly = std::array<long long, surface_basis::degree + 1>;
 constexpr ipoly two_p[2] = {{0, 0, 2, -4, 2, 0}, {0, 0, -1, 4, -5, 2}};
 
+// ∫p_i·cos(nπζ) and ∫p_i·sin(nπζ), by parts from beta (see make).
+std::array<double, 2> projections(const poly& p, int i, int n, const std::array<double, 3>& beta) {
+    double c = 0, s = 0;
+    const double a = n * pi;
+    if (n % 2 != i) {
+        for (int k = 0; 2 * k <= surface_basis::degree; ++k)
+            s += (k % 2 ? 1 : -1) * across(derivative(p, 2 * k, 1), derivative(p, 2 * k, 0), n) / power(a, 2 * k + 1);
+    } else if (n == 0) {
+        for (int j = 0; j <= surface_basis::degree; ++j) c += p[j] * (1.0 / (j + 1));
+    } else {
+        for (int k = 0; k < 3; ++k) c += beta[k] / power(a, 2 * k + 2);
+    }
+    return {c, s};
+}
+
 surface_basis make(int Nc) {
     surface_basis b;
     b.Nc = Nc;
@@ -78,17 +93,7 @@ surface_basis make(int Nc) {
             beta[k] = (k % 2 ? -1 : 1) * across(derivative(p, 2 * k + 1, 1), derivative(p, 2 * k + 1, 0), i);
         b.Pc[i].assign(Nc, 0), b.Ps[i].assign(Nc, 0), b.C[i].assign(Nc, 0);
         for (int n = 0; n < Nc; ++n) {
-            double c = 0, s = 0;
-            const double a = n * pi;
-            if (n % 2 != i) {
-                for (int k = 0; 2 * k <= surface_basis::degree; ++k)
-                    s += (k % 2 ? 1 : -1) * across(derivative(p, 2 * k, 1), derivative(p, 2 * k, 0), n) /
-                         power(a, 2 * k + 1);
-            } else if (n == 0) {
-                for (int j = 0; j <= surface_basis::degree; ++j) c += p[j] * (1.0 / (j + 1));
-            } else {
-                for (int k = 0; k < 3; ++k) c += beta[k] / power(a, 2 * k + 2);
-            }
+            const auto [c, s] = projections(p, i, n, beta);
             b.Pc[i][n] = c, b.Ps[i][n] = s;
             b.C[i][n] = (n ? std::sqrt(2.0) : 1.0) * c;
         }
@@ -149,7 +154,7 @@ surface_basis make(int Nc) {
 }  // namespace
 
 double surface_basis::value(int i, double z) const {
-    auto u = [](int n, double z) { return n ? std::sqrt(2.0) * std::cos(n * pi * z) : 1.0; };
+    auto u = [](int n, double zeta) { return n ? std::sqrt(2.0) * std::cos(n * pi * zeta) : 1.0; };
     if (i < 0) return u(-1 - i, z);
     double v = derivative(p[i], 0, z);
     for (int n = 0; n < Nc; ++n) v -= C[i][n] * u(n, z);

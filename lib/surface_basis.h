@@ -15,7 +15,7 @@
 #include <complex>
 #include <vector>
 
-#include "msw/modes.h"
+#include "msw/pinning.h"
 
 namespace msw::detail {
 
