@@ -112,6 +112,7 @@ REFUSED = [
     ("modes, zero applied field", {"wave": "modes", **{k: v for k, v in THIN_YIG.items() if k != "field"},
                                    "applied": "0T"}),
     ("modes, pinning neither", {"wave": "modes", **THIN_YIG, "pinning": "stuck"}),
+    ("modes, k*d beyond the expansion", {"wave": "modes", **THIN_YIG, "thickness": "1e30m"}),
 ]
 
 
