@@ -10,13 +10,6 @@
 
 namespace msw::detail {
 
-#if defined(__EMSCRIPTEN__)
-// The page's build declares its own complex quotient in namespace std (web/libcxx.h);
-// clang binds Eigen's quotients in this file to it only after a use outside a template.
-// Goes with that declaration.
-std::complex<double> page_quotient(std::complex<double> a, std::complex<double> b) { return a / b; }
-#endif
-
 namespace {
 
 using cplx = std::complex<double>;
