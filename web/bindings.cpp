@@ -124,7 +124,7 @@ val modes_table(val given, val on_progress) {
         const auto before_row = [&] {
             if (!p(done++, n)) throw stopped{};
         };
-        const msw::mode_columns c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, nullptr, before_row);
+        const msw::mode_columns c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
         p(n, n);
         const double computed = emscripten_get_now() - t0;
         val out = val::object();
