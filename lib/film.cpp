@@ -291,7 +291,8 @@ film_curve film(const film_params& p, const film_progress& progress) {
     const curve c = p.over_frequency ? curve{} : trace_curve(br);
     auto row = [&](double W, double k, kappa_slope ks) {
         const double vg = ((2 * pi) * fM * d) / ks.dkappa_dW.real();
-        const double L = d / std::fabs(ks.kappa.imag());
+        // Lossless, k is real: the decay length is infinite, not 1/|Im kappa| of a rounding.
+        const double L = a > 0 ? d / std::fabs(ks.kappa.imag()) : INFINITY;
         const film_row r{in(kind::frequency, "GHz", W * fM), in(kind::wavenumber, "rad/um", k),
                          in(kind::length, "um", (2 * pi) / k), in(kind::velocity, "km/s", vg),
                          in(kind::length, "um", L), in(kind::time, "ns", L / std::fabs(vg))};

@@ -3,9 +3,9 @@
 // upward from Omin; what sets them apart is gathered in their rules.
 #include <cmath>
 
-#include "counting.h"
 #include "surface.h"
 #include "tracer.h"
+#include "tracer_evaluations.h"
 
 namespace msw::detail {
 namespace {
@@ -114,13 +114,7 @@ status trace_quessel(const run_params& p, columns out, const hooks& h, const Eva
     return trace_branches<surface_rules<quessel_solver>>(p, out, h, how);
 }
 
-template status trace_sivrak(const run_params&, columns, const hooks&, const cached_evaluation&);
-template status trace_sivrak(const run_params&, columns, const hooks&, const literal_evaluation&);
-template status trace_sivrak(const run_params&, columns, const hooks&, const counting_evaluation<cached_evaluation>&);
-template status trace_sivrak(const run_params&, columns, const hooks&, const counting_evaluation<literal_evaluation>&);
-template status trace_quessel(const run_params&, columns, const hooks&, const cached_evaluation&);
-template status trace_quessel(const run_params&, columns, const hooks&, const literal_evaluation&);
-template status trace_quessel(const run_params&, columns, const hooks&, const counting_evaluation<cached_evaluation>&);
-template status trace_quessel(const run_params&, columns, const hooks&, const counting_evaluation<literal_evaluation>&);
+MSW_TRACER_EVALUATIONS(trace_sivrak)
+MSW_TRACER_EVALUATIONS(trace_quessel)
 
 }  // namespace msw::detail

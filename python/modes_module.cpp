@@ -46,7 +46,7 @@ py::tuple modes(const std::map<std::string, std::string>& given) {
         {
             py::gil_scoped_release free;
             size_t row = 0;
-            all = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, nullptr, [&row] {
+            all = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, [&row] {
                 if (++row % rows_between_looks) return;
                 py::gil_scoped_acquire hold;
                 if (PyErr_CheckSignals() != 0) throw py::error_already_set();
