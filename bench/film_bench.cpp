@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "msw/film.h"
-#include "msw/modes.h"
+#include "msw_text/modes.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 // on 20 points, written as the program writes its table.
 #include <cstdio>
 
-#include "msw/command_line.h"
+#include "msw_text/command_line.h"
 #include "msw/trace.h"
 
 int main() {

@@ -1,6 +1,7 @@
 // The solvers' command line, read as the programs read it.
-#include "msw/command_line.h"
+#include "msw_text/command_line.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -92,8 +93,18 @@ command_line parse(solver s, int argc, const char* const* argv) {
 
 }  // namespace
 
+std::string table_header(const run_params& p) {
+    char line[256];
+    if (p.which() == solver::tarnel)
+        snprintf(line, sizeof line, "#N = %ld; mode = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, (long)p.mode,
+                 p.alpha, p.phi, p.Oh);
+    else
+        snprintf(line, sizeof line, "#N = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, p.alpha, p.phi, p.Oh);
+    return line;
+}
+
 std::string refusal_message(const error& e) {
-    if (e.parameter() == "[KDmin, KDmax]") return "xmin >= xmax.";
+    if (e.why() == reason::not_below) return "xmin >= xmax.";
     for (const option_of& o : options)
         if (e.parameter() == o.parameter) return std::string("wrong ") + o.option + " argument.";
     return e.what();

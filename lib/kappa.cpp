@@ -117,12 +117,12 @@ bool finite(double x) { return std::isfinite(x); }
 
 // The checks of the public functions; then NaN outside the band.
 kappa_slope checked(wave w, double W, double Oh, double alpha, double phi, int64_t mode, bool slope) {
-    if (!(W >= 0) || !finite(W)) throw error("W", "is not a frequency >= 0");
-    if (!(alpha >= 0 && alpha < 1)) throw error("alpha", "is not in [0, 1)");
-    if (!finite(phi)) throw error("phi", "is not a number of degrees");
-    if (w == wave::volume && mode < 1) throw error("mode", "is below 1");
-    if (w == wave::forward && mode < 0) throw error("mode", "is below 0");
-    if (w == wave::surface && mode != 1) throw error("mode", "is not 1: only the volume waves have mode numbers");
+    if (!(W >= 0) || !finite(W)) throw error(reason::out_of_range, "W", W, "is not a frequency >= 0");
+    if (!(alpha >= 0 && alpha < 1)) throw error(reason::out_of_range, "alpha", alpha, "is not in [0, 1)");
+    if (!finite(phi)) throw error(reason::not_finite, "phi", phi, "is not a number of degrees");
+    if (w == wave::volume && mode < 1) throw error(reason::below_least, "mode", (double)mode, "is below 1");
+    if (w == wave::forward && mode < 0) throw error(reason::below_least, "mode", (double)mode, "is below 0");
+    if (w == wave::surface && mode != 1) throw error(reason::not_taken, "mode", (double)mode, "is not 1: only the volume waves have mode numbers");
     const wave_band b = band_of(w, Oh, phi);  // checks Oh
     if (!(b.Wmin <= W && W <= b.Wmax)) return {{nan, nan}, {nan, nan}};
     return detail::wave_kappa(w, W, Oh, alpha, phi, mode, slope);
@@ -145,7 +145,7 @@ kappa_slope wave_kappa(wave w, double W, double h, double a, double phi, int64_t
 }  // namespace detail
 
 wave_band band_of(wave w, double Oh, double phi) {
-    if (!(Oh > 0) || !finite(Oh)) throw error("Oh", "is not positive: the film is not saturated along M");
+    if (!(Oh > 0) || !finite(Oh)) throw error(reason::not_positive, "Oh", Oh, "is not positive: the film is not saturated along M");
     const double h = Oh, top = std::sqrt(h * (h + 1)), c = cos(detail::radians(phi)), c2 = c * c;
     wave_band b{nan, nan};
     switch (w) {

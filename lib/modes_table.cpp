@@ -7,7 +7,7 @@
 #include "constants.h"
 #include "msw/error.h"
 #include "msw/modes.h"
-#include "msw/units.h"
+#include "msw_text/modes.h"
 #include "option_values.h"
 #include "surface_basis.h"
 #include "unit_table.h"

@@ -7,20 +7,38 @@
 #include <string>
 
 #include "msw/error.h"
-#include "msw/film.h"
-#include "msw/units.h"
+#include "msw_text/modes.h"
+#include "msw_text/units.h"
+#include "ten_digits.h"
 #include "unit_table.h"
 
 namespace msw::detail {
 
-[[noreturn]] inline void fail(const std::string& what) { throw film_error(what); }
-
-inline std::string g10(double v) {
-    char buf[64];
-    snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
+// A message on one line: a control character of the user's text (a newline,
+// a NUL; tabs stay, as blanks between a number and its unit) is written as its C escape.
+inline std::string one_line(const std::string& text) {
+    std::string s;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 0x20 && u != 0x7f) || c == '\t') {
+            s += c;
+        } else if (c == '\n') {
+            s += "\\n";
+        } else {
+            char buf[8];
+            snprintf(buf, sizeof buf, "\\x%02x", u);
+            s += buf;
+        }
+    }
+    return s;
 }
 
+// A refusal in the programs' words: what() is the message.
+[[noreturn]] inline void fail(const std::string& what, reason why = reason::unreadable) {
+    throw error(why, "", NAN, one_line(what));
+}
+
+// A unit by its spelling, for the modes' table; the film's use the constants of units::.
 inline double in(kind k, const char* unit, double base_value) {
     return in_unit(base_value, *find_unit(k, unit));
 }

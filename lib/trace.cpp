@@ -30,7 +30,7 @@ status trace(const run_params& p, columns out, const std::function<void()>& on_r
              const std::function<void()>& between_chunks) {
     check(p);
     for (auto c : {out.kd_re, out.w_re, out.kd_im, out.w_im})
-        if ((int64_t)c.size() != p.N) throw error("out", "does not hold N values in each column");
+        if ((int64_t)c.size() != p.N) throw error(reason::wrong_size, "out", (double)c.size(), "does not hold N values in each column");
     const std::function<void()> ignore = [] {};
     detail::hooks h{on_refused ? on_refused : ignore, between_chunks ? between_chunks : ignore};
     return detail::trace_solver(p, out, h, detail::program_evaluation{});
@@ -42,16 +42,6 @@ table trace(const run_params& p) {
     for (auto* v : {&t.kd_re, &t.w_re, &t.kd_im, &t.w_im}) v->resize(p.N);
     t.how = trace(p, {t.kd_re, t.w_re, t.kd_im, t.w_im}, [&t] { ++t.refused; });
     return t;
-}
-
-std::string table_header(const run_params& p) {
-    char line[256];
-    if (p.which() == solver::tarnel)
-        snprintf(line, sizeof line, "#N = %ld; mode = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, (long)p.mode,
-                 p.alpha, p.phi, p.Oh);
-    else
-        snprintf(line, sizeof line, "#N = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, p.alpha, p.phi, p.Oh);
-    return line;
 }
 
 band band_edges(const run_params& p) {
@@ -70,7 +60,7 @@ band band_edges(const run_params& p) {
 }
 
 band band_edges(solver s, const run_params& p) {
-    if (s != p.which()) throw error("solver", "is not the one the run was made for");
+    if (s != p.which()) throw error(reason::wrong_solver, "solver", NAN, "is not the one the run was made for");
     return band_edges(p);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "msw/error.h"
-#include "msw/modes.h"
+#include "msw_text/modes.h"
 
 namespace py = pybind11;
 
@@ -69,8 +69,6 @@ py::tuple modes(const std::map<std::string, std::string>& given) {
         py::array_t<double>* arrays[] = {&mode, &f, &k, &lambda, &vg, &L, &tau};
         for (int c = 0; c < 7; ++c) columns[names[c]] = *arrays[c];
         return py::make_tuple(r.header, columns, msw::decay_note(all));
-    } catch (const msw::film_error& e) {
-        throw py::value_error(e.what());
     } catch (const msw::error& e) {
         throw py::value_error(e.what());
     }

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "msw/command_line.h"
+#include "msw_text/command_line.h"
 #include "msw/error.h"
-#include "msw/film.h"
+#include "msw_text/film.h"
 #include "msw/kappa.h"
 #include "msw/trace.h"
 
@@ -225,7 +225,7 @@ py::tuple film(const std::string& wave, const std::map<std::string, std::string>
         py::gil_scoped_release free;
         try {
             t = msw::film(o, nums, [&stopped](int64_t, int64_t) { return !(stopped = signalled()); });
-        } catch (const msw::film_error& e) {
+        } catch (const msw::error& e) {
             if (!stopped) throw py::value_error(e.what());
         }
     }

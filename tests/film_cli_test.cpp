@@ -15,7 +15,7 @@
 #include "cli_case.h"
 #include "film_physics.h"
 #include "msw/error.h"
-#include "msw/film.h"
+#include "msw_text/film.h"
 #include "run.h"
 
 namespace {
@@ -643,7 +643,7 @@ TEST(FilmCommandLine, TheLibraryGivesTheProgramsMessages) {
     try {
         msw::film(o);
         ADD_FAILURE() << "volume at 0 degrees was accepted";
-    } catch (const msw::film_error& e) {
+    } catch (const msw::error& e) {
         EXPECT_EQ(r.err, fatal(e.what()));
     }
     o.phi = "", o.alpha = "1e-4", o.N = "5";

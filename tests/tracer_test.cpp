@@ -8,6 +8,7 @@
 #include <string>
 
 #include "differential.h"
+#include "msw_text/command_line.h"
 #include "traced.h"
 
 using msw::solver;
@@ -124,7 +125,7 @@ TEST(Tracer, RefusedValuesNameTheParameter) {
         {solver::tarnel, [](msw::run_params& p) { p.mode = 0; }, "mode"},
         {solver::tarnel, [](msw::run_params& p) { p.KDmin = -1; }, "KDmin"},
         {solver::tarnel, [](msw::run_params& p) { p.KDmax = -1; }, "KDmax"},
-        {solver::quessel, [](msw::run_params& p) { p.KDmin = 3; }, "[KDmin, KDmax]"},
+        {solver::quessel, [](msw::run_params& p) { p.KDmin = 3; }, "KDmin"},
     };
     for (const row& r : rows) {
         msw::run_params p(r.s);

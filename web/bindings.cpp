@@ -9,8 +9,8 @@
 
 #include "msw/error.h"
 #include "msw/film.h"
-#include "msw/modes.h"
-#include "msw/units.h"
+#include "msw_text/modes.h"
+#include "msw_text/units.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string text_of(const val& given, const char* name) {
 msw::film_options read(const val& given) {
     msw::film_options o;
     const std::string w = text_of(given, "wave");
-    if (w.empty()) throw msw::film_error(msw::film_no_wave());
+    if (w.empty()) throw msw::error(msw::reason::not_given, "", NAN, msw::film_no_wave());
     o.w = msw::film_wave(w);
     for (const msw::film_option& opt : msw::film_option_table) o.*(opt.value) = text_of(given, opt.name);
     return o;
@@ -46,7 +46,7 @@ val table(val given) {
         out.set("text", msw::format_table(t));
         out.set("rows", t.rows.size());
         out.set("values", val(emscripten::typed_memory_view(values.size(), values.data())).call<val>("slice"));
-    } catch (const msw::film_error& e) {
+    } catch (const msw::error& e) {
         out.set("message", std::string("msw-film: ") + e.what());
     } catch (const std::bad_alloc&) {
         out.set("message", std::string("msw-film: out of memory"));
@@ -69,8 +69,6 @@ val modes_table(val given) {
         out.set("note", note.empty() ? note : "msw-film: " + note);
         out.set("points", r.k.size());
         out.set("modes", r.modes);
-    } catch (const msw::film_error& e) {
-        out.set("message", std::string("msw-film: ") + e.what());
     } catch (const msw::error& e) {
         out.set("message", std::string("msw-film: ") + e.what());
     } catch (const std::bad_alloc&) {

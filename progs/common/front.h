@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "msw/command_line.h"
+#include "msw_text/command_line.h"
 #include "msw/trace.h"
 
 // The record of the surface-wave solvers.

@@ -8,8 +8,8 @@
 #include "option_words.h"
 #include "write_table.h"
 #include "msw/error.h"
-#include "msw/modes.h"
-#include "msw/units.h"
+#include "msw_text/modes.h"
+#include "msw_text/units.h"
 
 namespace {
 
@@ -65,8 +65,6 @@ int modes_main(int argc, char** argv) {
         const msw::modes_run r = msw::read_modes(o);
         c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k);
         text = msw::format_modes_table(r, c);
-    } catch (const msw::film_error& e) {
-        fatal(e.what());
     } catch (const msw::error& e) {
         fatal(e.what());
     } catch (const std::bad_alloc&) {

@@ -13,9 +13,10 @@
 #include "modes_cli.h"
 #include "option_words.h"
 #include "write_table.h"
-#include "msw/film.h"
-#include "msw/modes.h"
-#include "msw/units.h"
+#include "msw/error.h"
+#include "msw_text/film.h"
+#include "msw_text/modes.h"
+#include "msw_text/units.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ struct command {
 
 // Read by msw-film alone: the exchange stiffness weighs only the note on
 // exchange, and no value of the table depends on it.
-const msw::film_option note_options[] = {{"exchange", "--exchange", &msw::film_options::exchange}};
+const msw::film_option note_options[] = {{"exchange", "--exchange", &msw::film_options::exchange, "A"}};
 
 command init_data(int argc, char** argv) {
     command c;
@@ -79,7 +80,7 @@ command init_data(int argc, char** argv) {
         if (wave) fatal(msw::film_second_wave(word));
         try {
             c.o.w = msw::film_wave(word);
-        } catch (const msw::film_error& e) {
+        } catch (const msw::error& e) {
             fatal(e.what());
         }
         wave = true;
@@ -115,7 +116,7 @@ msw::film_table calc(const command& c) {
         msw::film_progress shown;
         if (isatty(STDERR_FILENO)) shown = progress();
         return msw::film(c.o, {}, shown);
-    } catch (const msw::film_error& e) {
+    } catch (const msw::error& e) {
         fatal(e.what());
     } catch (const std::bad_alloc&) {
         fatal("out of memory");
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     std::string note;
     try {
         note = msw::exchange_note(c.o, t);
-    } catch (const msw::film_error& e) {
+    } catch (const msw::error& e) {
         fatal(e.what());
     }
     save(c, t);
