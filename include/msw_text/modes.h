@@ -63,6 +63,25 @@ extern const char* const modes_columns;
 /// @throws msw::error whose what() is msw-film's message for the first value refused.
 modes_run read_modes(const modes_options& o);
 
+/// One row of a run's table in its columns' units: the numbers msw-film prints with %.10g.
+struct mode_row {
+    int mode;              ///< 0 for the lowest at each k
+    double f_GHz;          ///< frequency, GHz
+    double k_rad_um;       ///< wave number, rad/µm
+    double wavelength_um;  ///< 2π/k, µm; inf at k = 0
+    double vg_km_s;        ///< group velocity, km/s
+    double decay_um;       ///< decay length, µm; inf without damping, NaN where not found
+    double lifetime_ns;    ///< lifetime, ns; inf without damping
+};
+
+/// A row of a run's columns.
+/// @param run the run.
+/// @param c its columns.
+/// @param mode the mode, from 0.
+/// @param i the wave number's index in run.k.
+/// @return the row in the columns' units.
+mode_row modes_row(const modes_run& run, const mode_columns& c, int64_t mode, int64_t i);
+
 /// The rows of a run's columns as msw-film prints them: mode, f (GHz), k (rad/um), wavelength (um), vg (km/s),
 /// decay length (um), lifetime (ns), %.10g and tab-separated, mode by mode, one line each.
 /// @param run the run.

@@ -486,7 +486,8 @@ def modes(*, Ms, thickness, exchange, field=None, theta=None, applied=None, fiel
     and N are numbers or strings.
 
     Returns a dict of numpy arrays keyed as MODES_COLUMNS, one entry per mode
-    and wave number, sorted by mode then k, the numbers msw-film prints;
+    and wave number, sorted by mode then k: "mode" integers from 0, the
+    others the library's doubles, which msw-film prints with %.10g;
     decay lengths that cannot be had are NaN, as in the program (which says
     how many on standard error). The work runs with the GIL released and
     stops at Ctrl-C (KeyboardInterrupt) between chunks of wave numbers.
