@@ -6,7 +6,7 @@
 #include "msw/trace.h"
 
 int main() {
-    msw::run_params p(msw::solver::quessel);  // with quessel's defaults: phi = 0, kd from 0 to 3
+    msw::run_params p(msw::solver::surface);  // with quessel's defaults: phi = 0, kd from 0 to 3
     p.alpha = 0.01;
     p.N = 20;
     try {

@@ -41,7 +41,7 @@ const option_of options[] = {{"alpha", "-a"},  {"Oh", "-Oh"},      {"N", "-N"},
                              {"mode", "-mode"}, {"KDmin", "-xmin"}, {"KDmax", "-xmax"}};
 
 command_line parse(solver s, int argc, const char* const* argv) {
-    const bool volume = s == solver::tarnel;
+    const bool volume = s == solver::backward_volume;
     // One of each option with its value, and the program name.
     if (argc > (volume ? 17 : 15)) refuse("wrong number of arguments.");
     command_line c(s);
@@ -95,7 +95,7 @@ command_line parse(solver s, int argc, const char* const* argv) {
 
 std::string table_header(const run_params& p) {
     char line[256];
-    if (p.which() == solver::tarnel)
+    if (p.which() == solver::backward_volume)
         snprintf(line, sizeof line, "#N = %ld; mode = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, (long)p.mode,
                  p.alpha, p.phi, p.Oh);
     else

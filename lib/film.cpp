@@ -163,7 +163,7 @@ double root(const curve& c, const branch& b, double kd) {
 // forms elsewhere.
 wave_band search_band(wave w, double h, double a, double phi) {
     if (w == wave::surface || (w == wave::volume && phi == 90)) {
-        const solver s = w == wave::volume ? solver::tarnel : solver::quessel;
+        const solver s = w == wave::volume ? solver::backward_volume : solver::surface;
         run_params p = defaults(s);
         p.Oh = h, p.alpha = a, p.phi = phi;
         const band b = band_edges(s, p);
@@ -202,8 +202,8 @@ void check(const film_params& p) {
 
 double default_kmax(wave w, double d) {
     switch (w) {
-        case wave::volume: return defaults(solver::tarnel).KDmax / d;
-        case wave::surface: return defaults(solver::quessel).KDmax / d;
+        case wave::volume: return defaults(solver::backward_volume).KDmax / d;
+        case wave::surface: return defaults(solver::surface).KDmax / d;
         case wave::forward: return forward_KDmax / d;
     }
     return NAN;

@@ -21,7 +21,7 @@ const double nan = std::numeric_limits<double>::quiet_NaN();
 // top of the band, it is moved by pi/2 into [-pi/4, pi/4], and kappa would
 // jump there. The principal branch keeps kappa analytic across |z| = 1.
 double principal_Z2(const surface::surface_terms& t) {
-    double Z2 = quessel::Z2(t);
+    double Z2 = surface_wave::Z2(t);
     if (std::signbit((1 - t.z1 * t.z1) - t.z2 * t.z2)) Z2 += t.z2 < 0 ? -pi / 2 : pi / 2;
     return Z2;
 }
@@ -38,7 +38,7 @@ permeability_slope slopes(cplx mu, cplx nu, double W, double h, double a) {
 }
 
 // The slope costs as much again as kappa: only when asked for.
-kappa_slope surface_wave(double W, double h, double a, double phi, bool slope) {
+kappa_slope surface_kappa(double W, double h, double a, double phi, bool slope) {
     const double p = detail::radians(phi), c = cos(p), s = sin(p);
     surface::surface_terms t;
     if (surface::surface_terms_at(W, h, a, c, &t)) return {{nan, nan}, {nan, nan}};
@@ -134,7 +134,7 @@ namespace detail {
 
 kappa_slope wave_kappa(wave w, double W, double h, double a, double phi, int64_t mode, bool slope) {
     switch (w) {
-        case wave::surface: return surface_wave(W, h, a, phi, slope);
+        case wave::surface: return surface_kappa(W, h, a, phi, slope);
         case wave::volume:
             return phi == 90 ? volume_wave(W, h, a, mode, slope) : oblique_volume_wave(W, h, a, phi, mode, slope);
         case wave::forward: return forward_volume_wave(W, h, a, mode, slope);

@@ -12,15 +12,15 @@
 namespace msw {
 
 run_params::run_params(solver s)
-    : N(1000), mode(1), alpha(0), Oh(0.25), phi(s == solver::tarnel ? 90 : 0), KDmin(0),
-      KDmax(s == solver::tarnel ? 60 : 3), s_(s) {}
+    : N(1000), mode(1), alpha(0), Oh(0.25), phi(s == solver::backward_volume ? 90 : 0), KDmin(0),
+      KDmax(s == solver::backward_volume ? 60 : 3), s_(s) {}
 
 void check(const run_params& p) {
     // The programs' order: the options as their parser reads them, then the range.
     detail::admit_alpha(p.alpha);
     detail::admit_Oh(p.Oh);
     detail::admit_N(p.N);
-    if (p.which() == solver::tarnel) detail::admit_mode(p.mode);
+    if (p.which() == solver::backward_volume) detail::admit_mode(p.mode);
     detail::admit_KDmin(p.KDmin);
     detail::admit_KDmax(p.KDmax);
     detail::admit_range(p.KDmin, p.KDmax);
@@ -47,13 +47,13 @@ table trace(const run_params& p) {
 band band_edges(const run_params& p) {
     const double H = p.Oh;
     switch (p.which()) {
-        case solver::tarnel: {
+        case solver::backward_volume: {
             volume::spectrum b = volume::spectr(p.Oh, p.alpha, p.phi);
             return {b.omin, b.omax};
         }
-        case solver::sivrak:
+        case solver::surface_companion:
             return {surface::omax(p.Oh, p.phi), std::sqrt((H * H + H) + 0.5)};
-        case solver::quessel:
+        case solver::surface:
             return {std::sqrt(H * H + H), surface::omax(p.Oh, p.phi)};
     }
     return {0, 0};

@@ -19,9 +19,13 @@ namespace msw {
 
 /// The three solvers.
 enum class solver {
-    tarnel,  ///< backward volume waves of a mode number
-    sivrak,  ///< the surface-wave branch above h + 1/2 (the relation's companion root)
-    quessel  ///< the surface wave below h + 1/2
+    backward_volume,    ///< backward volume waves of a mode number
+    surface_companion,  ///< the surface-wave branch above h + 1/2 (the relation's companion root)
+    surface,            ///< the surface wave below h + 1/2
+    // The names of the programs that trace them, for callers written with those.
+    tarnel = backward_volume,   ///< as backward_volume
+    sivrak = surface_companion, ///< as surface_companion
+    quessel = surface           ///< as surface
 };
 
 /// The parameters of one solver's run. Made for a solver, with that
