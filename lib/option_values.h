@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "msw/error.h"
 #include "msw_text/modes.h"
@@ -38,9 +39,21 @@ inline std::string one_line(const std::string& text) {
     throw error(why, "", NAN, one_line(what));
 }
 
-// A unit by its spelling, for the modes' table; the film's use the constants of units::.
-inline double in(kind k, const char* unit, double base_value) {
-    return in_unit(base_value, *find_unit(k, unit));
+// A unit's spelling, checked when the program is compiled: a name that is
+// no unit's does not compile.
+struct unit_spelling {
+    const char* name;
+    consteval unit_spelling(const char* n) : name(n) {
+        bool found = false;
+        for (const unit* u : table) found = found || std::string_view(n) == u->name;
+        if (!found) throw "not a unit";  // not a constant expression: a compile error
+    }
+};
+
+// A value in its kind's base unit expressed in the unit of kind k spelled
+// so; the film's columns use the constants of units:: instead.
+inline double in(kind k, unit_spelling unit, double base_value) {
+    return in_unit(base_value, *find_unit(k, unit.name));
 }
 
 inline double dimensioned(const char* option, quantity q, const std::string& text) {
