@@ -1,5 +1,5 @@
-// A film's spin waves in physical units along the damped dispersion curve:
-// the numeric core, and the layer that reads the values as written.
+// A film's spin waves in physical units along the damped dispersion curve,
+// in numbers; msw-film's words for them are film_text.cpp's.
 #include "msw/film.h"
 
 #include <unistd.h>
