@@ -220,6 +220,11 @@ film_curve film(const film_params& p, const film_progress& progress) {
 
     // h = H/(4·pi·Ms) in the same unit, and the magnetisation frequency.
     const double h = p.H / p.M, fM = (p.g * muB_h) * p.M, d = p.d, a = p.alpha;
+    // Every frequency is W·f_M: beyond a double, no row has a number.
+    if (!finite(fM))
+        throw error(reason::overflow, "g", p.g,
+                    "with 4piMs = " + g10(p.M) + "G gives a magnetisation frequency g*(muB/h)*4piMs beyond the range "
+                    "of a double");
     if (w == wave::surface) {
         const double c = cos(detail::radians(phi));
         if (c * c <= h / (h + 1))

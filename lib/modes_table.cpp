@@ -117,7 +117,7 @@ modes_run read_modes(const modes_options& o) {
         if (!(state.H_int > 1e-9 * Ms))
             fail("the internal field along M is " +
                  g10(in(kind::field, "T", state.H_int / in(kind::field, "A/m", 1))) +
-                 "T of mu0*H: M is not held stably there; a stronger --applied holds it");
+                 "T of mu0*H: M is not held stably there; a stronger " + (internal ? "--field" : "--applied") + " holds it");
         r.basis = basis_size(r.film, r.state, r.modes, kmax);
         r.k.resize(N);
         const double step = (kmax - kmin) / (double)(N - 1);
@@ -157,8 +157,8 @@ modes_run read_modes(const modes_options& o) {
         param("basis", "", "up to " + g10(r.basis) + (waves < r.basis ? " functions (" + g10(waves) +
                                    " standing waves, 2 surface polynomials)" : " standing waves"));
         return r;
-    } catch (const error& e) {
-        fail(e.what());
+    } catch (const error&) {
+        throw;  // the library's parameter kept, for the front ends to name its option
     }
 }
 

@@ -60,7 +60,7 @@ inline double dimensioned(const char* option, quantity q, const std::string& tex
     try {
         return parse_value(q, text);
     } catch (const error& e) {
-        fail(std::string(option) + ": " + e.what());
+        fail(std::string(option) + ": " + e.detail());
     }
 }
 
@@ -76,8 +76,11 @@ inline double plain(const char* option, const std::string& text, const char* wha
     double v = 0;
     const char* first = text.data() + (text[0] == '+' ? 1 : 0);
     if (d.end == 0 || d.end != text.size()) fail(std::string(option) + ": " + text + " is not a number (" + what + ")");
-    if (std::from_chars(first, text.data() + text.size(), v).ec != std::errc() || std::isinf(v))
-        fail(std::string(option) + ": " + text + " is out of range");
+    const auto ec = std::from_chars(first, text.data() + text.size(), v).ec;
+    // Below the smallest double a value is 0 of its sign, as with a unit.
+    const double rounded = std::strtod(text.c_str(), nullptr);
+    if (ec == std::errc::result_out_of_range && std::fabs(rounded) < 1) return std::copysign(0.0, rounded);
+    if (ec != std::errc() || std::isinf(v)) fail(std::string(option) + ": " + text + " is out of range");
     return v;
 }
 

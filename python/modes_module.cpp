@@ -36,7 +36,7 @@ py::tuple modes(const std::map<std::string, std::string>& given) {
         o.*(f->value) = value;
     }
     try {
-        const msw::modes_run r = msw::read_modes(o);
+        const msw::modes_run r = msw::read_run(o);
         const size_t n = r.k.size(), m = r.modes;
         // Every array obtained before the work.
         py::array_t<int64_t> mode(n * m);
@@ -47,7 +47,7 @@ py::tuple modes(const std::map<std::string, std::string>& given) {
         {
             py::gil_scoped_release free;
             size_t row = 0;
-            all = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, nullptr, [&row] {
+            all = msw::compute_run(r, o, [&row] {
                 if (++row % rows_between_looks) return;
                 py::gil_scoped_acquire hold;
                 if (PyErr_CheckSignals() != 0) throw py::error_already_set();

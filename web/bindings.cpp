@@ -62,8 +62,9 @@ val modes_table(val given) {
     try {
         msw::modes_options o;
         for (const msw::modes_option& opt : msw::modes_option_table) o.*(opt.value) = text_of(given, opt.name);
-        const msw::modes_run r = msw::read_modes(o);
-        const msw::mode_columns c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k);
+        const msw::modes_table t = msw::run_modes(o);
+        const msw::modes_run& r = t.run;
+        const msw::mode_columns& c = t.columns;
         out.set("text", msw::format_modes_table(r, c));
         const std::string note = msw::decay_note(c);
         out.set("note", note.empty() ? note : "msw-film: " + note);

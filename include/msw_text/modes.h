@@ -1,6 +1,7 @@
 /// @file
 /// The words of `msw-film modes`: its options as the user writes them, its table's text and its notes.
 #pragma once
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,6 +54,36 @@ struct modes_run {
     int basis;              ///< the largest expansion, at the largest k (each k takes its own)
     std::string header;     ///< the "# " line, without its newline
 };
+
+/// A run's table in numbers: the run read and its columns.
+struct modes_table {
+    modes_run run;         ///< the run as read
+    mode_columns columns;  ///< its modes
+};
+
+/// Reads the options as read_modes does, every refusal in msw-film's words
+/// naming the option the user gave, also those of the library's checks.
+/// @param o the options as given.
+/// @return the run.
+/// @throws msw::error whose what() is msw-film's one-line message (without "msw-film: ").
+modes_run read_run(const modes_options& o);
+
+/// The modes of a run read by read_run, a refusal naming the option.
+/// @param run the run.
+/// @param o the options it was read from.
+/// @param before_row as for spin_wave_modes.
+/// @return the columns.
+/// @throws msw::error whose what() is msw-film's one-line message.
+/// @throws std::bad_alloc when the rows cannot be had.
+mode_columns compute_run(const modes_run& run, const modes_options& o, const std::function<void()>& before_row = {});
+
+/// Reads the options and computes the modes: read_run and compute_run.
+/// @param o the options as given.
+/// @param before_row as for spin_wave_modes: called before each wave number; what it throws ends the call.
+/// @return the run and its columns.
+/// @throws msw::error whose what() is msw-film's one-line message (without "msw-film: ").
+/// @throws std::bad_alloc when the rows cannot be had.
+modes_table run_modes(const modes_options& o, const std::function<void()>& before_row = {});
 
 /// The column names of the table, tab-separated.
 extern const char* const modes_columns;

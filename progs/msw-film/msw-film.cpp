@@ -77,6 +77,7 @@ command init_data(int argc, char** argv) {
         if (take_output(argc, argv, i, c.file) || notes.take(argc, argv, i, c.o) || options.take(argc, argv, i, c.o))
             continue;
         if (word.size() > 1 && word[0] == '-') fatal(word + ": unknown option; see msw-film --help");
+        if (word == "modes") fatal("modes: the first word, before the options: msw-film modes --Ms ...; see msw-film modes --help");
         if (wave) fatal(msw::film_second_wave(word));
         try {
             c.o.w = msw::film_wave(word);

@@ -306,7 +306,22 @@ def _angle(wave, phi):
         if phi is not None:
             raise ValueError("phi: the forward volume wave is isotropic in the film plane; it takes no phi")
         return 0.0
-    return (90.0 if wave == "volume" else 0.0) if phi is None else _number("phi", phi)
+    if phi is None:
+        return 90.0 if wave == "volume" else 0.0
+    phi = _number("phi", phi)
+    if not math.isfinite(phi):
+        raise ValueError(f"phi: {phi!r} is not a finite number of degrees")
+    return phi
+
+
+def _option_text(name, value):
+    """A value's text as the library takes it: UTF-8, which a lone surrogate is not."""
+    try:
+        value.encode("utf-8")
+    except UnicodeEncodeError:
+        raise ValueError(f"{'-' if name == 'N' else '--'}{name}: {value!r} holds a lone surrogate, "
+                         "which is no character") from None
+    return value
 
 
 def kappa(wave, W, *, Oh, a=0.0, phi=None, mode=None):
@@ -404,7 +419,7 @@ def film(wave, *, field=None, Ms, thickness, applied=None, g=2.0, alpha=0.0, phi
         if isinstance(v, str):
             if not v:
                 raise ValueError(f"{'-' if name == 'N' else '--'}{name}: empty value")
-            text[name] = v
+            text[name] = _option_text(name, v)
         elif name in _DIMENSIONED:
             # A number without its unit: msw-film's message says so.
             if isinstance(v, bool) or not isinstance(v, numbers.Real):
@@ -459,7 +474,7 @@ def _text(name, value, integer=False):
     if isinstance(value, str):
         if not value:
             raise ValueError(f"{'-' if name == 'N' else '--'}{name}: empty value")
-        return value
+        return _option_text(name, value)
     if integer:
         return str(_integer(name, value))
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
@@ -496,7 +511,7 @@ def modes(*, Ms, thickness, exchange, field=None, theta=None, applied=None, fiel
     given = {"Ms": Ms, "thickness": thickness, "exchange": exchange, "field": field, "theta": theta,
              "applied": applied, "field_angle": field_angle, "g": g, "gamma": gamma, "Ku": Ku, "alpha": alpha,
              "phi": phi, "modes": modes, "pinning": pinning, "kmin": kmin, "kmax": kmax, "N": N}
-    text = {name: str(v) if name == "pinning" else _text(name, v, integer=name in ("modes", "N"))
+    text = {name: _option_text(name, str(v)) if name == "pinning" else _text(name, v, integer=name in ("modes", "N"))
             for name, v in given.items() if v is not None}
     header, columns, note = _msw.modes(text)
     if note:
