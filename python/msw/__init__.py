@@ -384,7 +384,28 @@ def band(wave, *, Oh, phi=None):
     return _msw.band(wave, _number("Oh", Oh), _angle(wave, phi))
 
 
+# A dimensioned value given as a number is in SI units, fields and the
+# magnetisation alike in A/m: its text is the number exactly (repr of a float
+# round-trips) with its SI unit, so that 800e3 and "800000.0 A/m" (and
+# "800 kA/m") are the same double. gamma has no unit in Hz/T of its own:
+# its number moves into GHz/T by its decimal exponent, exactly.
+_SI_UNITS = {"field": "A/m", "applied": "A/m", "Ms": "A/m", "thickness": "m", "kmin": "rad/m", "kmax": "rad/m",
+             "fmin": "Hz", "fmax": "Hz", "exchange": "J/m", "Ku": "J/m^3", "gamma": "GHz/T"}
 _DIMENSIONED = ("field", "applied", "Ms", "thickness", "kmin", "kmax", "fmin", "fmax")
+
+
+def _si_text(name, value):
+    """A dimensioned number's text with its SI unit, the same decimal."""
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a number in SI units or a string with its unit, "
+                        f"not {type(value).__name__}")
+    number = str(int(value)) if isinstance(value, numbers.Integral) else repr(float(value))
+    if not math.isfinite(float(value)):
+        raise ValueError(f"--{name}: {number} is not a finite number")
+    if name == "gamma":  # Hz/T as GHz/T: the decimal exponent less 9
+        mantissa, _, exponent = number.partition("e")
+        number = f"{mantissa}e{int(exponent or 0) - 9}"
+    return number + _SI_UNITS[name]
 
 
 def film(wave, *, field=None, Ms, thickness, applied=None, g=2.0, alpha=0.0, phi=None, mode=None,
@@ -392,8 +413,11 @@ def film(wave, *, field=None, Ms, thickness, applied=None, g=2.0, alpha=0.0, phi
     """msw-film's table: the spin waves of a film in physical units, along
     the dispersion curve of wave "volume", "surface" or "forward".
 
-    Dimensioned values are strings with their unit, read by the library's one
-    unit parser ("437.5 Oe" and "437.5Oe" alike): field (the internal field,
+    Dimensioned values are numbers in SI units (fields and Ms in A/m,
+    thickness in m, wave numbers in rad/m, frequencies in Hz), or strings
+    with their unit, read by the library's one unit parser ("437.5 Oe" and
+    "437.5Oe" alike; a number is its repr with the SI unit, so 139.26e3 and
+    "139.26 kA/m" give the same bits): field (the internal field,
     e.g. Oe, mT), or for the forward wave applied (the applied normal field,
     less 4πMs), Ms (the magnetisation, e.g. "1750 G", "139.26 kA/m"),
     thickness (e.g. "10 um" or "10 µm"), and the grid: kmin and kmax in wave
@@ -421,10 +445,7 @@ def film(wave, *, field=None, Ms, thickness, applied=None, g=2.0, alpha=0.0, phi
                 raise ValueError(f"{'-' if name == 'N' else '--'}{name}: empty value")
             text[name] = _option_text(name, v)
         elif name in _DIMENSIONED:
-            # A number without its unit: msw-film's message says so.
-            if isinstance(v, bool) or not isinstance(v, numbers.Real):
-                raise TypeError(f"{name} must be a string with its unit, not {type(v).__name__}")
-            text[name] = repr(v)
+            text[name] = _si_text(name, v)
         elif name in ("mode", "N"):
             if isinstance(v, bool):
                 raise TypeError(f"{name} must be an integer, not bool")
@@ -475,6 +496,8 @@ def _text(name, value, integer=False):
         if not value:
             raise ValueError(f"{'-' if name == 'N' else '--'}{name}: empty value")
         return _option_text(name, value)
+    if name in _SI_UNITS:
+        return _si_text(name, value)
     if integer:
         return str(_integer(name, value))
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
@@ -493,7 +516,9 @@ def modes(*, Ms, thickness, exchange, field=None, theta=None, applied=None, fiel
     """msw-film modes' table: the lowest spin-wave modes of a film with
     exchange, at any direction of the magnetisation.
 
-    Dimensioned values are strings with their units, as msw-film modes takes
+    Dimensioned values are numbers in SI units (Ms and the fields in A/m,
+    thickness in m, exchange in J/m, gamma in Hz/T, Ku in J/m^3, kmin and
+    kmax in rad/m) or strings with their units, as msw-film modes takes
     them: Ms, thickness, exchange (e.g. "3.7 pJ/m"), field (the internal
     field along M, with theta 90 or 0) or applied (with field_angle, degrees
     from the normal), gamma (e.g. "28 GHz/T") or g, Ku (e.g. "1e5 J/m^3"),
