@@ -81,11 +81,15 @@ void refuse_beyond_digits(const modes_options& o) {
 }  // namespace
 
 modes_run read_run(const modes_options& o) {
+    // The options' own refusals first, in read_modes' order; the library's
+    // checks of the film after them, where digits lost are the cause to say.
     try {
+        modes_run r = read_modes(o);
         refuse_beyond_digits(o);
-        return read_modes(o);
+        return r;
     } catch (const error& e) {
         if (e.parameter().empty()) throw;  // already in msw-film's words
+        refuse_beyond_digits(o);
         refuse(e, o);
     }
 }

@@ -12,9 +12,10 @@ parse_command_line
           a solver's command-line words, read as the program reads them
 
 Frequencies W and the internal field Oh are normalised to the magnetisation
-frequency, the wave number enters as kd (wave number times film thickness), a
-is the damping and phi the in-plane angle in degrees from the normal to the
-magnetisation. Values a program refuses raise ValueError whose text is the
+frequency, the wave number enters as kd (wave number times film thickness),
+alpha is the damping (in every call; a, its old name in trace, sweep and
+kappa, is taken too) and phi the in-plane angle in degrees from the normal
+to the magnetisation. Values a program refuses raise ValueError whose text is the
 first line of the program's message without "fatal error: ", e.g.
 "wrong -a argument.".
 
@@ -71,9 +72,20 @@ def _solver(solver):
     return solver
 
 
-def _run(solver, *, a=0.0, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N=1000):
+def _damping(alpha, a):
+    """The Gilbert damping by its name alpha, or by its old name a (kept for
+    the callers that use it), with the name given for messages."""
+    if alpha is not None and a is not None:
+        raise TypeError("give the damping as alpha or as its old name a, not both")
+    if a is not None:
+        return "a", a
+    return "alpha", 0.0 if alpha is None else alpha
+
+
+def _run(solver, *, alpha=None, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N=1000, a=None):
     """The arguments of _msw.trace for one run, checked as the program checks them."""
     _solver(solver)
+    damping, alpha = _damping(alpha, a)
     if solver != "tarnel" and mode is not None:
         raise ValueError("wrong option -mode.")
     d = _msw.defaults(solver)
@@ -81,7 +93,7 @@ def _run(solver, *, a=0.0, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N=
         solver,
         _integer("N", N),
         1 if mode is None else _integer("mode", mode),
-        _real("a", a),
+        _real(damping, alpha),
         _real("Oh", Oh),
         d["phi"] if phi is None else _real("phi", phi),
         _real("xmin", xmin),
@@ -99,29 +111,34 @@ class Trace:
     holding exactly the doubles the program writes; status (0: both branches
     traced; 2: an empty band, all zeros, or no damping, the imaginary-part
     columns zero); refused, the number of "?" lines the program prints; and
-    the run's parameters (solver, a, Oh, phi, mode, xmin, xmax, N; mode is
-    None for the surface solvers).
+    the run's parameters (solver, alpha, Oh, phi, mode, xmin, xmax, N; mode
+    is None for the surface solvers; a is alpha by its old name).
 
     Two traces are equal when their parameters, status, refusal count and
     every bit of their arrays agree.
     """
 
-    __slots__ = ("solver", "a", "Oh", "phi", "mode", "xmin", "xmax", "N",
+    __slots__ = ("solver", "alpha", "Oh", "phi", "mode", "xmin", "xmax", "N",
                  "kd_re", "w_re", "kd_im", "w_im", "status", "refused")
 
     def __init__(self, run, result):
-        self.solver, self.N, mode, self.a, self.Oh, self.phi, self.xmin, self.xmax = run
+        self.solver, self.N, mode, self.alpha, self.Oh, self.phi, self.xmin, self.xmax = run
         self.mode = mode if self.solver == "tarnel" else None
         self.kd_re, self.w_re, self.kd_im, self.w_im, self.status, self.refused = result
 
+    @property
+    def a(self):
+        """alpha by its old name."""
+        return self.alpha
+
     def table(self):
         """The table as the program writes it: its header line and N rows."""
-        return _msw.table_text(self.solver, self.N, self.mode or 1, self.a, self.Oh, self.phi,
+        return _msw.table_text(self.solver, self.N, self.mode or 1, self.alpha, self.Oh, self.phi,
                                self.kd_re, self.w_re, self.kd_im, self.w_im)
 
     def _key(self):
         return (self.solver, self.N, self.mode, self.status, self.refused,
-                *(float(v).hex() for v in (self.a, self.Oh, self.phi, self.xmin, self.xmax)),
+                *(float(v).hex() for v in (self.alpha, self.Oh, self.phi, self.xmin, self.xmax)),
                 *(v.tobytes() for v in (self.kd_re, self.w_re, self.kd_im, self.w_im)))
 
     def __eq__(self, other):
@@ -132,19 +149,20 @@ class Trace:
     __hash__ = None
 
     def __reduce__(self):
-        run = (self.solver, self.N, self.mode or 1, self.a, self.Oh, self.phi, self.xmin, self.xmax)
+        run = (self.solver, self.N, self.mode or 1, self.alpha, self.Oh, self.phi, self.xmin, self.xmax)
         return (Trace, (run, (self.kd_re, self.w_re, self.kd_im, self.w_im, self.status, self.refused)))
 
     def __repr__(self):
         mode = f", mode={self.mode}" if self.mode is not None else ""
-        return (f"<Trace {self.solver} a={self.a:g}, Oh={self.Oh:g}, phi={self.phi:g}{mode}, "
+        return (f"<Trace {self.solver} alpha={self.alpha:g}, Oh={self.Oh:g}, phi={self.phi:g}{mode}, "
                 f"xmin={self.xmin:g}, xmax={self.xmax:g}, N={self.N}: status {self.status}, "
                 f"{self.refused} refused>")
 
 
-def trace(solver, *, a=0.0, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N=1000):
+def trace(solver, *, alpha=None, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N=1000, a=None):
     """Traces both branches of solver ("tarnel", "sivrak" or "quessel") as the
-    program does with the options -a, -Oh, -phi, -mode, -xmin, -xmax and -N.
+    program does with the options -a (alpha, default 0; a, its old name, is
+    taken too), -Oh, -phi, -mode, -xmin, -xmax and -N.
 
     phi and xmax default to the solver's own defaults (90 and 60 for tarnel, 0
     and 3 for sivrak and quessel); mode, tarnel's mode number, defaults to 1
@@ -161,7 +179,7 @@ def trace(solver, *, a=0.0, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N
     a memory limit it fails at once or finishes. Ctrl-C ends a long trace
     with KeyboardInterrupt within a fraction of a second.
     """
-    run = _run(solver, a=a, Oh=Oh, phi=phi, mode=mode, xmin=xmin, xmax=xmax, N=N)
+    run = _run(solver, alpha=alpha, Oh=Oh, phi=phi, mode=mode, xmin=xmin, xmax=xmax, N=N, a=a)
     return Trace(run, _msw.trace(*run))
 
 
@@ -171,7 +189,7 @@ def _trace_batch(runs):
     return [_msw.trace(*run) for run in runs]
 
 
-_KEYWORDS = ("a", "Oh", "phi", "mode", "xmin", "xmax", "N")
+_KEYWORDS = ("alpha", "a", "Oh", "phi", "mode", "xmin", "xmax", "N")
 
 
 def _checked_runs(solver, runs):
@@ -324,10 +342,11 @@ def _option_text(name, value):
     return value
 
 
-def kappa(wave, W, *, Oh, a=0.0, phi=None, mode=None):
+def kappa(wave, W, *, Oh, alpha=None, phi=None, mode=None, a=None):
     """The complex wave number kappa = Re kappa + i*Im kappa (the wave number
     times the film thickness) that the damped relation gives at each real
-    normalised frequency of W, for the internal field Oh > 0 and damping a:
+    normalised frequency of W, for the internal field Oh > 0 and damping
+    alpha (default 0; a, its old name, is taken too):
 
     "volume"   volume waves of a film magnetised in its plane, mode number
                `mode` (from 1, default 1), at the in-plane angle phi in
@@ -356,18 +375,19 @@ def kappa(wave, W, *, Oh, a=0.0, phi=None, mode=None):
     mode = first if mode is None else _integer("mode", mode)
     if mode < first:
         raise ValueError(f"mode: {mode} is below {first}")
-    Oh, a = _number("Oh", Oh), _number("a", a)
+    damping, alpha = _damping(alpha, a)
+    Oh, alpha = _number("Oh", Oh), _number(damping, alpha)
     if Oh < 0:
         raise ValueError(f"Oh: {Oh!r} is negative")
-    if not 0 <= a < 1:
-        raise ValueError(f"a: {a!r} is not in [0, 1)")
+    if not 0 <= alpha < 1:
+        raise ValueError(f"{damping}: {alpha!r} is not in [0, 1)")
     phi = _angle(wave, phi)
     if isinstance(W, (str, bytes)):
         raise TypeError("W must be real numbers, not str")
     w = np.asarray(W)
     if w.dtype.kind not in "iuf":
         raise TypeError(f"W must be real numbers, not {w.dtype}")
-    k = _msw.kappa(wave, w.astype(np.float64), Oh, a, phi, 1 if wave == "surface" else mode)
+    k = _msw.kappa(wave, w.astype(np.float64), Oh, alpha, phi, 1 if wave == "surface" else mode)
     return k[()] if k.ndim == 0 else k
 
 
