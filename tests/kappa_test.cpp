@@ -292,7 +292,7 @@ TEST(Kappa, ForwardVolumeWaveIsTheClosedForm) {
     }
 }
 
-TEST(Kappa, NewWavesWorkedValues) {
+TEST(Kappa, ObliqueAndForwardVolumeWavesAtWorkedValues) {
     // h = 0.25, as quoted to nine digits: lossless and at a = 0.01.
     struct worked {
         wave w;
