@@ -22,9 +22,10 @@ namespace units = detail::units;
 using detail::dimensioned, detail::fail, detail::g10, detail::in_unit, detail::plain, detail::wave_name,
     detail::whole;
 
-// Each option with the parameter of film_params it sets, as msw::error names it.
+// Each option with the parameter of film_params it sets, as msw::error names
+// it; --applied sets none alone (H is the applied field less 4·pi·Ms).
 const film_option options[] = {
-    {"field", "--field", &film_options::field, "H"},   {"applied", "--applied", &film_options::applied, "H"},
+    {"field", "--field", &film_options::field, "H"},   {"applied", "--applied", &film_options::applied, nullptr},
     {"Ms", "--Ms", &film_options::Ms, "M"},             {"thickness", "--thickness", &film_options::thickness, "d"},
     {"g", "--g", &film_options::g, "g"},                {"alpha", "--alpha", &film_options::alpha, "alpha"},
     {"phi", "--phi", &film_options::phi, "phi"},        {"mode", "--mode", &film_options::mode, "mode"},
@@ -77,7 +78,7 @@ std::string written(const std::string& text, T v) {
                                : at == "N"     ? written(o.N, p.N)
                                                : "";
     for (const film_option& opt : options)
-        if (at == opt.parameter && (opt.value != &film_options::applied))
+        if (opt.parameter && at == opt.parameter)
             fail(std::string(opt.flag) + ": " + (number.empty() ? o.*(opt.value) : number) + " " + e.detail(), e.why());
     fail(e.what(), e.why());
 }

@@ -56,7 +56,8 @@ struct film_option {
     const char* name;                  ///< without dashes, as a query or a keyword names it: field, ..., N
     const char* flag;                  ///< as msw-film's command line spells it: --field, ..., -N
     std::string film_options::*value;  ///< the member that holds its text
-    const char* parameter;             ///< the member of film_params it sets, as msw::error names it
+    const char* parameter;             ///< the member of film_params it sets, as msw::error names it; nullptr
+                                       ///< for one that sets none alone (applied: H is it less 4πMs)
 };
 
 /// msw-film's options, each once: field, applied, Ms, thickness, g, alpha,
