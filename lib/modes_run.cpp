@@ -1,4 +1,4 @@
-// A run of msw-film modes from its options to its columns, refusals in its words.
+// A run of msw-film modes from its options to its columns and rows, refusals in its words.
 #include <cmath>
 #include <string>
 
@@ -101,6 +101,21 @@ mode_columns compute_run(const modes_run& r, const modes_options& o, const std::
         if (e.parameter().empty()) fail(e.what(), e.why());
         refuse(e, o);
     }
+}
+
+mode_row modes_row(const modes_run& run, const mode_columns& c, int64_t mode, int64_t i) {
+    using detail::in_unit;
+    namespace units = detail::units;
+    // The columns are SI; the units' factors are from the base units cm, cm/s, s.
+    const size_t q = (size_t)(mode * c.points + i);
+    const double k = run.k[i];
+    return {(int)mode,
+            in_unit(c.f[q], units::GHz),
+            in_unit(k / 100, units::per_um),
+            in_unit(2 * detail::pi / k * 100, units::um),
+            in_unit(c.vg[q] * 100, units::km_s),
+            in_unit(c.decay[q] * 100, units::um),
+            in_unit(c.lifetime[q], units::ns)};
 }
 
 modes_table run_modes(const modes_options& o, const std::function<void()>& before_row) {
