@@ -52,6 +52,7 @@ v=(volume --field 437.5Oe --Ms 1750G --thickness 10um)
 quoted ''
 quoted 's/: wave:/: WORD:/' wave
 quoted 's/: volume:/: WORD:/' surface volume
+quoted 's/: garnet:/: NAME:/' surface --material garnet
 quoted 's/--bogus/OPT/' surface --bogus 1
 quoted 's/--field/OPT/' surface --field
 quoted 's/--field/OPT/' "${s[@]}" --field 1Oe

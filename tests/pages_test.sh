@@ -489,6 +489,50 @@ awk -v m="$most" 'BEGIN { exit !(m < 0.79 && m > 0.78) }' || fail "the largest -
 [ "$(awk 'NR > 2' "$tmp/volume.txt" | wc -l)" -eq 200 ] || fail "README: volume.txt does not have 200 rows"
 [ "$(awk 'NR == 3 { print $2 } END { print $2 }' "$tmp/volume.txt" | tr '\n' ' ')" = "0 1 " ] ||
   fail "README: volume.txt does not run from k = 0 to 1 rad/um"
+value "$(awk 'NR == 3 { print $4 }' "$tmp/surface.txt")" 137.4 0 "README: the surface wave's vg at 2.74 GHz"
+value "$(awk 'END { print $4 }' "$tmp/surface.txt")" 0.509 0 "README: the surface wave's vg at 3.67 GHz"
+[ "$(awk 'NR == 3 { print $1 } END { print $1 }' "$tmp/surface.txt" | tr '\n' ' ')" = "2.74 3.67 " ] ||
+  fail "README: surface.txt does not run from 2.74 to 3.67 GHz"
+# The YIG tutorial's table of five frequencies, cell by cell as it rounds
+# them (wavelength in mm or um, decay length in mm), its lifetime against the
+# closed form 2/(alpha*omega_M*(2h + 1)), and the wave number that damping
+# caps at alpha = 0.01.
+"$bin/msw-film" surface --field 437.5Oe --Ms 1750G --thickness 10um --alpha 1e-4 --fmin 2.8GHz --fmax 3.6GHz -N 5 \
+  -o "$tmp/five.txt" || fail "the tutorial's msw-film surface -N 5"
+while read -r row lambda vg decay tau; do
+  value "$(awk -v r=$((row + 2)) 'NR == r { v = $3; print (v >= 1000 ? v / 1000 : v) }' "$tmp/five.txt")" "$lambda" 0 "tutorial: wavelength of row $row"
+  value "$(awk -v r=$((row + 2)) 'NR == r { print $4 }' "$tmp/five.txt")" "$vg" 0 "tutorial: vg of row $row"
+  value "$(awk -v r=$((row + 2)) 'NR == r { print $5 / 1000 }' "$tmp/five.txt")" "$decay" 0 "tutorial: decay length of row $row"
+  value "$(awk -v r=$((row + 2)) 'NR == r { print $6 }' "$tmp/five.txt")" "$tau" 0 "tutorial: lifetime of row $row"
+done <<'ROWS'
+1 2.148 127.0 55.00 433.2
+2 436.5 94.21 40.81 433.2
+3 205.9 63.98 27.71 433.2
+4 111.2 35.82 15.52 433.2
+5 52.12 9.397 4.071 433.2
+ROWS
+fM=$(awk 'BEGIN { printf "%.12g", 2 * 1.39962449361e6 * 1750 }')
+value "$(awk -v fM="$fM" 'BEGIN { printf "%.6f", 2 / (1e-4 * 2 * atan2(0, -1) * fM * 1.5) * 1e9 }')" 433.19 0 \
+  "tutorial: the surface wave's lifetime 2/(alpha*omega_M*(2h + 1))"
+"$bin/msw-film" surface --field 437.5Oe --Ms 1750G --thickness 10um --alpha 0.01 -o "$tmp/capped.txt" ||
+  fail "the tutorial's msw-film surface at alpha = 0.01"
+value "$(awk 'END { print $2 }' "$tmp/capped.txt")" 0.155 0.0015 "tutorial: the largest k at alpha = 0.01 (one grid step)"
+# Its picture: the ends of both curves, and the long-wave limits in closed
+# form, omega_M*d/(4*sqrt(h(h + 1))) and h times it for the volume wave.
+limit=$(awk -v fM="$fM" 'BEGIN { printf "%.6f", 2 * atan2(0, -1) * fM * 1e-5 / (4 * sqrt(0.25 * 1.25)) / 1e3 }')
+value "$limit" 137.65 0 "tutorial: the surface wave's long-wave limit"
+value "$(awk -v l="$limit" 'BEGIN { print -0.25 * l }')" -34.41 0 "tutorial: the volume wave's limit"
+value "$(awk 'NR == 3 { print $4 }' "$tmp/volume.txt")" -34.41 0 "tutorial: the volume wave's vg at k = 0"
+value "$(awk 'END { print $4 }' "$tmp/volume.txt")" -1.396 0 "tutorial: the volume wave's vg at 1 rad/um"
+value "$(awk 'NR == 3 { print $1 }' "$tmp/volume.txt")" 2.7384 0 "tutorial: the volume wave's top of the band"
+value "$(awk 'END { print $1 }' "$tmp/volume.txt")" 1.374 0 "tutorial: the volume wave at 1 rad/um"
+value "$(awk 'NR == 3 { print $5 / 1000 }' "$tmp/volume.txt")" 14.91 0 "tutorial: the volume wave's decay length at k = 0"
+value "$(awk 'END { print $5 / 1000 }' "$tmp/volume.txt")" 1.607 0 "tutorial: the volume wave's decay length at 1 rad/um"
+value "$(awk 'NR == 3 { print $5 / 1000 }' "$tmp/surface.txt")" 59.51 0 "tutorial: the surface wave's decay length at 2.74 GHz"
+value "$(awk 'END { print $5 / 1000 }' "$tmp/surface.txt")" 0.219 0 "tutorial: the surface wave's decay length at 3.67 GHz"
+# The material the README names is the film typed out.
+"$bin/msw-film" surface --material yig --field 437.5Oe --thickness 10um --fmin 2.74GHz --fmax 3.67GHz -N 94 |
+  cmp -s - "$tmp/surface.txt" || fail "README: msw-film --material yig is not 4piMs = 1750 G, alpha = 1e-4"
 
 # --- The same numbers as the documents quote them ---------------------------
 # A page as plain text (ASCII, one line), and the README with its lines joined,
@@ -532,29 +576,37 @@ man/man1/quessel.1 | alpha = 0.001 it is 2.70, and the narrowing ends the table 
 man/man1/quessel.1 | holds kd = 0.663 at Omega = 0.750191
 man/man1/dobrane.1 | 1.399624 MHz/Oe, so the frequencies come out 0.027% high
 man/man1/dobrane.1 | kd = 1 becomes k = 1000 rad/cm and Omega = 1 becomes f = 4.9 GHz
-README.md          | The imaginary-part rows `1.5 0.750191` are points without a root: up to h + ½ = 0.75 the decay rate −Im kd of the damped relation stays below 0.79
-README.md          | one coarse step (0.000191) above the top of the band
-README.md          | the surface wave at 94 frequencies from 2.74 to 3.67 GHz and the volume wave over wave number, on the default 200 points from k = 0, here up to 1 rad/µm
-README.md          | named in the legend by its angle (φ = 30°), with the parameters the runs share (N = 200, α = 0.001, Ω_H = 0.25) as the title
-README.md          | f_M = 2 · 1.4 MHz/Oe · 1750 G = 4.9 GHz
-README.md          | climbs from Ω = 0.559 (√(h² + h)) at kd = 0 to 0.7499, just under h + ½, at kd = 2.698
-README.md          | reaches at most 2.70 (at Ω ≈ 0.75)
-README.md          | from 0.030 at Ω = 0.7377 to 0.660 at Ω = 0.7498
-README.md          | (0.663 at Ω = 0.750191)
-README.md          | from 2.74 GHz at k = 0 to 3.67 GHz at 2698 rad/cm
-README.md          | from 30 rad/cm at 3.61 GHz to 660 rad/cm at 3.67 GHz
-README.md          | from 2.74 GHz at 402 rad/cm to 1.37 GHz at 9950 rad/cm, with a drop from 2.72 to 2.46 GHz between 546 and 594 rad/cm
-README.md          | here at Ω = 0.5543 (2.716 GHz)
-README.md          | at kd = 0.5 it lies at Ω ≈ 0.509, 2.49 GHz
-README.md          | At damping 1e-3 only kd below about 0.17 are touched
-README.md          | whose points end within 5e-5 of the top of the band
-README.md          | from 2.74 GHz at 754 rad/cm to 1.63 GHz at 9950 rad/cm
-README.md          | falling from 0.75 at 0° to 0.733, 0.686, 0.619 and 0.5625 at 15°, 30°, 45° and 60°
+README.md          | The surface wave's group velocity falls from 137.4 km/s at the foot of its band, 2.74 GHz, to 0.509 km/s at 3.67 GHz
+doc/tutorials/yig-film.md | | 2.8 | 2.148 mm | 127.0 | 55.00 mm | 433.2 |
+doc/tutorials/yig-film.md | | 3.6 | 52.12 µm | 9.397 | 4.071 mm | 433.2 |
+doc/tutorials/yig-film.md | while its lifetime stays at 2/(α·ω_M·(2h + 1)) = 433.19 ns
+doc/tutorials/yig-film.md | reaches k = 0.155 rad/µm (kd = 1.55) and no further
+doc/tutorials/yig-film.md | falls from 137.4 km/s at 2.74 GHz, next to its long-wave limit ω_M·d/(4·√(h(h + 1))) = 137.65 km/s at the foot of the band, to 0.509 km/s at 3.67 GHz
+doc/tutorials/yig-film.md | down to 1.374 GHz at k = 1 rad/µm, with a negative group velocity, −34.41 km/s at k = 0
+doc/tutorials/yig-film.md | and −1.396 km/s at 1 rad/µm; its decay length falls from 14.91 mm to 1.607 mm. The surface wave's decay length falls from 59.51 mm to 0.219 mm at 3.67 GHz
+doc/tutorials/notebook.md | The imaginary-part rows `1.5 0.750191` are points without a root: up to h + ½ = 0.75 the decay rate −Im kd of the damped relation stays below 0.79
+doc/tutorials/notebook.md | one coarse step (0.000191) above the top of the band
+doc/tutorials/yig-film.md | the surface wave at 94 frequencies from 2.74 to 3.67 GHz and the volume wave over wave number, on the default 200 points from k = 0, here up to 1 rad/µm
+doc/tutorials/yig-film.md | named in the legend by its angle (φ = 30°), with the parameters the runs share (N = 200, α = 0.001, Ω_H = 0.25) as the title
+doc/tutorials/yig-film.md | f_M = 2 · 1.4 MHz/Oe · 1750 G = 4.9 GHz
+doc/tutorials/yig-film.md | climbs from Ω = 0.559 (√(h² + h)) at kd = 0 to 0.7499, just under h + ½, at kd = 2.698
+doc/tutorials/yig-film.md | reaches at most 2.70 (at Ω ≈ 0.75)
+doc/tutorials/yig-film.md | from 0.030 at Ω = 0.7377 to 0.660 at Ω = 0.7498
+doc/tutorials/yig-film.md | (0.663 at Ω = 0.750191)
+doc/tutorials/yig-film.md | from 2.74 GHz at k = 0 to 3.67 GHz at 2698 rad/cm
+doc/tutorials/yig-film.md | from 30 rad/cm at 3.61 GHz to 660 rad/cm at 3.67 GHz
+doc/tutorials/yig-film.md | from 2.74 GHz at 402 rad/cm to 1.37 GHz at 9950 rad/cm, with a drop from 2.72 to 2.46 GHz between 546 and 594 rad/cm
+doc/tutorials/yig-film.md | here at Ω = 0.5543 (2.716 GHz)
+doc/tutorials/yig-film.md | at kd = 0.5 it lies at Ω ≈ 0.509, 2.49 GHz
+doc/tutorials/yig-film.md | At damping 1e-3 only kd below about 0.17 are touched
+doc/tutorials/yig-film.md | whose points end within 5e-5 of the top of the band
+doc/tutorials/yig-film.md | from 2.74 GHz at 754 rad/cm to 1.63 GHz at 9950 rad/cm
+doc/tutorials/yig-film.md | falling from 0.75 at 0° to 0.733, 0.686, 0.619 and 0.5625 at 15°, 30°, 45° and 60°
 EOF
 # Statements that were wrong and must not come back: the workaround for the
 # band edge at phi = 0, mended since; a second root of the damped relation
 # near the top of tarnel's band; a decay in tarnel's and sivrak's column 3.
-for doc in man/man1/tarnel.1 man/man1/sivrak.1 man/man1/quessel.1 man/man1/dobrane.1 README.md; do
+for doc in man/man1/tarnel.1 man/man1/sivrak.1 man/man1/quessel.1 man/man1/dobrane.1 README.md $(cd "$src" && ls doc/*.md doc/tutorials/*.md); do
   for phrase in "-phi 0.001" "second real-part root" "which measures the decay" "the default grid, 200 points"; do
     doc_text "$doc" | grep -qF -- "$phrase" && fail "$doc still says \"$phrase\""
   done

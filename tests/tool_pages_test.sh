@@ -169,7 +169,6 @@ sweep           | 1 |         | --scheduler "tcp://127.0.0.1:$free_port" -d out 
 sweep           | 1 |         | --scheduler "$scheduler" --wait 0.5 -d out "$Q" phi 0 -- -N 5
 sweep-dask      | 1 |         | --scheduler
 sweep-dask      | 1 |         | --scheduler x --wait -1 quessel phi 0
-sweep-dask      | 1 |         | --scheduler x quessel
 sweep-dask      | 1 | nomsw   | --scheduler x quessel phi 0
 sweep-dask      | 1 |         | --scheduler "$scheduler" --wait 0.5 -d out quessel phi x -- -N 5
 CASES
@@ -183,16 +182,12 @@ done
 # The page's options are those of the usage line, and -h and --help.
 options_of() { grep -oE '(^|[ [])--?[a-z][-a-z]*' | tr -d ' [' | sort -u; }
 for p in plot-dispersion plot-film sweep sweep-dask; do
-  if [ $p = sweep-dask ]; then
-    usage=$("$tools/$p" 2>&1 | sed -n 's/^sweep: usage: //p')
-  else
-    usage=$("$tools/$p" --help | sed -n 's/^Usage: //p')
-    "$tools/$p" -h | cmp -s - <("$tools/$p" --help) || fail "$p -h and --help differ"
-    "$tools/$p" >/dev/null 2>err.txt && fail "$p without arguments succeeded"
-    head -n 1 err.txt | grep -q "^Usage: $p " || fail "$p without arguments: $(head -n 1 err.txt)"
-  fi
+  usage=$("$tools/$p" --help | sed -n 's/^Usage: //p')
+  "$tools/$p" -h | cmp -s - <("$tools/$p" --help) || fail "$p -h and --help differ"
+  "$tools/$p" >/dev/null 2>err.txt && fail "$p without arguments succeeded"
+  head -n 1 err.txt | grep -q "^Usage: $p " || fail "$p without arguments: $(head -n 1 err.txt)"
   [ -n "$usage" ] || { fail "$p prints no usage line"; continue; }
-  want=$( { printf '%s\n' "$usage" | options_of; [ $p = sweep-dask ] || printf '%s\n' -h --help; } | sort -u)
+  want=$( { printf '%s\n' "$usage" | options_of; printf '%s\n' -h --help; } | sort -u)
   have=$(tags "$p" OPTIONS - | tr ',' ' ' | options_of)
   [ "$have" = "$want" ] || fail "$p.1 has the options $(echo $have), the usage $(echo $want)"
 done
@@ -200,6 +195,8 @@ done
 head -n 1 err.txt | grep -q "^Usage: plot-dispersion " || fail "plot-dispersion with one argument: $(cat err.txt)"
 "$tools/sweep" "$Q" phi >/dev/null 2>err.txt && fail "sweep with two words succeeded"
 head -n 1 err.txt | grep -q "^Usage: sweep " || fail "sweep with two words: $(cat err.txt)"
+"$tools/sweep-dask" --scheduler x quessel >/dev/null 2>err.txt && fail "sweep-dask without an option and a value succeeded"
+[ "$(cat err.txt)" = "$("$tools/sweep-dask" --help | head -n 1)" ] || fail "sweep-dask without an option and a value: $(cat err.txt)"
 
 # --- Other claims --------------------------------------------------------------
 # A converted table's frequencies with the prefix its largest value asks.

@@ -354,8 +354,8 @@ def test_every_change_recomputes_and_a_refusal_keeps_the_last_table(browser, bas
         for step in steps:
             shown = step()
             same_as_film(shown, query_of(shown))
-        assert query_of(shown) == {"wave": "surface", "field": "200Oe", "Ms": "1T", "thickness": "100nm",
-                                   "g": "2.1", "alpha": "0.008", "N": "17"}
+        assert query_of(shown) == {"wave": "surface", "field": "200Oe", "Ms": "800kA/m", "thickness": "100nm",
+                                   "g": "2.1", "alpha": "0.007", "N": "17"}
         shown = choose(tab, "volume")
         assert query_of(shown)["wave"] == "volume"
         same_as_film(shown, query_of(shown))
@@ -420,7 +420,7 @@ def test_modes_from_the_chooser_and_their_presets(browser, base, tmp_path):
         same_as_film(shown, query_of(shown))
         shown = click(tab, "#msw-presets button:nth-child(5)")  # thin YIG, exchange
         assert query_of(shown) == {"wave": "modes", "field": "50mT", "Ms": "1750G", "thickness": "100nm",
-                                   "exchange": "3.7pJ/m", "alpha": "1e-4", "kmax": "20rad/um"}
+                                   "exchange": "3.7pJ/m", "g": "2", "alpha": "1e-4", "kmax": "20rad/um"}
         same_as_film(shown, query_of(shown))
         shown = fill(tab, "N", "12")
         shown = slide(tab, "phi", "90")

@@ -9,6 +9,7 @@
 
 #include "msw/error.h"
 #include "msw/film.h"
+#include "msw_text/materials.h"
 #include "msw_text/modes.h"
 #include "msw_text/units.h"
 
@@ -100,6 +101,15 @@ std::string names_of(const Table& table) {
 }
 
 std::string options() { return names_of(msw::film_option_table); }
+
+// A material's option texts from the library's table; no values for another name.
+val material(std::string name) {
+    val out = val::object();
+    for (const msw::material& m : msw::materials())
+        if (name == m.name)
+            out.set("Ms", m.Ms), out.set("exchange", m.exchange), out.set("g", m.g), out.set("alpha", m.alpha);
+    return out;
+}
 std::string modes_options() { return names_of(msw::modes_option_table); }
 
 }  // namespace
@@ -108,6 +118,7 @@ EMSCRIPTEN_BINDINGS(msw) {
     emscripten::function("table", &table);
     emscripten::function("units", &units);
     emscripten::function("options", &options);
+    emscripten::function("material", &material);
     emscripten::function("modes_table", &modes_table);
     emscripten::function("modes_options", &modes_options);
 }

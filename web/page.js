@@ -50,18 +50,23 @@ const OPTIONS = [
 const takes = (o, family) => !o.for || o.for.includes(family);
 const byFamily = (text, family) => (typeof text === 'string' ? text : text[family]);
 
-// A preset gives these values with their units, and the wave where it names
+// A preset gives its material's values (Ms, exchange, g, alpha, from the
+// library's table) and these with their units, and the wave where it names
 // one; the options it leaves out are emptied.
 const PRESETS = [
-  {label: 'YIG', values: {field: '437.5Oe', Ms: '1750G', thickness: '10um', g: '2', alpha: '1e-4'}},
-  {label: 'permalloy', values: {field: '200Oe', Ms: '1T', thickness: '100nm', g: '2.1', alpha: '0.008'}},
-  {label: 'YIG, normal field', values: {wave: 'forward', applied: '2187.5Oe', Ms: '1750G', thickness: '10um', g: '2',
-    alpha: '1e-4'}},
-  {label: 'permalloy, exchange', values: {wave: 'modes', field: '50mT', Ms: '800kA/m', thickness: '20nm',
-    exchange: '13pJ/m', g: '2.1', alpha: '0.007'}},
-  {label: 'thin YIG, exchange', values: {wave: 'modes', field: '50mT', Ms: '1750G', thickness: '100nm',
-    exchange: '3.7pJ/m', alpha: '1e-4', kmax: '20rad/um'}},
+  {label: 'YIG', material: 'yig', values: {field: '437.5Oe', thickness: '10um'}},
+  {label: 'permalloy', material: 'permalloy', values: {field: '200Oe', thickness: '100nm'}},
+  {label: 'YIG, normal field', material: 'yig', values: {wave: 'forward', applied: '2187.5Oe', thickness: '10um'}},
+  {label: 'permalloy, exchange', material: 'permalloy', values: {wave: 'modes', field: '50mT', thickness: '20nm'}},
+  {label: 'thin YIG, exchange', material: 'yig', values: {wave: 'modes', field: '50mT', thickness: '100nm',
+    kmax: '20rad/um'}},
 ];
+// A preset's values for the wave given, or its own: only the options that wave's family takes.
+function presetValues(p, wave) {
+  const v = Object.assign({wave}, msw.material(p.material), p.values);
+  for (const o of OPTIONS) if (!takes(o, familyOf(v.wave))) delete v[o.name];
+  return v;
+}
 
 // msw-film's columns, in its order; the plots' axes.
 const F = 0, K = 1, VG = 3, DECAY = 4, LIFETIME = 5;
@@ -130,7 +135,7 @@ function buildForm() {
     b.textContent = p.label;
     // A magnetostatic preset keeps the wave chosen, or takes the surface wave after the modes.
     const keep = () => (familyOf(wave.value) === 'film' ? wave.value : 'surface');
-    b.addEventListener('click', () => { setValues(Object.assign({wave: keep()}, p.values)); update(); });
+    b.addEventListener('click', () => { setValues(presetValues(p, keep())); update(); });
     presets.appendChild(b);
   }
   wave.addEventListener('input', () => {
@@ -432,7 +437,7 @@ msw_module().then((m) => {
   buildForm();
   const q = new URLSearchParams(location.search);
   if ([...q.keys()].length === 0) {
-    setValues(Object.assign({wave: 'surface'}, PRESETS[0].values));
+    setValues(presetValues(PRESETS[0], 'surface'));
   } else {
     const given = {};
     for (const [name, text] of q) given[name] = text;

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "material_option.h"
 #include "modes_cli.h"
 #include "option_words.h"
 #include "write_table.h"
@@ -21,6 +22,8 @@ void help() {
     printf("         [--phi DEG] [--modes N] [--pinning free|pinned] [--kmin K] [--kmax K] [-N POINTS] [-o FILE]\n");
     printf("The lowest spin-wave modes of a film with exchange, at any direction of the magnetisation:\n");
     printf("frequency, group velocity, decay length and lifetime of each mode at each wave number.\n\n");
+    printf("  --material NAME   Ms, exchange, g and alpha of yig, permalloy, cofeb, iron or nickel;\n");
+    printf("                    each of them given beside it wins\n");
     printf("  --Ms M            magnetisation: %s\n", msw::accepted_units(quantity::magnetisation));
     printf("  --thickness D     film thickness: %s\n", msw::accepted_units(quantity::length));
     printf("  --exchange A      exchange stiffness: %s\n", msw::accepted_units(quantity::exchange));
@@ -48,6 +51,7 @@ void help() {
 int modes_main(int argc, char** argv) {
     msw::modes_options o;
     const char* file = nullptr;
+    const char* material = nullptr;
     option_words<msw::modes_option> options{msw::modes_option_table};
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
@@ -55,10 +59,11 @@ int modes_main(int argc, char** argv) {
             help();
             return 0;
         }
-        if (take_output(argc, argv, i, file) || options.take(argc, argv, i, o)) continue;
+        if (take_output(argc, argv, i, file) || take_material(argc, argv, i, material) || options.take(argc, argv, i, o)) continue;
         fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
     }
 
+    apply_material(material, o);
     std::string text;
     msw::mode_columns c;
     try {

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "material_option.h"
 #include "modes_cli.h"
 #include "option_words.h"
 #include "write_table.h"
@@ -48,6 +49,8 @@ void help() {
     printf("  --fmax F        to F\n");
     printf("  -N POINTS       grid points (default 200)\n");
     printf("  --exchange A    exchange stiffness, for the warning where exchange matters (default 3.7pJ/m)\n");
+    printf("  --material NAME Ms, g, alpha and exchange of yig, permalloy, cofeb, iron or nickel;\n");
+    printf("                  each of them given beside it wins\n");
     printf("  -o FILE         write the table to FILE instead of standard output\n");
     printf("  -h, --help      print this help\n\n");
     printf("Each unit follows its number: --field 437.5Oe --Ms 1750G --thickness 10um.\n");
@@ -66,6 +69,7 @@ const msw::film_option note_options[] = {{"exchange", "--exchange", &msw::film_o
 
 command init_data(int argc, char** argv) {
     command c;
+    const char* material = nullptr;
     option_words<msw::film_option> options{msw::film_option_table}, notes{note_options};
     bool wave = false;
     for (int i = 1; i < argc; ++i) {
@@ -74,7 +78,7 @@ command init_data(int argc, char** argv) {
             help();
             exit(0);
         }
-        if (take_output(argc, argv, i, c.file) || notes.take(argc, argv, i, c.o) || options.take(argc, argv, i, c.o))
+        if (take_output(argc, argv, i, c.file) || take_material(argc, argv, i, material) || notes.take(argc, argv, i, c.o) || options.take(argc, argv, i, c.o))
             continue;
         if (word.size() > 1 && word[0] == '-') fatal(word + ": unknown option; see msw-film --help");
         if (word == "modes") fatal("modes: the first word, before the options: msw-film modes --Ms ...; see msw-film modes --help");
@@ -87,6 +91,7 @@ command init_data(int argc, char** argv) {
         wave = true;
     }
     if (!wave) fatal(msw::film_no_wave());
+    apply_material(material, c.o);
     return c;
 }
 

@@ -8,6 +8,7 @@ band      the band of a wave
 film      msw-film's table in physical units, as a dict of numpy arrays
 modes     msw-film modes' table: a film's modes with exchange, as a dict of
           numpy arrays
+material  a material's Ms, exchange, g and typical alpha (yig, permalloy, ...)
 parse_command_line
           a solver's command-line words, read as the program reads them
 
@@ -36,7 +37,7 @@ import numpy as np
 
 from . import _msw
 
-__all__ = ["Trace", "trace", "sweep", "kappa", "band", "film", "modes", "parse_command_line", "SOLVERS", "WAVES",
+__all__ = ["Trace", "trace", "sweep", "kappa", "band", "film", "modes", "material", "MATERIALS", "parse_command_line", "SOLVERS", "WAVES",
            "FILM_COLUMNS", "MODES_COLUMNS"]
 
 SOLVERS = ("tarnel", "sivrak", "quessel")
@@ -428,8 +429,8 @@ def _si_text(name, value):
     return number + _SI_UNITS[name]
 
 
-def film(wave, *, field=None, Ms, thickness, applied=None, g=2.0, alpha=0.0, phi=None, mode=None,
-         kmin=None, kmax=None, fmin=None, fmax=None, N=200):
+def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=None, phi=None, mode=None,
+         kmin=None, kmax=None, fmin=None, fmax=None, N=200, material=None):
     """msw-film's table: the spin waves of a film in physical units, along
     the dispersion curve of wave "volume", "surface" or "forward".
 
@@ -445,6 +446,8 @@ def film(wave, *, field=None, Ms, thickness, applied=None, g=2.0, alpha=0.0, phi
     default 0; volume: 0 < phi <= 90, default 90; forward: none), mode
     (volume from 1, default 1; forward from 0, default 0) and N (points,
     default 200) are numbers (bool is none) or strings as msw-film takes them.
+    material names a material (see material()) whose Ms, g and alpha stand
+    for those not given.
 
     Returns a dict of numpy arrays keyed "f (GHz)", "k (rad/um)",
     "wavelength (um)", "vg (km/s)", "decay length (um)" and "lifetime (ns)"
@@ -456,6 +459,7 @@ def film(wave, *, field=None, Ms, thickness, applied=None, g=2.0, alpha=0.0, phi
     _wave(wave)
     given = {"field": field, "applied": applied, "Ms": Ms, "thickness": thickness, "g": g, "alpha": alpha,
              "phi": phi, "mode": mode, "kmin": kmin, "kmax": kmax, "fmin": fmin, "fmax": fmax, "N": N}
+    given = _with_material(material, given, ("Ms", "g", "alpha"))
     text, values = {}, {}
     for name, v in given.items():
         if v is None:
@@ -483,6 +487,32 @@ def film(wave, *, field=None, Ms, thickness, applied=None, g=2.0, alpha=0.0, phi
             values[name] = float(v)
     header, columns = _msw.film(wave, text, values)
     return {name: columns[name] for name in FILM_COLUMNS}
+
+
+MATERIALS = tuple(name for name, *_ in _msw.materials())
+
+
+def material(name, *, si=False):
+    """A material's constants, as msw-film --material NAME takes them: a dict
+    with Ms, exchange (the exchange stiffness A), g and alpha (a typical
+    damping; films vary around it), for "yig", "permalloy", "cofeb", "iron"
+    or "nickel" (MATERIALS). The values are strings with their units, as the
+    options write them; with si=True numbers in SI units instead (Ms in A/m,
+    exchange in J/m). film and modes take the name as material=NAME, and any
+    value given beside it wins. Raises ValueError for an unknown name.
+    """
+    for n, label, text, numbers_ in _msw.materials():
+        if n == name:
+            return dict(numbers_ if si else text)
+    raise ValueError(f"{name}: not a material; give {', '.join(MATERIALS)}")
+
+
+def _with_material(name, given, keys):
+    """given with the material's texts where a value is None (not given)."""
+    if name is None:
+        return given
+    m = material(name)
+    return {k: (m[k] if v is None and k in m and k in keys else v) for k, v in given.items()}
 
 
 def parse_command_line(solver, words):
@@ -531,8 +561,8 @@ MODES_COLUMNS = ("mode", "f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)"
                  "lifetime (ns)")
 
 
-def modes(*, Ms, thickness, exchange, field=None, theta=None, applied=None, field_angle=None, g=None,
-          gamma=None, Ku=None, alpha=None, phi=None, modes=None, pinning=None, kmin=None, kmax=None, N=None):
+def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=None, field_angle=None, g=None,
+          gamma=None, Ku=None, alpha=None, phi=None, modes=None, pinning=None, kmin=None, kmax=None, N=None, material=None):
     """msw-film modes' table: the lowest spin-wave modes of a film with
     exchange, at any direction of the magnetisation.
 
@@ -543,7 +573,9 @@ def modes(*, Ms, thickness, exchange, field=None, theta=None, applied=None, fiel
     field along M, with theta 90 or 0) or applied (with field_angle, degrees
     from the normal), gamma (e.g. "28 GHz/T") or g, Ku (e.g. "1e5 J/m^3"),
     kmin and kmax; alpha, phi (degrees), modes, pinning ("free" or "pinned")
-    and N are numbers or strings.
+    and N are numbers or strings. material names a material (see
+    material()) whose Ms, exchange, g (unless gamma is given) and alpha stand
+    for those not given.
 
     Returns a dict of numpy arrays keyed as MODES_COLUMNS, one entry per mode
     and wave number, sorted by mode then k: "mode" integers from 0, the
@@ -556,6 +588,7 @@ def modes(*, Ms, thickness, exchange, field=None, theta=None, applied=None, fiel
     given = {"Ms": Ms, "thickness": thickness, "exchange": exchange, "field": field, "theta": theta,
              "applied": applied, "field_angle": field_angle, "g": g, "gamma": gamma, "Ku": Ku, "alpha": alpha,
              "phi": phi, "modes": modes, "pinning": pinning, "kmin": kmin, "kmax": kmax, "N": N}
+    given = _with_material(material, given, ("Ms", "exchange", "alpha") + (("g",) if gamma is None else ()))
     text = {name: _option_text(name, str(v)) if name == "pinning" else _text(name, v, integer=name in ("modes", "N"))
             for name, v in given.items() if v is not None}
     header, columns, note = _msw.modes(text)
