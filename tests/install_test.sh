@@ -23,7 +23,7 @@ for s in plot-dispersion sweep; do
   [ -x "$prefix/bin/$s" ] || fail "bin/$s is not installed"
 done
 # Each installed script has its page, which renders without a warning.
-for s in plot-dispersion plot-film sweep sweep-dask; do
+for s in plot-dispersion plot-film sweep sweep-dask msw-fit; do
   [ -x "$prefix/bin/$s" ] || continue
   page=$prefix/share/man/man1/$s.1
   [ -f "$page" ] || { fail "share/man/man1/$s.1 is not installed"; continue; }
