@@ -270,6 +270,7 @@ py::tuple command_line(const std::string& solver, const std::vector<std::string>
 
 void add_modes(py::module_& m);      // modes_module.cpp
 void add_materials(py::module_& m);  // materials_module.cpp
+void add_antenna(py::module_& m);    // antenna_module.cpp
 
 PYBIND11_MODULE(_msw, m) {
     // The C++ runtime's thread-local data (what a throw needs) is taken now,
@@ -301,4 +302,5 @@ PYBIND11_MODULE(_msw, m) {
     m.def("command_line", &command_line, "A solver's command-line words, read as the program reads them.");
     add_modes(m);
     add_materials(m);
+    add_antenna(m);
 }

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "antenna_cli.h"
 #include "material_option.h"
 #include "modes_cli.h"
 #include "option_words.h"
@@ -56,6 +57,7 @@ void help() {
     printf("Each unit follows its number: --field 437.5Oe --Ms 1750G --thickness 10um.\n");
     printf("mT and T give mu0*H and mu0*Ms; G gives 4*pi*Ms; A/m and kA/m give H and Ms.\n");
     printf("The modes with exchange, at any direction of M: msw-film modes --help.\n");
+    printf("The signal between two antennas on the film: msw-film antenna --help.\n");
 }
 
 struct command {
@@ -138,6 +140,7 @@ void save(const command& c, const msw::film_table& t) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "modes") == 0) return modes_main(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "antenna") == 0) return antenna_main(argc, argv);
     const command c = init_data(argc, argv);
     const msw::film_table t = calc(c);
     std::string note;

@@ -37,7 +37,7 @@ import numpy as np
 
 from . import _msw
 
-__all__ = ["Trace", "trace", "sweep", "kappa", "band", "film", "modes", "material", "MATERIALS", "parse_command_line", "SOLVERS", "WAVES",
+__all__ = ["Trace", "trace", "sweep", "kappa", "band", "film", "modes", "antenna", "material", "MATERIALS", "parse_command_line", "SOLVERS", "WAVES",
            "FILM_COLUMNS", "MODES_COLUMNS"]
 
 SOLVERS = ("tarnel", "sivrak", "quessel")
@@ -595,3 +595,18 @@ def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=
     if note:
         warnings.warn(note, RuntimeWarning, stacklevel=2)
     return {name: columns[name] for name in MODES_COLUMNS}
+
+
+def antenna(wave, *, field=None, applied=None, Ms=None, thickness, g=None, alpha=None, phi=None, mode=None,
+            antenna, width=None, signal=None, gap=None, ground=None, height=None, distance=None, fmin=None,
+            fmax=None, kmin=None, kmax=None, N=None, spectrum=False, material=None):
+    """msw-film antenna's table as a dict of numpy arrays: the signal between two antennas (f (GHz), amplitude
+    in nH/mm, phase (rad), group delay (ns)), or with spectrum=True the excitation (k (rad/um), excitation).
+    Values as msw-film antenna takes them, strings with units or plain numbers; material as for film().
+    Raises ValueError with its message."""
+    given = _with_material(material, dict(field=field, applied=applied, Ms=Ms, thickness=thickness, g=g,
+                                          alpha=alpha, phi=phi, mode=mode, antenna=antenna, width=width,
+                                          signal=signal, gap=gap, ground=ground, height=height, distance=distance,
+                                          fmin=fmin, fmax=fmax, kmin=kmin, kmax=kmax, N=N), ("Ms", "g", "alpha"))
+    text = {name: _text(name, v, integer=name in ("mode", "N")) for name, v in given.items() if v is not None}
+    return _msw.antenna(_wave(wave), text, bool(spectrum))[1]

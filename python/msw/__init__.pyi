@@ -61,6 +61,12 @@ def modes(*, Ms: Dimensioned | None = ..., thickness: Dimensioned, exchange: Dim
           Ku: Dimensioned | None = ..., alpha: Number | str | None = ..., phi: Number | str | None = ...,
           modes: int | str | None = ..., pinning: str | None = ..., kmin: Dimensioned | None = ...,
           kmax: Dimensioned | None = ..., N: int | str | None = ..., material: str | None = ...) -> ModeColumns: ...
+def antenna(wave: Wave, *, field: str | None = ..., applied: str | None = ..., Ms: str | None = ..., thickness: str,
+            g: Number | str | None = ..., alpha: Number | str | None = ..., phi: Number | str | None = ...,
+            mode: int | str | None = ..., antenna: str, width: str | None = ..., signal: str | None = ...,
+            gap: str | None = ..., ground: str | None = ..., height: str | None = ..., distance: str | None = ...,
+            fmin: str | None = ..., fmax: str | None = ..., kmin: str | None = ..., kmax: str | None = ...,
+            N: int | str | None = ..., spectrum: bool = ..., material: str | None = ...) -> Columns: ...
 @overload
 def material(name: str, *, si: Literal[False] = ...) -> dict[str, str]: ...
 @overload
