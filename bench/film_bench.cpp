@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "msw/film.h"
+#include "mode_timing.h"
 #include "msw_text/modes.h"
 
 extern char** environ;
@@ -109,10 +110,10 @@ int main(int argc, char** argv) {
             *v = m.args[i + 1];
         }
         const msw::modes_run r = msw::read_modes(o);
-        msw::mode_timing t;
+        msw::detail::mode_timing t;
         int calls = 0;
         report((std::string("in the library: ") + m.name).c_str(), timed(mruns, [&] {
-                   msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, &t);
+                   msw::detail::timed_spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, t);
                    ++calls;
                }));
         printf("  per column, mean: eigenproblem %.3f, vg %.3f, lifetime %.3f, decay length %.3f (ms); basis up to %d\n",

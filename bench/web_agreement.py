@@ -1,13 +1,13 @@
 #!/usr/bin/python3
-"""How often the page's table differs from msw-film's for the same options:
-random films (seeded), the three wave families over both grids, damped and
-lossless, volume waves at any angle, forward ones in an applied field, computed
-by the page's library in headless Chromium and by msw-film. Reports the
-tables that differ, in their rows or in their numbers and by family, and the largest
-relative difference of a number. With "modes", random runs of msw-film
-modes instead (in-plane, normal and tilted M, free and pinned spins, damped
-and lossless), each compared with the note on standard error too.
-Usage: web_agreement.py PAGE MSW_FILM [COUNT [modes]]"""
+"""How far the page's tables are from msw-film's for the same options: random
+films (seeded), a quarter of them runs of msw-film modes (in-plane, normal
+and tilted M, free and pinned spins, damped and lossless, with the note on
+standard error), the rest the three magnetostatic waves over both grids,
+damped and lossless, volume waves at any angle, forward ones in an applied
+field, computed by the page's Worker in headless Chromium and by msw-film.
+Reports, overall and by family, the largest relative difference of a
+number (inf where a row, a word or a refusal differs); exits 1 above 1e-9.
+Usage: web_agreement.py PAGE MSW_FILM [COUNT]   (COUNT: 2000)"""
 import json
 import math
 import os
@@ -17,6 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
 import chromium  # noqa: E402
+from agreement import worst_relative  # noqa: E402
 
 
 def options(rng):
@@ -67,67 +68,57 @@ def film(film_program, o):
         if name != "wave":
             args += ["-N" if name == "N" else "--" + name, value]
     p = subprocess.run(args, capture_output=True, text=True)
-    # A table of modes, with its note on standard error.
-    note = p.stderr if o["wave"] == "modes" else ""
-    return p.stdout + note if p.returncode == 0 else "msw-film: " + p.stderr.split("msw-film: ", 1)[-1]
+    # The table with its note on standard error (the NaN decay lengths of modes, exchange for the others).
+    return p.stdout + p.stderr if p.returncode == 0 else "msw-film: " + p.stderr.split("msw-film: ", 1)[-1]
 
 
-def relative(a, b):
-    try:
-        x, y = float(a), float(b)
-    except ValueError:
-        return math.inf
-    if x == y:
-        return 0.0
-    return abs(x - y) / max(abs(x), abs(y))
+# The page's Worker, one of its own: msw-film's output for o, or a table of
+# modes with its note after it, or the message.
+PAGE_TABLE = """((o) => new Promise((done) => {
+  if (!window.agreement) window.agreement = new Worker(mswWorkerSource);
+  agreement.onmessage = (e) => {
+    if (!e.data.table) return;
+    const t = e.data.table;
+    done(t.text === undefined ? t.message + '\\n' : t.text + (t.note ? t.note + '\\n' : ''));
+  };
+  agreement.postMessage({id: 1, family: o.wave === 'modes' ? 'modes' : 'film', options: o});
+}))(%s)"""
 
 
-# The page's output for o: msw-film's, or modes' with its note after it.
-PAGE_TABLE = """((o) => {
-  const t = o.wave === 'modes' ? msw.modes_table(o) : msw.table(o);
-  return t.text === undefined ? t.message + '\\n' : t.text + (t.note ? t.note + '\\n' : '');
-})(%s)"""
-
-
-def main(page, film_program, count, draw=options):
+def main(page, film_program, count):
     rng = random.Random(1)
-    tables = lines = other_rows = refusals = 0
     worst, where = 0.0, ""
-    families = {}  # family: [films, tables that differ]
+    families = {}  # family: [films, refused, tables that differ in bytes, worst relative difference, where, over 1e-9]
     with chromium.Browser() as b, b.open("file://" + os.path.abspath(page)) as tab:
         tab.wait(chromium.DRAWN)
         for _ in range(count):
-            o = draw(rng)
+            o = modes_options(rng) if rng.random() < 0.25 else options(rng)
             t = tab.evaluate(PAGE_TABLE % json.dumps(o))
             want = film(film_program, o)
-            refusals += want.startswith("msw-film: ")
             family = {"surface": "surface", "forward": "forward volume", "modes": "modes"}.get(o["wave"]) or (
                 "volume at an angle" if "phi" in o else "backward volume")
-            tally = families.setdefault(family, [0, 0])
+            tally = families.setdefault(family, [0, 0, 0, 0.0, "", 0])
             tally[0] += 1
+            tally[1] += want.startswith("msw-film: ")
             if t == want:
                 continue
-            tally[1] += 1
-            tables += 1
-            if t.count("\n") != want.count("\n") or t.startswith("msw-film: ") or want.startswith("msw-film: "):
-                other_rows += 1  # a row, or the whole table, in one and not in the other
-                continue
-            for got, line in zip(t.split("\n"), want.split("\n")):
-                if got != line:
-                    lines += 1
-                    for a, c in zip(got.split("\t"), line.split("\t")):
-                        r = relative(a, c)
-                        if r > worst:
-                            worst, where = r, "%s (%s against %s)" % (" ".join("%s=%s" % kv for kv in o.items()), a, c)
-    print("%d of %d tables differ: %d in their rows or refusals, %d in %d lines of numbers; the largest "
-          "relative difference %.2g: %s" % (tables, count, other_rows, tables - other_rows, lines, worst,
-                                             where or "none"))
-    print("%d of them refused by msw-film; tables that differ by family: %s" % (
-        refusals, ", ".join("%s %d of %d" % (f, n[1], n[0]) for f, n in sorted(families.items()))))
+            tally[2] += 1
+            r = worst_relative(t, want)
+            tally[5] += r > 1e-9
+            if r > tally[3]:
+                tally[3], tally[4] = r, " ".join("%s=%s" % kv for kv in o.items())
+            if r > worst:
+                worst, where = r, " ".join("%s=%s" % kv for kv in o.items())
+    print("%d films, %d refused by msw-film; the largest relative difference of a number from msw-film's: %.3g%s"
+          % (count, sum(f[1] for f in families.values()), worst, (" (" + where + ")") if where else ""))
+    for f, (n, refused, differ, w, at, over) in sorted(families.items()):
+        print("  %-20s %5d films, %4d refused, %4d differ in bytes, %3d by more than 1e-9; largest relative "
+              "difference %.3g%s" % (f, n, refused, differ, over, w, (" (" + at + ")") if at else ""))
+    return worst
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (3, 4, 5) or (len(sys.argv) == 5 and sys.argv[4] != "modes"):
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) >= 4 else 300,
-         modes_options if len(sys.argv) == 5 else options)
+    worst = main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else 2000)
+    sys.exit(0 if worst <= 1e-9 else 1)

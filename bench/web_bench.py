@@ -1,89 +1,136 @@
 #!/usr/bin/python3
-"""The web page's 200-point tables timed as its status line reports them, in
-headless Chromium: the boxes are filled as a user would, and each change's
-"N points in T ms" is read back; and the tables of modes, 200 wave numbers
-with 3 and 5 modes each ("N points × M modes in T ms"). Usage: web_bench.py PAGE"""
-import itertools
+"""The page's 200-point tables in headless Chromium, served cross-origin
+isolated (for the finer clock), the boxes filled as a user fills them: the
+Worker's time for the whole call (the status line's figure: the rows, their
+text and the note) and the library's time for the rows alone; beside them
+the native library's in-process time for the same rows (the Python module's
+binding, which returns the columns, not their text), medians over rounds
+taken in turns: the two free-spin 200 x 5 tables of modes (20 nm permalloy,
+100 nm YIG) and magnetostatic 200-point tables of the three waves over both
+grids. With a second page (the page as it was, whose status line times its
+whole call on the page's own thread), its magnetostatic tables beside.
+Usage: web_bench.py PAGE PYTHON_MODULE_DIR [OLD_PAGE]"""
 import json
 import os
 import re
 import statistics
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
 import chromium  # noqa: E402
 
-# Every box set at once, then one change event, as after a preset.
-SET = """((values) => {
-  for (const box of document.querySelectorAll('#msw-options input')) box.value = '';
-  for (const [name, [number, unit]] of Object.entries(values)) {
+ROUNDS = 15
+
+# The two free-spin films of five modes over 200 wave numbers to 50 rad/um.
+MODES = {
+    "modes, permalloy 20 nm, 5 modes": {"wave": "modes", "Ms": "800kA/m", "thickness": "20nm", "exchange": "13pJ/m",
+                                       "g": "2.1", "field": "50mT", "alpha": "0.007", "modes": "5", "N": "200"},
+    "modes, YIG 100 nm, 5 modes": {"wave": "modes", "Ms": "1750G", "thickness": "100nm", "exchange": "3.7pJ/m",
+                                  "field": "50mT", "alpha": "1e-4", "modes": "5", "N": "200"},
+}
+YIG = {"field": "437.5Oe", "Ms": "1750G", "thickness": "10um", "alpha": "1e-4", "N": "200"}
+FILM = {
+    "surface over k": {"wave": "surface", **YIG},
+    "surface over f": {"wave": "surface", **YIG, "fmin": "2.8GHz", "fmax": "3.6GHz"},
+    "volume over k": {"wave": "volume", **YIG},
+    "volume at 45 degrees over k": {"wave": "volume", **YIG, "phi": "45"},
+    "volume over f": {"wave": "volume", **YIG, "fmin": "1.5GHz", "fmax": "2.7GHz"},
+    "forward over k": {"wave": "forward", "applied": "2187.5Oe", "Ms": "1750G", "thickness": "10um", "alpha": "1e-4",
+                       "N": "200"},
+    "forward over f": {"wave": "forward", "applied": "2187.5Oe", "Ms": "1750G", "thickness": "10um", "alpha": "1e-4",
+                       "fmin": "1.3GHz", "fmax": "2.7GHz", "N": "200"},
+}
+
+# The boxes set as a user would, one input event, the status line read once
+# the table is in (the page as it was answers at once, without mswSettled).
+SET = """(async (v) => {
+  const w = document.getElementById('in-wave');
+  w.value = v.wave;
+  w.dispatchEvent(new Event('input', {bubbles: true}));
+  for (const box of document.querySelectorAll('#msw-options input[type=text]')) box.value = '';
+  for (const [name, text] of Object.entries(v)) {
+    if (name === 'wave') continue;
+    const unit = document.getElementById('unit-' + name);
+    let number = text;
+    if (unit) {
+      const u = [...unit.options].map((o) => o.value).filter((u) => u && text.endsWith(u))
+        .sort((a, b) => b.length - a.length)[0];
+      number = text.slice(0, text.length - u.length);
+      unit.value = u;
+    }
     document.getElementById('in-' + name).value = number;
-    if (unit) document.getElementById('unit-' + name).value = unit;
   }
-  const box = document.getElementById('in-N');
-  box.dispatchEvent(new Event('input', {bubbles: true}));
+  document.getElementById('in-N').dispatchEvent(new Event('input', {bubbles: true}));
+  if (window.mswSettled) await mswSettled();
   return [document.getElementById('msw-status').textContent, document.getElementById('msw-error').textContent];
 })(%s)"""
 
 
-def inputs():
-    """The three families over both grids, across field, thickness, damping and angle."""
-    for wave, field, thickness, alpha, grid in itertools.product(
-            ["surface", "volume", "forward"], ["100", "437.5", "1000"], ["1", "10", "50"], ["0", "1e-4", "1e-3", "0.01"],
-            "kf"):
-        for phi in {"surface": ["0", "30"], "volume": ["90", "45"], "forward": [""]}[wave]:
-            v = {"field": (field, "Oe"), "Ms": ("1750", "G"), "thickness": (thickness, "um"), "alpha": (alpha, None),
-                 "phi": (phi, None), "N": ("200", None)}
-            if grid == "f":
-                v.update(fmin=("0.5", "GHz"), fmax=("6", "GHz"))
-            label = wave + (" at %s°" % phi if wave == "volume" else "")
-            yield wave, label, grid, v
+# The newest answer's times, where the page keeps them; the status line's otherwise.
+TIMES = """(() => {
+  const e = window.mswEvents && mswEvents.filter((e) => e.answered).pop();
+  if (e) return [e.ms, e.compute_ms];
+  const m = document.getElementById('msw-status').textContent.match(/in (\\S+) ms$/);
+  return [Number(m[1]), null];
+})()"""
 
 
-def modes_inputs():
-    """msw-film modes: a 20 nm permalloy and a 100 nm YIG film, across two fields, damped and lossless,
-    across M and along it, 3 and 5 modes, over 200 wave numbers to 50 rad/um."""
-    films = {"permalloy 20 nm": {"Ms": ("800", "kA/m"), "thickness": ("20", "nm"), "exchange": ("13", "pJ/m"),
-                                 "g": ("2.1", None)},
-             "YIG 100 nm": {"Ms": ("1750", "G"), "thickness": ("100", "nm"), "exchange": ("3.7", "pJ/m")}}
-    for (name, film), field, damped, phi, modes in itertools.product(
-            films.items(), ["20", "100"], [False, True], ["0", "90"], ["3", "5"]):
-        alpha = ("0.007" if name.startswith("permalloy") else "1e-4") if damped else "0"
-        v = {**film, "field": (field, "mT"), "alpha": (alpha, None), "phi": (phi, None), "modes": (modes, None),
-             "N": ("200", None)}
-        yield "modes", "modes, %s, %s modes" % (name, modes), "k", v
+def page_times(tab, cases):
+    whole, rows = {}, {}
+    for _ in range(ROUNDS + 1):
+        for label, v in cases.items():
+            status, error = tab.evaluate(SET % json.dumps(v))
+            if error:
+                sys.exit("web_bench.py: %s: %s" % (label, error))
+            ms, compute = tab.evaluate(TIMES)
+            whole.setdefault(label, []).append(ms)
+            rows.setdefault(label, []).append(compute)
+    # The first round warms up.
+    median = lambda xs: statistics.median(xs[1:]) if xs[1] is not None else None  # noqa: E731
+    return {label: median(xs) for label, xs in whole.items()}, {label: median(xs) for label, xs in rows.items()}
 
 
-def main(page):
-    times, refused, slowest = {}, [], {}
-    with chromium.Browser() as b, b.open("file://" + os.path.abspath(page)) as tab:
-        tab.wait(chromium.DRAWN)
-        cases = list(inputs()) + list(modes_inputs())
-        for rounds in range(5):
-            for wave, label, grid, v in cases:
-                tab.evaluate("document.getElementById('in-wave').value = %s" % json.dumps(wave))
-                status, error = tab.evaluate(SET % json.dumps(v))
-                if error:
-                    refused.append(error)
-                    continue
-                m = re.fullmatch(r"(\d+) points(?: × \d+ modes)? in (\d+\.\d) ms", status)
-                if rounds > 0:  # the first round warms the engine
-                    ms = float(m.group(2))
-                    times.setdefault("%s over %s" % (label, grid), []).append(ms)
-                    group = "all modes" if wave == "modes" else "all"
-                    times.setdefault(group, []).append(ms)
-                    slowest[group] = max(slowest.get(group, (0.0, None)), (ms, (wave, v)), key=lambda x: x[0])
-    for key in ["all", "all modes"] + sorted(k for k in times if not k.startswith("all")):
-        xs = times[key]
-        print("%-38s%4d tables, median %.2f ms, longest %.1f ms" % (key, len(xs), statistics.median(xs), max(xs)))
-    for ms, (wave, v) in slowest.values():
-        print("longest: %.1f ms, %s %s" % (ms, wave, " ".join("%s=%s%s" % (k, n, u or "") for k, (n, u) in v.items()
-                                                             if n)))
-    if refused:
-        print("%d refused, e.g. %s" % (len(refused), refused[0]))
+def native_times(cases):
+    from msw import _msw
+    times = {}
+    for _ in range(ROUNDS + 1):
+        for label, v in cases.items():
+            given = {k: s for k, s in v.items() if k != "wave"}
+            t0 = time.perf_counter()
+            if v["wave"] == "modes":
+                _msw.modes(given)
+            else:
+                _msw.film(v["wave"], given, {})
+            times.setdefault(label, []).append(1e3 * (time.perf_counter() - t0))
+    return {label: statistics.median(xs[1:]) for label, xs in times.items()}
+
+
+def main(page, module, old=None):
+    sys.path.insert(0, module)
+    cases = {**MODES, **FILM}
+    with chromium.Browser() as b:
+        with chromium.serve_isolated(os.path.dirname(os.path.abspath(page))) as url:
+            with b.open(url + os.path.basename(page)) as tab:
+                tab.wait(chromium.DRAWN)
+                web, rows = page_times(tab, cases)
+        before = {}
+        if old:
+            with chromium.serve_isolated(os.path.dirname(os.path.abspath(old))) as url:
+                with b.open(url + os.path.basename(old)) as tab:
+                    tab.wait(chromium.DRAWN)
+                    before = page_times(tab, FILM)[0]
+    native = native_times(cases)
+    print("medians of %d rounds, ms; ratio: the page's rows alone over the native library's" % ROUNDS)
+    print("%-32s %9s %9s %9s %7s %9s %8s" % ("table (200 points)", "page", "its rows", "native", "ratio",
+                                           "before" if old else "", "speed-up" if old else ""))
+    for label in cases:
+        extra = ("%9.3f %7.1fx" % (before[label], before[label] / web[label])) if label in before else ""
+        print("%-32s %9.3f %9.3f %9.3f %6.2fx %s" % (label, web[label], rows[label], native[label],
+                                                   rows[label] / native[label], extra))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
-    main(sys.argv[1])
+    main(*sys.argv[1:])

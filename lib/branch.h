@@ -33,7 +33,7 @@ struct literal_branch {
     double E = 0;
     loop_test go_on{loop_test::above, 0};
 
-    literal_branch(Residual r, double, double, scan_memo&) : r(r) {}
+    literal_branch(Residual r_, double, double, scan_memo&) : r(r_) {}
 
     void start_pass(kd_range, double E_, loop_test go_on_, bool) { E = E_, go_on = go_on_; }
     template <class Refused>

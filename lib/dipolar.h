@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "constants.h"
-#include "msw/modes.h"
+#include "msw/pinning.h"
 #include "surface_basis.h"
 
 namespace msw::detail {
@@ -101,6 +101,42 @@ jet<T, O> phi2(const jet<T, O>& X, const jet<T, O>& e) {
     return (e - constant<T, O>(T(1)) + X) / (X * X);
 }
 
+// The surface polynomials' rows and columns of one Taylor term of Q (is_R
+// false) or R, from g[i][n] = G(u_n, p_i) and G(p_i, p_k) (gpp0 on the
+// diagonal of Q or at (0, 1) of R, gpp1 at (1, 1) or (1, 0)).
+// G(u_n, e_i) = (G(u_n, p_i) − Σ_m G(u_n, u_m)·C_im)/ν_i, C_im = 0 but
+// for m of p_i's parity, and zero but for n of the parity G couples to it;
+// G(e_i, e_k) = (G(p_i, p_k) − Σ_m G(p_i, u_m)·C_km − Σ_n C_in·G(u_n, e_k)·ν_k)/(ν_i·ν_k),
+// G(p_i, u_m) = sign·G(u_m, p_i); zero but for the parities G couples.
+template <class T, int O>
+void surface_block(const surface_basis& b, int j, jet<T, O>* const g[2], T gpp0, T gpp1, bool is_R, double sign,
+                   Eigen::Matrix<T, Eigen::Dynamic, 2>& ue, matrix<T>& M) {
+    const int Nc = b.Nc;
+    for (int i = 0; i < 2; ++i)
+        for (int n = 0; n < Nc; ++n) {
+            if ((n % 2 == i) == is_R) {
+                ue(n, i) = T(0);
+                continue;
+            }
+            T v = g[i][n].c[j];
+            for (int m = i; m < Nc; m += 2) v -= M(n, m) * b.C[i][m];
+            ue(n, i) = v / b.nu[i];
+        }
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k) {
+            if ((i != k) != is_R) {
+                M(Nc + i, Nc + k) = T(0);
+                continue;
+            }
+            T v = i == 0 ? gpp0 : gpp1;
+            for (int m = k; m < Nc; m += 2) v -= sign * g[i][m].c[j] * b.C[k][m];
+            for (int n = i; n < Nc; n += 2) v -= b.C[i][n] * ue(n, k) * b.nu[k];
+            M(Nc + i, Nc + k) = v / (b.nu[i] * b.nu[k]);
+        }
+    for (int i = 0; i < 2; ++i)
+        for (int n = 0; n < Nc; ++n) M(n, Nc + i) = ue(n, i), M(Nc + i, n) = sign * ue(n, i);
+}
+
 // The elements of the surface polynomials, in the last two rows and
 // columns of el, the standing waves' block (Nc × Nc) already there; ta and
 // inv are the standing waves' x²/(x² + a²) and 1/(x² + a²).
@@ -150,38 +186,54 @@ void surface_elements(const surface_basis& b, const jet<T, O>& X, const std::vec
                 gR[i][n] = cn * (ta[n] * E[i] - (a * b.Ps[i][n]) * (X * inv[n]));
         }
     }
+    // Q is symmetric and couples one parity, R antisymmetric and couples the two.
     for (int j = 0; j <= O; ++j) {
-        // Q is symmetric and couples one parity, R antisymmetric and couples the two.
-        for (auto [G, g, is_R, sign] : {std::tuple{&el.Q[j], gQ, false, 1.0}, std::tuple{&el.R[j], gR, true, -1.0}}) {
-            matrix<T>& M = *G;
-            // G(u_n, e_i) = (G(u_n, p_i) − Σ_m G(u_n, u_m)·C_im)/ν_i, C_im = 0 but
-            // for m of p_i's parity, and zero but for n of the parity G couples to it.
-            for (int i = 0; i < 2; ++i)
-                for (int n = 0; n < Nc; ++n) {
-                    if ((n % 2 == i) == is_R) {
-                        ue(n, i) = T(0);
-                        continue;
-                    }
-                    T v = g[i][n].c[j];
-                    for (int m = i; m < Nc; m += 2) v -= M(n, m) * b.C[i][m];
-                    ue(n, i) = v / b.nu[i];
-                }
-            // G(e_i, e_k) = (G(p_i, p_k) − Σ_m G(p_i, u_m)·C_km − Σ_n C_in·G(u_n, e_k)·ν_k)/(ν_i·ν_k),
-            // G(p_i, u_m) = sign·G(u_m, p_i); zero but for the parities G couples.
-            for (int i = 0; i < 2; ++i)
-                for (int k = 0; k < 2; ++k) {
-                    if ((i != k) != is_R) {
-                        M(Nc + i, Nc + k) = T(0);
-                        continue;
-                    }
-                    T v = is_R ? (i == 0 ? R01.c[j] : -R01.c[j]) : Qpp[i].c[j];
-                    for (int m = k; m < Nc; m += 2) v -= sign * g[i][m].c[j] * b.C[k][m];
-                    for (int n = i; n < Nc; n += 2) v -= b.C[i][n] * ue(n, k) * b.nu[k];
-                    M(Nc + i, Nc + k) = v / (b.nu[i] * b.nu[k]);
-                }
-            for (int i = 0; i < 2; ++i)
-                for (int n = 0; n < Nc; ++n) M(n, Nc + i) = ue(n, i), M(Nc + i, n) = sign * ue(n, i);
+        surface_block(b, j, gQ, Qpp[0].c[j], Qpp[1].c[j], false, 1.0, ue, el.Q[j]);
+        surface_block(b, j, gR, R01.c[j], -R01.c[j], true, -1.0, ue, el.R[j]);
+    }
+}
+
+// Q_nm and R_nm (m ≥ n) of the free spins' standing waves cos(nπζ) from
+// the products of dipolar(); Q_00 = x·phi2, h0 = g_0/x.
+template <class T, int O>
+void free_element(int n, int m, const jet<T, O>& X, const jet<T, O>& p2, const jet<T, O>& h0,
+                  const std::vector<jet<T, O>>& ta, const std::vector<jet<T, O>>& g,
+                  const std::vector<jet<T, O>>& inv, jet<T, O>& q, jet<T, O>& r) {
+    using D = jet<T, O>;
+    const D zero = constant<T, O>(T(0));
+    const double a = n * pi, b = m * pi;
+    const double cn = n ? std::sqrt(2.0) : 1.0, cm = m ? std::sqrt(2.0) : 1.0;
+    if ((n + m) % 2 == 0) {
+        if (n == 0 && m == 0) {
+            q = X * p2;
+            return;
         }
+        // x³·g/((x² + a²)(x² + b²)).
+        const D t = n && m ? X * ta[n] * g[n] * inv[m] : ta[n] * ta[m] * h0;
+        q = zero - (cn * cm) * t;
+        if (n == m) q = q + ta[n];
+    } else if (m) {
+        const D c = constant<T, O>(T(4 * b * b / (b * b - a * a)));
+        r = (0.5 * cn * cm) * (X * (c - 2.0 * (ta[n] * g[n])) * inv[m]);
+    } else {
+        // b = 0: −cn·x·g/(x² + a²).
+        r = zero - cn * cm * (X * g[n] * inv[n]);
+    }
+}
+
+// Q_nm and R_nm (m ≥ n) of the pinned spins' standing waves sin((n + 1)πζ).
+template <class T, int O>
+void pinned_element(int n, int m, const jet<T, O>& X, const std::vector<jet<T, O>>& g,
+                    const std::vector<jet<T, O>>& inv, jet<T, O>& q, jet<T, O>& r) {
+    using D = jet<T, O>;
+    const double a = (n + 1) * pi, b = (m + 1) * pi;
+    if ((n + m) % 2 == 0) {
+        D t = (2 * b) * g[n];
+        if (n == m) t = t + X;
+        q = X * t * inv[m];
+    } else {
+        const D c = constant<T, O>(T(-4 * a * b / (a * a - b * b)));
+        r = X * (c + (2 * b) * g[n]) * inv[m];
     }
 }
 
@@ -216,37 +268,10 @@ void dipolar(pinning spins, int N, T x, dipolar_elements<T, O>& el) {
     for (int n = 0; n < N; ++n)
         for (int m = n; m < N; ++m) {
             D q = zero, r = zero;
-            const bool same = (n + m) % 2 == 0;
-            if (spins == pinning::free) {
-                const double a = n * pi, b = m * pi;
-                const double cn = n ? std::sqrt(2.0) : 1.0, cm = m ? std::sqrt(2.0) : 1.0;
-                if (same) {
-                    if (n == 0 && m == 0) {
-                        q = X * p2;
-                    } else {
-                        // x³·g/((x² + a²)(x² + b²)).
-                        const D t = n && m ? X * ta[n] * g[n] * inv[m] : ta[n] * ta[m] * h0;
-                        q = zero - (cn * cm) * t;
-                        if (n == m) q = q + ta[n];
-                    }
-                } else if (m) {
-                    const D c = constant<T, O>(T(4 * b * b / (b * b - a * a)));
-                    r = (0.5 * cn * cm) * (X * (c - 2.0 * (ta[n] * g[n])) * inv[m]);
-                } else {
-                    // b = 0: −cn·x·g/(x² + a²).
-                    r = zero - cn * cm * (X * g[n] * inv[n]);
-                }
-            } else {
-                const double a = (n + 1) * pi, b = (m + 1) * pi;
-                if (same) {
-                    D t = (2 * b) * g[n];
-                    if (n == m) t = t + X;
-                    q = X * t * inv[m];
-                } else {
-                    const D c = constant<T, O>(T(-4 * a * b / (a * a - b * b)));
-                    r = X * (c + (2 * b) * g[n]) * inv[m];
-                }
-            }
+            if (spins == pinning::free)
+                free_element(n, m, X, p2, h0, ta, g, inv, q, r);
+            else
+                pinned_element(n, m, X, g, inv, q, r);
             for (int j = 0; j <= O; ++j) el.Q[j](n, m) = q.c[j], el.R[j](n, m) = r.c[j];
         }
     for (int j = 0; j <= O; ++j)

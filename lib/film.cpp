@@ -245,7 +245,8 @@ film_curve film(const film_params& p, const film_progress& progress) {
     const curve c = p.over_frequency ? curve{} : trace_curve(br);
     auto row = [&](double W, double k, kappa_slope ks) {
         const double vg = ((2 * pi) * fM * d) / ks.dkappa_dW.real();
-        const double L = d / std::fabs(ks.kappa.imag());
+        // Lossless, k is real: the decay length is infinite, not 1/|Im kappa| of a rounding.
+        const double L = a > 0 ? d / std::fabs(ks.kappa.imag()) : INFINITY;
         const film_row r{in_unit(W * fM, units::GHz), in_unit(k, units::per_um),
                          in_unit((2 * pi) / k, units::um), in_unit(vg, units::km_s),
                          in_unit(L, units::um), in_unit(L / std::fabs(vg), units::ns)};

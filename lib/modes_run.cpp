@@ -96,7 +96,7 @@ modes_run read_run(const modes_options& o) {
 
 mode_columns compute_run(const modes_run& r, const modes_options& o, const std::function<void()>& before_row) {
     try {
-        return spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, nullptr, before_row);
+        return spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
     } catch (const error& e) {
         if (e.parameter().empty()) fail(e.what(), e.why());
         refuse(e, o);

@@ -45,6 +45,44 @@ const double muB_h = detail::muB_h_per_T;
 
 using detail::dimensioned, detail::fail, detail::g10, detail::in, detail::plain, detail::positive, detail::whole;
 
+// The table's "# " line: every option as given or its default, then the worked state and basis.
+std::string header(const modes_options& o, const modes_run& r, bool internal) {
+    std::string h = "# modes";
+    auto param = [&](const char* key, const std::string& given, const std::string& def) {
+        h += std::string("; ") + key + " = " + (given.empty() ? def : given);
+    };
+    param("Ms", o.Ms, "");
+    param("thickness", o.thickness, "");
+    param("exchange", o.exchange, "");
+    if (!o.gamma.empty())
+        param("gamma", o.gamma, "");
+    else
+        param("g", o.g, "2");
+    if (internal) {
+        param("field", o.field, "");
+        param("theta", o.theta, "90");
+    } else {
+        param("applied", o.applied, "");
+        param("field-angle", o.field_angle, "90");
+    }
+    param("Ku", o.Ku, "0J/m^3");
+    param("alpha", o.alpha, "0");
+    param("phi", o.phi, "0");
+    param("modes", o.modes, "3");
+    param("pinning", o.pinning, "free");
+    param("kmin", o.kmin, "0rad/um");
+    param("kmax", o.kmax, "50rad/um");
+    param("N", o.N, "200");
+    param("theta of M", "", g10(r.state.theta));
+    // mu0·H_int in T: the field in Oe through the table, 1 T = 10^4 Oe.
+    param("internal field", "",
+          g10(in(kind::field, "T", r.state.H_int / in(kind::field, "A/m", 1))) + "T");
+    const int waves = detail::standing_waves(r.film.spins, r.basis);
+    param("basis", "", "up to " + g10(r.basis) + (waves < r.basis ? " functions (" + g10(waves) +
+                               " standing waves, 2 surface polynomials)" : " standing waves"));
+    return h;
+}
+
 }  // namespace
 
 const std::span<const modes_option> modes_option_table(options);
@@ -107,6 +145,9 @@ modes_run read_modes(const modes_options& o) {
     if (kmax < 0) fail("--kmax: " + o.kmax + " is negative");
     if (!(kmin < kmax)) fail("--kmin " + (o.kmin.empty() ? "0" : o.kmin) + " is not below --kmax " +
                              (o.kmax.empty() ? "50rad/um" : o.kmax));
+    if (!(kmax * d <= max_kd))
+        fail("--kmax " + (o.kmax.empty() ? "50rad/um" : o.kmax) + " with --thickness " + o.thickness +
+             ": k*d = " + g10(kmax * d) + " is beyond " + g10(max_kd) + ", the largest the modes' expansion covers");
     const int64_t N = o.N.empty() ? 200 : whole("-N", o.N);
     if (N < 2) fail("-N: " + o.N + " is below 2");
     if (N > 100000000) fail("-N: " + o.N + " is above 100000000");
@@ -122,40 +163,7 @@ modes_run read_modes(const modes_options& o) {
         r.k.resize(N);
         const double step = (kmax - kmin) / (double)(N - 1);
         for (int64_t i = 0; i < N; ++i) r.k[i] = (double)i * step + kmin;
-        std::string& h = r.header;
-        auto param = [&](const char* key, const std::string& given, const std::string& def) {
-            h += std::string("; ") + key + " = " + (given.empty() ? def : given);
-        };
-        h = "# modes";
-        param("Ms", o.Ms, "");
-        param("thickness", o.thickness, "");
-        param("exchange", o.exchange, "");
-        if (!o.gamma.empty())
-            param("gamma", o.gamma, "");
-        else
-            param("g", o.g, "2");
-        if (internal) {
-            param("field", o.field, "");
-            param("theta", o.theta, "90");
-        } else {
-            param("applied", o.applied, "");
-            param("field-angle", o.field_angle, "90");
-        }
-        param("Ku", o.Ku, "0J/m^3");
-        param("alpha", o.alpha, "0");
-        param("phi", o.phi, "0");
-        param("modes", o.modes, "3");
-        param("pinning", o.pinning, "free");
-        param("kmin", o.kmin, "0rad/um");
-        param("kmax", o.kmax, "50rad/um");
-        param("N", o.N, "200");
-        param("theta of M", "", g10(state.theta));
-        // mu0·H_int in T: the field in Oe through the table, 1 T = 10^4 Oe.
-        param("internal field", "",
-              g10(in(kind::field, "T", state.H_int / in(kind::field, "A/m", 1))) + "T");
-        const int waves = detail::standing_waves(r.film.spins, r.basis);
-        param("basis", "", "up to " + g10(r.basis) + (waves < r.basis ? " functions (" + g10(waves) +
-                                   " standing waves, 2 surface polynomials)" : " standing waves"));
+        r.header = header(o, r, internal);
         return r;
     } catch (const error&) {
         throw;  // the library's parameter kept, for the front ends to name its option

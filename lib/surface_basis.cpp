@@ -62,6 +62,59 @@ namespace {
 using ipoly = std::array<long long, surface_basis::degree + 1>;
 constexpr ipoly two_p[2] = {{0, 0, 2, -4, 2, 0}, {0, 0, -1, 4, -5, 2}};
 
+// ∫p_i·cos(nπζ) and ∫p_i·sin(nπζ), by parts from beta (see make).
+std::array<double, 2> projections(const poly& p, int i, int n, const std::array<double, 3>& beta) {
+    double c = 0, s = 0;
+    const double a = n * pi;
+    if (n % 2 != i) {
+        for (int k = 0; 2 * k <= surface_basis::degree; ++k)
+            s += (k % 2 ? 1 : -1) * across(derivative(p, 2 * k, 1), derivative(p, 2 * k, 0), n) / power(a, 2 * k + 1);
+    } else if (n == 0) {
+        for (int j = 0; j <= surface_basis::degree; ++j) c += p[j] * (1.0 / (j + 1));
+    } else {
+        for (int k = 0; k < 3; ++k) c += beta[k] / power(a, 2 * k + 2);
+    }
+    return {c, s};
+}
+
+constexpr int D = surface_basis::degree, WD = surface_basis::wdegree;
+using products = std::array<std::array<long long, WD + 1>, WD + 1>;
+
+// c[m][t] += w·(the coefficient of ζ^m·s^t of shifted(ζ + s)·other(ζ)), by
+// (ζ + s)^i = Σ C(i, k)·ζ^k·s^(i−k).
+void add_shifted_product(products& c, const ipoly& shifted, const ipoly& other, int w) {
+    for (int i = 0; i <= D; ++i) {
+        long long binom = 1;
+        for (int k = 0; k <= i; ++k) {
+            for (int l = 0; l <= D; ++l) c[k + l][i - k] += w * shifted[i] * binom * other[l];
+            binom = binom * (i - k) / (k + 1);
+        }
+    }
+}
+
+// W(s) = ½∫p(ζ + s)·r(ζ) ± p(ζ)·r(ζ + s) dζ over [0, 1 − s], in powers of s,
+// from ∫ζ^m over [0, 1 − s] = (1 − s)^(m+1)/(m + 1). In integers (2p has
+// integer coefficients; 27720 = lcm(1..11)), so that the coefficients are
+// exact before the one division.
+std::array<double, WD + 1> correlation(const ipoly& p, const ipoly& r, int sign) {
+    constexpr long long lcm = 27720;
+    products c{};
+    add_shifted_product(c, p, r, 1), add_shifted_product(c, r, p, sign);
+    std::array<long long, WD + 1> Wi{};
+    for (int m = 0; m <= WD; ++m)
+        for (int t = 0; t + m + 1 <= WD; ++t) {
+            if (c[m][t] == 0) continue;
+            long long binom = 1;
+            for (int q = 0; q <= m + 1; ++q) {
+                Wi[t + q] += c[m][t] * (lcm / (m + 1)) * (q % 2 ? -binom : binom);
+                binom = binom * (m + 1 - q) / (q + 1);
+            }
+        }
+    std::array<double, WD + 1> W{};
+    for (int t = 0; t <= WD; ++t) W[t] = double(Wi[t]) / double(2 * 4 * lcm);
+    return W;
+}
+
 surface_basis make(int Nc) {
     surface_basis b;
     b.Nc = Nc;
@@ -78,17 +131,7 @@ surface_basis make(int Nc) {
             beta[k] = (k % 2 ? -1 : 1) * across(derivative(p, 2 * k + 1, 1), derivative(p, 2 * k + 1, 0), i);
         b.Pc[i].assign(Nc, 0), b.Ps[i].assign(Nc, 0), b.C[i].assign(Nc, 0);
         for (int n = 0; n < Nc; ++n) {
-            double c = 0, s = 0;
-            const double a = n * pi;
-            if (n % 2 != i) {
-                for (int k = 0; 2 * k <= surface_basis::degree; ++k)
-                    s += (k % 2 ? 1 : -1) * across(derivative(p, 2 * k, 1), derivative(p, 2 * k, 0), n) /
-                         power(a, 2 * k + 1);
-            } else if (n == 0) {
-                for (int j = 0; j <= surface_basis::degree; ++j) c += p[j] * (1.0 / (j + 1));
-            } else {
-                for (int k = 0; k < 3; ++k) c += beta[k] / power(a, 2 * k + 2);
-            }
+            const auto [c, s] = projections(p, i, n, beta);
             b.Pc[i][n] = c, b.Ps[i][n] = s;
             b.C[i][n] = (n ? std::sqrt(2.0) : 1.0) * c;
         }
@@ -107,39 +150,6 @@ surface_basis make(int Nc) {
         b.nu[i] = std::sqrt(nu2);
         b.kappa[i] = ex / nu2;
     }
-    // W(s) = ½∫p(ζ + s)·r(ζ) ± p(ζ)·r(ζ + s) dζ over [0, 1 − s], in powers of s:
-    // (ζ + s)^i = Σ C(i, k)·ζ^k·s^(i−k), then ∫ζ^m over [0, 1 − s] = (1 − s)^(m+1)/(m + 1).
-    // In integers (2p has integer coefficients; 27720 = lcm(1..11)), so that
-    // the coefficients are exact before the one division.
-    auto correlation = [](const ipoly& p, const ipoly& r, int sign) {
-        constexpr int D = surface_basis::degree, WD = surface_basis::wdegree;
-        constexpr long long lcm = 27720;
-        // c[m][t]: the coefficient of ζ^m·s^t of the integrand.
-        std::array<std::array<long long, WD + 1>, WD + 1> c{};
-        auto add = [&](const ipoly& shifted, const ipoly& other, int w) {
-            for (int i = 0; i <= D; ++i) {
-                long long binom = 1;
-                for (int k = 0; k <= i; ++k) {
-                    for (int l = 0; l <= D; ++l) c[k + l][i - k] += w * shifted[i] * binom * other[l];
-                    binom = binom * (i - k) / (k + 1);
-                }
-            }
-        };
-        add(p, r, 1), add(r, p, sign);
-        std::array<long long, WD + 1> Wi{};
-        for (int m = 0; m <= WD; ++m)
-            for (int t = 0; t + m + 1 <= WD; ++t) {
-                if (c[m][t] == 0) continue;
-                long long binom = 1;
-                for (int q = 0; q <= m + 1; ++q) {
-                    Wi[t + q] += c[m][t] * (lcm / (m + 1)) * (q % 2 ? -binom : binom);
-                    binom = binom * (m + 1 - q) / (q + 1);
-                }
-            }
-        std::array<double, WD + 1> W{};
-        for (int t = 0; t <= WD; ++t) W[t] = double(Wi[t]) / double(2 * 4 * lcm);
-        return W;
-    };
     b.W[0] = correlation(two_p[0], two_p[0], 1);
     b.W[1] = correlation(two_p[1], two_p[1], 1);
     b.W[2] = correlation(two_p[0], two_p[1], -1);
@@ -149,7 +159,7 @@ surface_basis make(int Nc) {
 }  // namespace
 
 double surface_basis::value(int i, double z) const {
-    auto u = [](int n, double z) { return n ? std::sqrt(2.0) * std::cos(n * pi * z) : 1.0; };
+    auto u = [](int n, double zeta) { return n ? std::sqrt(2.0) * std::cos(n * pi * zeta) : 1.0; };
     if (i < 0) return u(-1 - i, z);
     double v = derivative(p[i], 0, z);
     for (int n = 0; n < Nc; ++n) v -= C[i][n] * u(n, z);

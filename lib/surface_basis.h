@@ -15,7 +15,7 @@
 #include <complex>
 #include <vector>
 
-#include "msw/modes.h"
+#include "msw/pinning.h"
 
 namespace msw::detail {
 
@@ -67,7 +67,7 @@ template <class T>
 void laplace_moments(T x, int jmax, T* L) {
     const double ax = std::abs(x);
     const T e = std::exp(-x);
-    const int up = ax >= 1 ? std::min(jmax, (int)std::floor(ax)) : -1;
+    const int up = ax >= 1 ? (int)std::min<double>(jmax, std::floor(ax)) : -1;
     if (up >= 0) {
         const T inverse = T(1) / x;
         L[0] = (T(1) - e) * inverse;

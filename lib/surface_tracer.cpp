@@ -3,9 +3,9 @@
 // upward from Omin; what sets them apart is gathered in their rules.
 #include <cmath>
 
-#include "counting.h"
 #include "surface.h"
 #include "tracer.h"
+#include "tracer_evaluations.h"
 
 namespace msw::detail {
 namespace {
@@ -114,13 +114,7 @@ status trace_surface_wave(const run_params& p, columns out, const hooks& h, cons
     return trace_branches<surface_rules<surface_wave_solver>>(p, out, h, how);
 }
 
-template status trace_surface_companion(const run_params&, columns, const hooks&, const cached_evaluation&);
-template status trace_surface_companion(const run_params&, columns, const hooks&, const literal_evaluation&);
-template status trace_surface_companion(const run_params&, columns, const hooks&, const counting_evaluation<cached_evaluation>&);
-template status trace_surface_companion(const run_params&, columns, const hooks&, const counting_evaluation<literal_evaluation>&);
-template status trace_surface_wave(const run_params&, columns, const hooks&, const cached_evaluation&);
-template status trace_surface_wave(const run_params&, columns, const hooks&, const literal_evaluation&);
-template status trace_surface_wave(const run_params&, columns, const hooks&, const counting_evaluation<cached_evaluation>&);
-template status trace_surface_wave(const run_params&, columns, const hooks&, const counting_evaluation<literal_evaluation>&);
+MSW_TRACER_EVALUATIONS(trace_surface_companion)
+MSW_TRACER_EVALUATIONS(trace_surface_wave)
 
 }  // namespace msw::detail

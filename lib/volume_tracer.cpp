@@ -1,8 +1,8 @@
 // The branch tracer of the backward volume wave.
 #include <cmath>
 
-#include "counting.h"
 #include "tracer.h"
+#include "tracer_evaluations.h"
 #include "volume.h"
 
 namespace msw::detail {
@@ -51,9 +51,6 @@ status trace_backward_volume(const run_params& p, columns out, const hooks& h, c
     return trace_branches<volume_rules>(p, out, h, how);
 }
 
-template status trace_backward_volume(const run_params&, columns, const hooks&, const cached_evaluation&);
-template status trace_backward_volume(const run_params&, columns, const hooks&, const literal_evaluation&);
-template status trace_backward_volume(const run_params&, columns, const hooks&, const counting_evaluation<cached_evaluation>&);
-template status trace_backward_volume(const run_params&, columns, const hooks&, const counting_evaluation<literal_evaluation>&);
+MSW_TRACER_EVALUATIONS(trace_backward_volume)
 
 }  // namespace msw::detail

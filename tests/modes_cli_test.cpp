@@ -181,6 +181,61 @@ TEST(ModesCli, ZeroWaveNumberStandingWaves) {
         }
 }
 
+TEST(ModesCli, HugeWaveNumbersTimesThicknessAreBulkWavesOrRefused) {
+    // Free spins, M in the plane, k across it: at k·d ≫ 1 every mode is the
+    // bulk wave of that k, ω² = (ω_H + ω_M·λk²)(ω_H + ω_M·λk² + ω_M), up to
+    // the film's (π/kd)² and 1/kd. The expansion covers k·d up to 1e12;
+    // beyond, the run is refused, naming the options whose product it is.
+    struct huge {
+        std::string thickness;
+        double d;
+        std::string kmax;
+        double kd;
+    };
+    const huge cases[] = {
+        {"100um", 1e-4, "22000rad/nm", 2.2e9},  // past 2^31
+        {"1m", 1, "1e12rad/m", 1e12},           // the edge of the range
+        {"100nm", 1e-7, "9.9e18rad/m", 9.9e11},
+    };
+    for (const huge& c : cases) {
+        const args a = {"modes", "--Ms", "1750G", "--thickness", c.thickness, "--exchange", "3.7pJ/m", "--field",
+                        "50mT", "-N", "3", "--kmax", c.kmax, "--gamma", "28GHz/T"};
+        const Outcome r = run(F, a);
+        ASSERT_EQ(r.status, 0) << words(a) << r.err;
+        const auto t = rows(lines(r.out));
+        ASSERT_EQ(t.size(), 9u) << words(a);
+        const double Ms = 1750e-4 / mu0, lambda = 2 * 3.7e-12 / (mu0 * Ms * Ms);
+        const double wM = 2 * pi * 28e9 * mu0 * Ms, wH = 2 * pi * 28e9 * 0.05;
+        for (int mode = 0; mode < 3; ++mode) {
+            const double k = t[3 * mode + 2][2] * 1e6, w = wH + wM * lambda * k * k;
+            EXPECT_NEAR(k * c.d, c.kd, 1e-9 * c.kd);
+            const double f = std::sqrt(w * (w + wM)) / (2 * pi) / 1e9;
+            EXPECT_NEAR(t[3 * mode + 2][1], f, 1e-9 * f) << words(a) << " mode " << mode;
+            // vg = dω/dk = ω_M·λk·(2w + ω_M)/ω.
+            const double vg = wM * lambda * k * (2 * w + wM) / std::sqrt(w * (w + wM)) / 1e3;
+            EXPECT_NEAR(t[3 * mode + 2][4], vg, 1e-9 * vg) << words(a) << " mode " << mode;
+        }
+    }
+    const args yig = {"modes", "--Ms", "1750G", "--exchange", "3.7pJ/m", "--field", "50mT", "-N", "3"};
+    const std::pair<args, std::string> refused[] = {
+        {yig + args{"--thickness", "1e30m"},
+         "--kmax 50rad/um with --thickness 1e30m: k*d = 5e+37 is beyond 1e+12, the largest the modes' expansion "
+         "covers"},
+        {yig + args{"--thickness", "1m", "--kmax", "1.000001e12rad/m"},
+         "--kmax 1.000001e12rad/m with --thickness 1m: k*d = 1.000001e+12 is beyond 1e+12, the largest the modes' "
+         "expansion covers"},
+        {yig + args{"--thickness", "100nm", "--kmax", "1e290rad/nm"},
+         "--kmax 1e290rad/nm with --thickness 100nm: k*d = 1e+292 is beyond 1e+12, the largest the modes' "
+         "expansion covers"},
+    };
+    for (const auto& [a, message] : refused) {
+        const Outcome r = run(F, a);
+        EXPECT_EQ(r.status, 1) << words(a);
+        EXPECT_EQ(r.out, "") << words(a);
+        EXPECT_EQ(r.err, "msw-film: " + message + "\n") << words(a);
+    }
+}
+
 TEST(ModesCli, FilesAndFullDisk) {
     const std::string dir = temp_dir(), file = dir + "/t.tsv";
     const args a = py + args{"--field", "50mT", "-N", "3"};

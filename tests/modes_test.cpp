@@ -171,6 +171,17 @@ TEST(SurfaceBasis, HurwitzZetaAndLaplaceMoments) {
     }
 }
 
+TEST(SurfaceBasis, LaplaceMomentsOfHugeArguments) {
+    // Where e^(−x) is nothing, L_j = j!/x^(j+1); past 2^31 too, where a
+    // count of upward steps no longer fits an int.
+    for (double x : {1e3, 2.2e9, 4.3e9, 1e12, 1e30}) {
+        double L[13];
+        msw::detail::laplace_moments(x, 12, L);
+        double want = 1 / x;
+        for (int j = 0; j <= 12; ++j, want *= j / x) EXPECT_NEAR(L[j], want, 1e-14 * want) << "x=" << x << " j=" << j;
+    }
+}
+
 // YIG and permalloy as the tests use them.
 struct material {
     double Ms, A, gamma;
@@ -616,6 +627,12 @@ TEST(MagneticFilm, RefusesValuesOutOfRange) {
     EXPECT_THROW(msw::spin_wave_modes(f, {90, 1e4}, 0, 0, {1e6}), msw::error);
     EXPECT_THROW(msw::spin_wave_modes(f, {90, 1e4}, 0, 5, {1e6}, 4), msw::error);
     EXPECT_THROW(msw::spin_wave_modes(f, {90, 1e4}, 0, 3, {-1.0}), msw::error);
+    // k·d past the range the expansion covers.
+    for (double k : {1.000001e20, (double)INFINITY}) {
+        EXPECT_THROW(msw::spin_wave_modes(f, {90, 1e4}, 0, 3, {0, k}), msw::error) << k;
+        EXPECT_THROW(msw::basis_size(f, {90, 1e4}, 3, k), msw::error) << k;
+        EXPECT_THROW(msw::eigenfrequencies(f, {90, 1e4}, 0, 3, k, 8), msw::error) << k;
+    }
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
-"""The web page in headless Chromium, against msw-film: the same table, the
-same download, the same refusals, from a file and from a local server."""
+"""The web page in headless Chromium, against msw-film: the same tables to
+1e-9 in every number, the same download, notes and refusals, from a file and
+from a local server; a change that stops a slow table; what the page says
+beside the plots; the plots' scales, exports and kept curves."""
+import base64
 import json
+import math
 import os
 import re
-import socket
+import shlex
 import struct
 import subprocess
 import sys
 import time
 import urllib.parse
+import xml.etree.ElementTree as ET
 import zlib
 
 import pytest
@@ -17,6 +22,7 @@ PAGE = os.environ["MSW_PAGE"]
 FILM = os.environ["MSW_FILM"]
 sys.path.insert(0, os.path.join(os.environ["MSW_SOURCE"], "web"))
 import chromium  # noqa: E402
+from agreement import worst_relative  # noqa: E402
 
 YIG = {"field": "437.5Oe", "Ms": "1750G", "thickness": "10um"}
 # The same film and internal field, the field applied along the normal.
@@ -106,17 +112,25 @@ REFUSED = [
     ("modes, zero applied field", {"wave": "modes", **{k: v for k, v in THIN_YIG.items() if k != "field"},
                                    "applied": "0T"}),
     ("modes, pinning neither", {"wave": "modes", **THIN_YIG, "pinning": "stuck"}),
+    ("modes, k*d beyond the expansion", {"wave": "modes", **THIN_YIG, "thickness": "1e30m"}),
 ]
 
 
 # What the page shows that msw-film has a counterpart for.
-READ = """(() => {
+READ = """(async () => {
+  await mswSettled();
   const $ = (id) => document.getElementById(id);
   return {header: $('msw-header').textContent, error: $('msw-error').textContent,
           status: $('msw-status').textContent, note: $('msw-note').textContent, href: $('msw-download').getAttribute('href'),
-          link: $('msw-link').href, query: location.search,
+          link: $('msw-link').href, query: location.search, command: $('msw-command').textContent,
+          state: $('msw-state').textContent, left_out: $('msw-left-out').textContent,
+          stale: $('msw-plots').classList.contains('stale') && !$('msw-stale').hidden,
+          error_beside_plots: $('msw-plots').contains($('msw-error')),
           rows: [...$('msw-table').rows].map((r) => [...r.cells].map((c) => c.textContent))};
 })()"""
+
+# The page's numbers are msw-film's to this relative difference.
+CLOSE = 1e-9
 
 
 def film(query):
@@ -129,26 +143,11 @@ def film(query):
 
 @pytest.fixture(scope="module")
 def server():
-    """The page's folder served on 127.0.0.1, stopped after the tests."""
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        port = s.getsockname()[1]
-    p = subprocess.Popen(["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
-                          "--directory", os.path.dirname(PAGE)],
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        for _ in range(100):
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                break
-            except OSError:
-                time.sleep(0.05)
-        else:
-            pytest.fail("the local server did not start")
-        yield "http://127.0.0.1:%d/%s" % (port, os.path.basename(PAGE))
-    finally:
-        p.terminate()
-        p.wait(timeout=10)
+    """The page's folder served on 127.0.0.1, cross-origin isolated: there the
+    page shares memory with its Worker and stops a table between rows; from a
+    file it ends the Worker instead."""
+    with chromium.serve_isolated(os.path.dirname(PAGE)) as url:
+        yield url + os.path.basename(PAGE)
 
 
 @pytest.fixture(scope="module")
@@ -164,23 +163,31 @@ def load(browser, url):
 
 
 def same_as_film(shown, query):
-    """The page's table and download are msw-film's output for query."""
+    """The page's table, download and note are msw-film's output for query, to CLOSE in every number."""
     want = film(query)
     assert want.returncode == 0, want.stderr
     lines = want.stdout.split("\n")[:-1]
     assert shown["error"] == ""
-    assert shown["header"] == lines[0]
-    assert shown["rows"] == [line.split("\t") for line in lines[1:]]
+    assert worst_relative(shown["header"], lines[0]) <= CLOSE
+    assert shown["rows"][0] == lines[1].split("\t")
+    assert len(shown["rows"]) == len(lines) - 1
+    table = "\n".join("\t".join(r) for r in shown["rows"])
+    assert worst_relative(table, "\n".join(lines[1:])) <= CLOSE
+    assert worst_relative(shown["note"], want.stderr.rstrip("\n")) <= CLOSE
     if query.get("wave") == "modes":
-        # Its grid and modes, and its line on the NaN decay lengths.
         m = re.fullmatch(r"(\d+) points × (\d+) modes in \d+\.\d ms", shown["status"])
         assert m and int(m.group(1)) * int(m.group(2)) == len(lines) - 2
-        assert shown["note"] == want.stderr.rstrip("\n")
     else:
         assert re.fullmatch(r"%d points in \d+\.\d ms" % (len(lines) - 2), shown["status"])
-    # The download is msw-film's standard output, byte for byte.
+    # The download is msw-film's standard output, to CLOSE in its numbers.
     assert shown["href"].startswith("data:text/plain;charset=utf-8,")
-    assert urllib.parse.unquote_to_bytes(shown["href"].split(",", 1)[1]) == want.stdout.encode()
+    download = urllib.parse.unquote_to_bytes(shown["href"].split(",", 1)[1]).decode()
+    assert worst_relative(download, want.stdout) <= CLOSE
+    # The command line shown is one that msw-film takes, for this table.
+    words = shlex.split(shown["command"])
+    assert words[0] == "msw-film"
+    again = subprocess.run([FILM] + words[1:], capture_output=True, text=True)
+    assert again.returncode == 0 and again.stdout == want.stdout
 
 
 @pytest.fixture(params=["file", "server"])
@@ -218,10 +225,11 @@ def test_a_box_for_every_option_of_msw_film(browser):
     with browser.open("file://" + os.path.abspath(PAGE)) as tab:
         tab.wait(chromium.DRAWN)
         boxes = tab.evaluate(SHOWN_BOXES)
-        assert sorted(boxes) == sorted(tab.evaluate("msw.options().split(',')"))
-        # The modes show the boxes of msw-film modes.
-        choose(tab, "modes")
-        assert sorted(tab.evaluate(SHOWN_BOXES)) == sorted(tab.evaluate("msw.modes_options().split(',')"))
+        assert sorted(boxes) == sorted(tab.evaluate("mswInfo.options"))
+        # The modes show the boxes of msw-film modes (at once: the table of
+        # modes of this 10 um film takes minutes, and the boxes do not wait for it).
+        tab.evaluate(CHOOSE % json.dumps("modes"))
+        assert sorted(tab.evaluate(SHOWN_BOXES)) == sorted(tab.evaluate("mswInfo.modes_options"))
 
 
 def test_install_puts_the_page_under_share(tmp_path):
@@ -313,9 +321,12 @@ def click(tab, selector):
     return tab.evaluate(READ)
 
 
+CHOOSE = ("((w) => { w.value = %s; w.dispatchEvent(new Event('input', {bubbles: true})); })"
+          "(document.getElementById('in-wave'))")
+
+
 def choose(tab, wave):
-    tab.evaluate("((w) => { w.value = %s; w.dispatchEvent(new Event('input', {bubbles: true})); })"
-                 "(document.getElementById('in-wave'))" % json.dumps(wave))
+    tab.evaluate(CHOOSE % json.dumps(wave))
     return tab.evaluate(READ)
 
 
@@ -354,8 +365,9 @@ def test_every_change_recomputes_and_a_refusal_keeps_the_last_table(browser, bas
         for step in steps:
             shown = step()
             same_as_film(shown, query_of(shown))
+        # The material's exchange stiffness too, which weighs the note on exchange.
         assert query_of(shown) == {"wave": "surface", "field": "200Oe", "Ms": "800kA/m", "thickness": "100nm",
-                                   "g": "2.1", "alpha": "0.007", "N": "17"}
+                                   "exchange": "13pJ/m", "g": "2.1", "alpha": "0.007", "N": "17"}
         shown = choose(tab, "volume")
         assert query_of(shown)["wave"] == "volume"
         same_as_film(shown, query_of(shown))
@@ -375,7 +387,7 @@ def test_forward_wave_from_the_chooser_and_its_preset(browser, base):
         assert tab.evaluate("document.getElementById('slide-phi').disabled") is False
         same_as_film(shown, query_of(shown))
         shown = click(tab, "#msw-presets button:nth-child(3)")  # YIG, normal field
-        assert query_of(shown) == {"wave": "forward", **NORMAL, "g": "2", "alpha": "1e-4"}
+        assert query_of(shown) == {"wave": "forward", **NORMAL, "exchange": "3.7pJ/m", "g": "2", "alpha": "1e-4"}
         same_as_film(shown, query_of(shown))
         shown = slide(tab, "applied", "3000")
         same_as_film(shown, query_of(shown))
@@ -443,7 +455,7 @@ def test_modes_from_the_chooser_and_their_presets(browser, base, tmp_path):
             assert [str(j), f, k] in [r[:3] for r in shown["rows"][1:]]
         # A magnetostatic preset takes the surface wave; the boxes of the modes are emptied.
         shown = click(tab, "#msw-presets button:nth-child(1)")  # YIG
-        assert query_of(shown) == {"wave": "surface", **YIG, "g": "2", "alpha": "1e-4"}
+        assert query_of(shown) == {"wave": "surface", **YIG, "exchange": "3.7pJ/m", "g": "2", "alpha": "1e-4"}
         same_as_film(shown, query_of(shown))
         assert shown["note"] == ""
     # The link reproduces a view of modes.
@@ -453,3 +465,158 @@ def test_modes_from_the_chooser_and_their_presets(browser, base, tmp_path):
         shown = tab.evaluate(READ)
     again = load(browser, shown["link"])
     assert {**again, "status": shown["status"]} == shown
+
+
+# A table of modes that takes seconds (pinned spins through 1 µm), and a quick one.
+SLOW = {"wave": "modes", "Ms": "1750G", "thickness": "1um", "exchange": "3.7pJ/m", "field": "50mT",
+        "pinning": "pinned"}
+QUICK = {**THIN_YIG, "wave": "modes"}
+
+
+@pytest.mark.parametrize("where", ["file", "server"])
+def test_a_change_stops_a_slow_table_and_the_newest_wins(browser, where, request):
+    """From a file the Worker is ended, from an isolated server it stops between rows."""
+    base = "file://" + os.path.abspath(PAGE) if where == "file" else request.getfixturevalue("server")
+    with browser.open(base + "?" + urllib.parse.urlencode(QUICK)) as tab:
+        tab.wait(chromium.DRAWN)
+        first = tab.evaluate(READ)
+        tab.evaluate("""(() => {
+          document.getElementById('in-thickness').value = '1';
+          document.getElementById('unit-thickness').value = 'um';
+          document.getElementById('in-pinning').value = 'pinned';
+          for (const n of ['kmax', 'N']) document.getElementById('in-' + n).value = '';
+          document.getElementById('in-N').dispatchEvent(new Event('input', {bubbles: true}));
+        })()""")
+        slow = tab.evaluate("mswEvents[mswEvents.length - 1].id")
+        # Under way: it reports progress, and the page says how far it has come.
+        tab.wait("mswEvents.some((e) => e.id === %d && e.progress)" % slow)
+        tab.wait("document.getElementById('msw-progress').textContent.startsWith('computing')")
+        # The page answers the pointer meanwhile: the readout follows it along the curves shown.
+        readouts = []
+        for fx in (0.2, 0.7):
+            tab.point("#plot-fk .u-over", fx, 0.5)
+            readouts.append(tab.evaluate("document.getElementById('msw-readout').textContent"))
+        assert readouts[0] != readouts[1] and all(r.startswith("k = ") for r in readouts)
+        assert not tab.evaluate("mswEvents.some((e) => e.id === %d && (e.answered || e.cancelled))" % slow)
+        # The user goes back to the thin film while it runs.
+        tab.evaluate("""(() => {
+          document.getElementById('in-thickness').value = '100';
+          document.getElementById('unit-thickness').value = 'nm';
+          document.getElementById('in-pinning').value = '';
+          document.getElementById('in-kmax').value = '20';
+          document.getElementById('unit-kmax').value = 'rad/um';
+          document.getElementById('in-N').value = '20';
+          document.getElementById('in-N').dispatchEvent(new Event('input', {bubbles: true}));
+        })()""")
+        shown = tab.evaluate(READ)
+        events = tab.evaluate("mswEvents")
+    newest = slow + 1
+    asked = next(e for e in events if e["id"] == newest and "asked" in e)
+    answered = next(e for e in events if e["id"] == newest and e.get("answered"))
+    progress = [e for e in events if e["id"] == slow and "progress" in e]
+    # The slow table was never drawn, and had not come near its end when the
+    # newest was answered: at the rate its progress shows, its end lay later.
+    assert not any(e["id"] == slow and e.get("answered") for e in events)
+    done, total = progress[-1]["progress"]
+    start = next(e for e in events if e["id"] == slow and "asked" in e)["t"]
+    rate = done / (progress[-1]["t"] - start)
+    assert done < total and answered["t"] < start + total / rate
+    print("answered %.1f ms after the change; the slow table was at %d of %d" % (answered["t"] - asked["t"], done, total))
+    # The newest table is the one shown, msw-film's.
+    assert query_of(shown) == {k: v for k, v in QUICK.items()}
+    same_as_film(shown, query_of(shown))
+    assert shown["rows"] == first["rows"]
+
+
+def test_what_msw_film_says_is_on_the_page(browser, base):
+    # The note on exchange, the equilibrium and the rows left out, for a magnetostatic wave.
+    query = {"wave": "surface", "field": "437.5Oe", "Ms": "1750G", "thickness": "100nm", "kmax": "100rad/um",
+             "alpha": "0.01", "N": "50"}
+    shown = load(browser, base + "?" + urllib.parse.urlencode(query))
+    want = film(query)
+    assert want.stderr.startswith("msw-film: from k = ") and worst_relative(shown["note"], want.stderr.strip()) <= CLOSE
+    assert shown["state"] == "equilibrium: θ of M = 90°, internal field H = 437.5 Oe (μ0H = 43.75 mT)"
+    rows = len(want.stdout.split("\n")) - 3
+    assert 0 < rows < 50
+    assert shown["left_out"].startswith("%d of 50 grid points have no row: their k lies beyond the wave numbers "
+                                        "the damped wave reaches" % (50 - rows))
+    # A forward wave in an applied field: M along the normal, H = applied − 4πMs inside.
+    shown = load(browser, base + "?" + urllib.parse.urlencode({"wave": "forward", **NORMAL}))
+    assert shown["state"].startswith("equilibrium: θ of M = 0°, internal field H = 437.5 Oe")
+    assert shown["left_out"] == ""
+    # The modes in a tilted field: θ and the internal field as msw-film's header gives them.
+    query = {"wave": "modes", **PERMALLOY, "applied": "1T", "field-angle": "30", "N": "10"}
+    with browser.open(base + "?" + urllib.parse.urlencode(query)) as tab:
+        tab.wait(chromium.DRAWN)
+        shown = tab.evaluate(READ)
+        header = film(query).stdout.split("\n")[0]
+        theta = float(re.search(r"theta of M = (\S+);", header).group(1))
+        field = float(re.search(r"internal field = (\S+)T;", header).group(1))
+        m = re.fullmatch(r"equilibrium: θ of M = (\S+)°, internal field μ0H = (\S+) mT", shown["state"])
+        assert abs(float(m.group(1)) - theta) <= 1e-5 * theta and abs(float(m.group(2)) / 1e3 - field) <= 1e-5 * field
+        # A refused value: msw-film's message beside the plots, which are marked stale and keep the last table.
+        refused = fill(tab, "alpha", "2")
+        assert refused["error"] == film({**query, "alpha": "2"}).stderr.rstrip("\n")
+        assert refused["error_beside_plots"] and refused["stale"]
+        assert refused["rows"] == shown["rows"] and refused["command"] == shown["command"]
+        assert not shown["stale"]
+        again = fill(tab, "alpha", "0.01")
+        assert again["error"] == "" and not again["stale"]
+
+
+def test_no_command_line_msw_film_refuses(browser):
+    # Boxes of the other family, given in the query, are not the modes' options.
+    query = {"wave": "modes", **THIN_YIG, "mode": "3", "fmin": "1GHz", "fmax": "2GHz"}
+    shown = load(browser, "file://" + os.path.abspath(PAGE) + "?" + urllib.parse.urlencode(query))
+    assert "--mode " not in shown["command"] and "--fmin" not in shown["command"]
+    same_as_film(shown, {k: v for k, v in query.items() if k not in ("mode", "fmin", "fmax")})
+
+
+def chart(tab, plot, what):
+    return tab.evaluate("(() => { const u = mswCharts[%d].u; return %s; })()" % (plot, what))
+
+
+def data_url(href, kind):
+    head, body = href.split(",", 1)
+    assert head.startswith("data:" + kind)
+    return base64.b64decode(body) if head.endswith(";base64") else urllib.parse.unquote_to_bytes(body)
+
+
+def test_plots_a_physicist_would_use(browser, base):
+    query = {"wave": "surface", **YIG, "alpha": "1e-4"}
+    with browser.open(base + "?" + urllib.parse.urlencode(query)) as tab:
+        tab.wait(chromium.DRAWN)
+        tab.evaluate(READ)
+        # The lifetime's axis starts from 0, where the quantity does; the decay
+        # length, over decades, on a log axis that the toggle makes linear.
+        assert chart(tab, 3, "u.scales.y.min") == 0
+        assert chart(tab, 2, "u.scales.y.distr") == 3
+        tab.evaluate("document.getElementById('plot-decay-log').click()")
+        tab.evaluate(READ)
+        assert chart(tab, 2, "u.scales.y.distr") == 1
+        # Sliders follow the unit: 1.5 T applied sits at 1.5 of a slider in T.
+        fill(tab, "field", "43.75", "mT")
+        assert tab.evaluate("document.getElementById('slide-field').max") == "300"
+        fill(tab, "field", "1.5", "T")
+        slide = tab.evaluate("[document.getElementById('slide-field').value, document.getElementById('slide-field').max]")
+        assert float(slide[0]) == 1.5 and float(slide[1]) >= 1.5
+        fill(tab, "field", "437.5", "Oe")
+        # Each plot as PNG and as SVG, made at the click.
+        for p in ("plot-fk", "plot-vg", "plot-decay", "plot-lifetime"):
+            png = tab.evaluate("(() => { const a = document.querySelector('#%s-bar a.png'); a.click(); return [a.href, a.download]; })()" % p)
+            svg = tab.evaluate("(() => { const a = document.querySelector('#%s-bar a.svg'); a.click(); return [a.href, a.download]; })()" % p)
+            image = data_url(png[0], "image/png")
+            assert png[1].endswith(".png") and image[:8] == b"\x89PNG\r\n\x1a\n" and len(image) > 2000
+            root = ET.fromstring(data_url(svg[0], "image/svg+xml").decode())
+            assert svg[1].endswith(".svg") and root.tag == "{http://www.w3.org/2000/svg}svg"
+            assert len(root.findall(".//{http://www.w3.org/2000/svg}polyline")) >= 1
+        # keep: the curves stay while the field changes; the legend names what differs.
+        tab.evaluate("document.getElementById('msw-keep').click()")
+        fill(tab, "field", "600", "Oe")
+        legend = tab.evaluate("[...document.querySelectorAll('#plot-fk .u-legend .u-label')].map((l) => l.textContent)")
+        assert [name for name in legend if "field" in name] == ["field = 600Oe", "kept: field = 437.5Oe"]
+        svg = tab.evaluate("(() => { const a = document.querySelector('#plot-fk-bar a.svg'); a.click(); return a.href; })()")
+        root = ET.fromstring(data_url(svg, "image/svg+xml").decode())
+        texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
+        assert "field = 600Oe" in texts and "kept: field = 437.5Oe" in texts
+        assert len(root.findall(".//{http://www.w3.org/2000/svg}polyline")) >= 2

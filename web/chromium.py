@@ -5,9 +5,16 @@ MSW_CHROMIUM if set, else chromium on PATH.
 
   chromium.py screenshot URL PNG [WIDTHxHEIGHT]    the page once it has drawn,
                                                    the pointer on its first plot
+
+serve_isolated(folder) serves a folder on 127.0.0.1 with the headers that
+make its pages cross-origin isolated (shared memory with a Worker, and the
+finer clock).
 """
 import base64
+import contextlib
 import fcntl
+import functools
+import http.server
 import json
 import os
 import select
@@ -15,7 +22,32 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+
+class _Isolated(http.server.SimpleHTTPRequestHandler):
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+@contextlib.contextmanager
+def serve_isolated(folder):
+    """http://127.0.0.1:PORT/ for folder, cross-origin isolated, while the block runs."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(_Isolated, directory=folder))
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield "http://127.0.0.1:%d/" % server.server_address[1]
+    finally:
+        server.shutdown()
+        server.server_close()
+        thread.join()
+
 
 def executable():
     exe = os.environ.get("MSW_CHROMIUM") or shutil.which("chromium") or shutil.which("chromium-browser")
@@ -149,10 +181,20 @@ class Tab:
         """Polls until expression is true; an expression that throws, on a page
         still loading, is not."""
         end = time.monotonic() + timeout
-        while not self.evaluate("(() => { try { return !!(%s); } catch (e) { return false; } })()" % expression):
+        while not self._true(expression):
             if time.monotonic() > end:
                 raise TimeoutError("the page never made true: " + expression)
             time.sleep(0.02)
+
+    def _true(self, expression):
+        try:
+            return self.evaluate("(() => { try { return !!(%s); } catch (e) { return false; } })()" % expression)
+        except RuntimeError as e:
+            # A cross-origin isolated page is moved into a process of its own
+            # as it loads: until then it has no context to evaluate in.
+            if "execution context" in str(e):
+                return False
+            raise
 
     def point(self, selector, fx=0.5, fy=0.5):
         """Moves the pointer to a fraction (fx, fy) of the element's box."""

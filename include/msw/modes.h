@@ -14,14 +14,9 @@
 #include <vector>
 
 #include "msw/equilibrium.h"
+#include "msw/pinning.h"
 
 namespace msw {
-
-/// The exchange boundary condition at both surfaces.
-enum class pinning {
-    free,   ///< ∂m/∂z = 0
-    pinned  ///< m = 0
-};
 
 /// A film's material and thickness, checked by its constructor.
 struct magnetic_film {
@@ -51,6 +46,11 @@ struct magnetic_film {
     double omega_M() const;
 };
 
+/// The largest k·d the expansion covers. At k·d ≫ 1 the modes are bulk waves; past 1e8 their spacing,
+/// (π/kd)² of the exchange, is below a double's rounding, and the elements are checked against the bulk waves
+/// up to this bound. The solvers refuse larger ones.
+inline constexpr double max_kd = 1e12;
+
 /// The columns of a table of modes at real wave numbers, each of
 /// modes × points values, mode by mode (index mode·points + i): mode 0 the
 /// lowest frequency at each k, then upwards.
@@ -65,14 +65,6 @@ struct mode_columns {
     int basis = 0;                 ///< functions in the expansion, the largest over the rows
 };
 
-/// Seconds spent on each column, summed over the calls that are given it.
-struct mode_timing {
-    double eigen = 0;     ///< the eigenproblem with its eigenvectors
-    double vg = 0;        ///< the left eigenvectors and the derivative
-    double lifetime = 0;  ///< the lifetime from the eigenvalues
-    double decay = 0;     ///< the series of each mode's eigenvalue in k, and Newton in complex k
-};
-
 /// The expansion's size for a film at a wave number. Free spins: N − 2 standing waves and two surface
 /// polynomials, the fewest for a relative error of the frequencies of 7e-7 or less for YIG and
 /// permalloy films of 5–400 nm at k ≤ 50 rad/µm, 1–8 modes, in any direction of M and k and at
@@ -81,7 +73,7 @@ struct mode_timing {
 /// @param film the film.
 /// @param state the static magnetisation, whose internal field must be positive.
 /// @param modes how many modes are asked for, ≥ 1.
-/// @param k the wave number, rad/m, ≥ 0.
+/// @param k the wave number, rad/m, ≥ 0, with k·d ≤ max_kd.
 /// @return the number of functions N.
 /// @throws msw::error if a value is out of range.
 int basis_size(const magnetic_film& film, const equilibrium& state, int modes, double k);
@@ -93,18 +85,16 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
 /// @param phi the angle of k in the plane from the in-plane normal to M's projection, degrees (0: the
 ///   Damon–Eshbach geometry, 90: along M); not used when θ = 0.
 /// @param modes how many modes, ≥ 1.
-/// @param k the wave numbers, rad/m, ≥ 0 and finite.
+/// @param k the wave numbers, rad/m, ≥ 0 and finite, k·d ≤ max_kd.
 /// @param basis functions in the expansion (as basis_size counts them), ≥ modes; 0 takes
 ///   basis_size(film, state, modes, k) at each k.
-/// @param timing where to add the time per column; nullptr for none.
 /// @param before_row called before each wave number, e.g. to look for an interrupt; what it throws ends
 ///   the call. Empty for none.
 /// @return the columns. Decay lengths are NaN where the damped relation, continued in complex k from the
 ///   row's k at the row's real frequency, does not stay on the mode (an avoided crossing, vg near zero).
 /// @throws msw::error for a value out of range or an unstable state; std::bad_alloc.
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
-                             const std::vector<double>& k, int basis = 0, mode_timing* timing = nullptr,
-                             const std::function<void()>& before_row = {});
+                             const std::vector<double>& k, int basis = 0, const std::function<void()>& before_row = {});
 
 /// The complex eigenfrequencies ω (rad/s, Re ω > 0, Im ω ≤ 0) of the lowest modes at one complex wave
 /// number (the relation continued analytically from real k > 0), in the order of Re ω.
@@ -112,7 +102,7 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
 /// @param state the static magnetisation, as for spin_wave_modes.
 /// @param phi the angle of k in the plane, degrees, as for spin_wave_modes.
 /// @param modes how many modes, ≥ 1.
-/// @param k wave number, rad/m, Re k ≥ 0.
+/// @param k wave number, rad/m, Re k ≥ 0, |k|·d ≤ max_kd.
 /// @param basis functions in the expansion (as basis_size counts them), ≥ modes.
 /// @return the eigenfrequencies, at most modes of them.
 /// @throws msw::error as spin_wave_modes.

@@ -26,6 +26,8 @@ CASES = [
     dict(PY, field="0.1 T", Ku="1e5 J/m^3", phi=30.0, kmin="1 rad/um", kmax="5 rad/um", N=7),
     # A long grid: each row's decay length starts from the rows before, as in the program.
     dict(PY, field="50 mT", alpha=0.007, modes=5, N=200),
+    # k·d past 2^31: bulk waves, not a crash.
+    dict(Ms="1750 G", thickness="100 um", exchange="3.7 pJ/m", field="50 mT", N=3, kmax="22000 rad/nm"),
 ]
 
 
@@ -65,6 +67,8 @@ def test_modes_gives_the_programs_table(kw, tmp_path):
     dict(PY, applied="0 T"),
     dict(PY, field="50 mT", modes=0),
     dict(Ms="0 kA/m", thickness="20 nm", exchange="13 pJ/m", field="50 mT"),
+    # k·d beyond the expansion's range.
+    dict(Ms="1750 G", thickness="1e30 m", exchange="3.7 pJ/m", field="50 mT", N=3),
 ])
 def test_bad_input_raises_the_programs_message(kw, tmp_path):
     prog = run("msw-film", words(kw), tmp_path, table=None)

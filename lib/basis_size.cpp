@@ -1,0 +1,36 @@
+// The expansion's size rule: how many functions a film's modes need at a wave number.
+#include <algorithm>
+#include <cmath>
+
+#include "msw/error.h"
+#include "msw/modes.h"
+#include "stiffness.h"
+
+namespace msw {
+
+int basis_size(const magnetic_film& film, const equilibrium& state, int modes, double k) {
+    if (modes < 1) throw error("modes", "is below 1");
+    if (!(k >= 0) || !std::isfinite(k)) throw error("k", "is not a finite wave number >= 0");
+    if (!(k * film.d <= max_kd)) throw error("k", "has k*d beyond 1e12, the largest the expansion covers");
+    detail::require_positive_field(film, state);
+    // Free spins: standing waves and two surface polynomials, the fewest with
+    // errors of f and the lifetime of 5e-7 or less (against 100 functions)
+    // over 6000 random YIG and permalloy films of 5–400 nm at k ≤ 50 rad/µm,
+    // M and k in any direction, internal fields of 1 mT to 1 T, α of 1e-4 to
+    // 1e-2 and 1–8 modes. Each mode keeps its own standing wave and one more;
+    // one further for a single mode, for films thicker than 4·l_ex and for
+    // k·l_ex ≥ 0.5. The size grows as (d/l_ex)^0.85, slowly with k·l_ex.
+    // Pinned spins converge far more slowly (the sine series of a profile
+    // whose curvature does not vanish at the surfaces): 2e-7 where 160 waves
+    // suffice.
+    const double l = std::sqrt(film.lambda_ex()), r = film.d / l, x = k * film.d, kl = k * l;
+    double N;
+    if (film.spins == pinning::free)
+        N = std::max(modes + 2.0 + (modes == 1 || r >= 4 || kl >= 0.5),
+                     std::ceil(4 + 1.45 * std::pow(r, 0.85) * std::pow(kl / (kl + 1), 0.2)));
+    else
+        N = std::max(modes + 4.0, std::ceil(5 + 14 * r * std::min(1.0, std::pow(x, 0.3)))) + std::max(0, modes - 5);
+    return (int)std::min(N, 160.0);
+}
+
+}  // namespace msw

@@ -1,0 +1,88 @@
+// The stages of a row of the modes' table.
+#include "mode_rows.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+
+#include "constants.h"
+#include "msw/error.h"
+
+namespace msw::detail {
+
+mode_rows::mode_rows(const magnetic_film& film_, const equilibrium& state_, double phi, int modes_,
+                     const std::vector<double>& k_, int basis_)
+    : film(film_), state(state_), k(k_), modes(modes_), basis(basis_),
+      S(stiffness_of(film, state, phi, basis ? basis : modes)),
+      wM(film.omega_M()), Omega(modes), dOmega(modes), dOmega_before(modes), series(modes), memory(modes) {
+    c.modes = modes, c.points = (int64_t)k.size();
+    const size_t size = (size_t)modes * k.size();
+    c.f.assign(size, 0), c.vg.assign(size, 0), c.lifetime.assign(size, 0), c.decay.assign(size, 0);
+}
+
+void mode_rows::eigen(size_t i) {
+    const int N = basis ? basis : basis_size(film, state, modes, k[i]);
+    if (N < modes) throw error("modes", "is more than the expansion's " + std::to_string(N) + " functions");
+    if (!ws || ws->N != N) ws = std::make_unique<modes_workspace>(N, modes, film.spins);
+    c.basis = std::max(c.basis, N);
+    S.N = N;
+    modes_workspace& W = *ws;
+    S.at<series_order>(k[i] * film.d, W.K, W.el);
+    llg(W.K[0], film.alpha, W.M[0]);
+    W.es.find(W.M[0], k[i] * film.d, W.V);
+    const Eigen::VectorXcd& mu = W.es.mu;
+    std::iota(W.order.begin(), W.order.end(), 0);
+    // Ω = −iμ/(1 + α²): Re Ω = Im μ/(1 + α²).
+    std::sort(W.order.begin(), W.order.end(), [&](int p, int q) {
+        const bool pp = mu[p].imag() > 0, qp = mu[q].imag() > 0;
+        if (pp != qp) return pp;
+        return mu[p].imag() < mu[q].imag();
+    });
+}
+
+// wᵀ, the row of V⁻¹; dμ/dx = wᵀ·M'·v.
+void mode_rows::velocities(size_t i) {
+    modes_workspace& W = *ws;
+    const double a = film.alpha;
+    for (int j = 0; j < modes; ++j) W.es.left(W.order[j], W.Wl.col(j));
+    llg(W.K[1], a, W.M[1]);
+    for (int j = 0; j < modes; ++j) {
+        const int p = W.order[j];
+        Omega[j] = cplx(0, -1) * W.es.mu[p] / (1 + a * a);
+        W.s1[j].noalias() = W.M[1] * W.V.col(p);
+        series[j][0] = W.es.mu[p], series[j][1] = W.Wl.col(j).cwiseProduct(W.s1[j]).sum();
+        dOmega[j] = cplx(0, -1) * series[j][1] / (1 + a * a);
+        c.vg[j * k.size() + i] = wM * film.d * dOmega[j].real();
+    }
+}
+
+void mode_rows::frequencies(size_t i) {
+    for (int j = 0; j < modes; ++j) {
+        c.f[j * k.size() + i] = wM * Omega[j].real() / (2 * pi);
+        // Lossless, Im Ω is rounding.
+        c.lifetime[j * k.size() + i] = film.alpha == 0 ? INFINITY : 1 / std::fabs(wM * Omega[j].imag());
+    }
+}
+
+void mode_rows::decay_lengths(size_t i) {
+    modes_workspace& W = *ws;
+    const double d = film.d;
+    W.made = 1;
+    // Ω'' from this row's slope and the last row's, where there is one.
+    const bool neighbour = i > 0 && W.N == N_before && k[i] != k[i - 1];
+    for (int j = 0; j < modes && film.alpha == 0; ++j) c.decay[j * k.size() + i] = INFINITY;
+    for (int j = 0; j < modes && film.alpha != 0; ++j) {
+        const cplx d2 = neighbour ? (dOmega[j] - dOmega_before[j]) / ((k[i] - k[i - 1]) * d) : cplx(0);
+        const double dx = neighbour ? std::fabs(k[i] - k[i - 1]) * d : NAN;
+        const decay_row row{S, W, film.alpha, k[i] * d, d, W.order[j], j, Omega[j], dOmega[j], neighbour, d2, dx};
+        double& L = c.decay[j * k.size() + i];
+        L = decay_root(row, series[j], memory[j]).length();
+        if (std::isnan(L)) ++c.no_decay;
+    }
+    dOmega_before = dOmega, N_before = W.N;
+}
+
+}  // namespace msw::detail
