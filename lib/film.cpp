@@ -268,11 +268,16 @@ film_curve film(const film_params& p, const film_progress& progress) {
             if (!(ks.kappa.real() >= 0 && std::isfinite(ks.kappa.real()) && br.rising(ks))) continue;
             row(W, ks.kappa.real() / d, ks);
         } else {
-            // Lossless at an angle, the volume wave's kd grows as the square
-            // root of the distance from the top: vg = 0 at k = 0, where the
-            // slope has no digits; such a root is not on the curve.
             const double W = root(c, br, x * d);
             if (std::isnan(W)) continue;
+            // Lossless, the volume modes past the first leave the top of the
+            // band quadratically in k (kd grows as the square root of the
+            // distance from the top): vg = 0 at k = 0, where the slope
+            // itself has no digits and all modes meet.
+            if (a == 0 && backward && mode >= 2 && x == 0) {
+                row(W, x, {0, INFINITY});
+                continue;
+            }
             const kappa_slope ks = br.at(W);
             if (!br.rising(ks)) continue;
             row(W, x, ks);

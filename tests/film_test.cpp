@@ -111,3 +111,36 @@ TEST(FilmText, ThrowsAndWritesWhatTheProgramPrints) {
     EXPECT_EQ(r.out, out);
 }
 
+
+TEST(FilmCore, LosslessVolumeModesPastTheFirstStartAtRestAtAnAngle) {
+    // Lossless, at an angle, the volume modes past the first leave the top
+    // of the band quadratically in k, so vg = 0 at k = 0: the mean slope
+    // of f over [0, k1] is half the slope at k1. The first mode leaves it
+    // linearly, with the slope it has just above k = 0.
+    struct film_case {
+        double phi;
+        int64_t mode;
+    };
+    for (const film_case c : {film_case{45, 1}, {45, 2}, {45, 3}, {80.1, 1}, {80.1, 2}, {80.1, 3}}) {
+        SCOPED_TRACE("phi " + std::to_string(c.phi) + " mode " + std::to_string(c.mode));
+        msw::film_params p;
+        p.w = msw::wave::volume;
+        p.H = 1988, p.M = 1230, p.d = 5.03e-4, p.phi = c.phi, p.mode = c.mode;
+        p.lo = 0, p.hi = 20, p.N = 3;  // k = 0, 0.001, 0.002 rad/um
+        const msw::film_curve t = msw::film(p);
+        ASSERT_EQ(t.rows.size(), 3u);
+        const msw::film_row &r0 = t.rows[0], &r1 = t.rows[1];
+        EXPECT_EQ(r0.k_rad_um, 0);
+        EXPECT_NEAR(r0.f_GHz, std::sqrt(t.h * (t.h + 1)) * t.f_M * 1e-9, 1e-12 * r0.f_GHz);
+        const double mean_slope = 2 * M_PI * (r1.f_GHz - r0.f_GHz) / r1.k_rad_um;  // km/s
+        EXPECT_TRUE(std::isinf(r0.decay_um) && std::isinf(r0.lifetime_ns));
+        if (c.mode == 1) {
+            EXPECT_LT(r0.vg_km_s, 0);
+            EXPECT_NEAR(mean_slope, (r0.vg_km_s + r1.vg_km_s) / 2, 1e-3 * std::fabs(r0.vg_km_s));
+        } else {
+            EXPECT_EQ(r0.vg_km_s, 0);
+            EXPECT_FALSE(std::signbit(r0.vg_km_s));
+            EXPECT_NEAR(mean_slope, r1.vg_km_s / 2, 2e-2 * std::fabs(r1.vg_km_s));
+        }
+    }
+}
