@@ -13,7 +13,7 @@
 
 #include "msw/film.h"
 #include "mode_timing.h"
-#include "msw/modes.h"
+#include "msw_text/modes.h"
 
 extern char** environ;
 

@@ -19,6 +19,7 @@
 
 #include "counting.h"
 #include "msw/trace.h"
+#include "msw_text/command_line.h"
 
 namespace {
 

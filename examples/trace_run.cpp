@@ -2,11 +2,11 @@
 // on 20 points, written as the program writes its table.
 #include <cstdio>
 
-#include "msw/command_line.h"
+#include "msw_text/command_line.h"
 #include "msw/trace.h"
 
 int main() {
-    msw::run_params p(msw::solver::quessel);  // with quessel's defaults: phi = 0, kd from 0 to 3
+    msw::run_params p(msw::solver::surface);  // with quessel's defaults: phi = 0, kd from 0 to 3
     p.alpha = 0.01;
     p.N = 20;
     try {

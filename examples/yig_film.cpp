@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "msw/error.h"
-#include "msw/film.h"
+#include "msw_text/film.h"
 
 int main() {
     // 10 um of YIG (4piMs = 1750 G, g = 2, alpha = 1e-4) at 437.5 Oe inside: h = 0.25.

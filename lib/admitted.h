@@ -9,25 +9,25 @@
 namespace msw::detail {
 
 inline void admit_alpha(double a) {
-    if (a < 0 || a >= 1) throw error("alpha", "is not in [0, 1)");
+    if (a < 0 || a >= 1) throw error(reason::out_of_range, "alpha", a, "is not in [0, 1)");
 }
 inline void admit_Oh(double h) {
-    if (h < 0) throw error("Oh", "is negative");
+    if (h < 0) throw error(reason::negative, "Oh", h, "is negative");
 }
 inline void admit_N(int64_t N) {
-    if (N <= 1) throw error("N", "is below 2");
+    if (N <= 1) throw error(reason::below_least, "N", (double)N, "is below 2");
 }
 inline void admit_mode(int64_t mode) {
-    if (mode <= 0) throw error("mode", "is below 1");
+    if (mode <= 0) throw error(reason::below_least, "mode", (double)mode, "is below 1");
 }
 inline void admit_KDmin(double kd) {
-    if (kd < 0) throw error("KDmin", "is negative");
+    if (kd < 0) throw error(reason::negative, "KDmin", kd, "is negative");
 }
 inline void admit_KDmax(double kd) {
-    if (kd < 0) throw error("KDmax", "is negative");
+    if (kd < 0) throw error(reason::negative, "KDmax", kd, "is negative");
 }
 inline void admit_range(double KDmin, double KDmax) {
-    if (KDmin >= KDmax) throw error("[KDmin, KDmax]", "is empty: KDmin is not below KDmax");
+    if (KDmin >= KDmax) throw error(reason::not_below, "KDmin", KDmin, "is not below KDmax: the range is empty");
 }
 
 }  // namespace msw::detail

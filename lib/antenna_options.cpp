@@ -1,13 +1,13 @@
 // msw-film antenna's text layer: the values as written, the numbers of
 // antenna.h, and the messages in msw-film's words.
-#include "msw/antenna_options.h"
+#include "msw_text/antenna_options.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "msw/antenna.h"
 #include "msw/error.h"
-#include "msw/units.h"
+#include "msw_text/units.h"
 #include "constants.h"
 #include "option_values.h"
 
@@ -59,7 +59,7 @@ antenna_geometry geometry(const antenna_options& o) {
 // The library's parameter names as the options spell them.
 [[noreturn]] void refuse(const error& e, const antenna_options& o) {
     const std::string& at = e.parameter();
-    const std::string reason = std::string(e.what()).substr(at.empty() ? 0 : at.size() + 1);
+    const std::string& reason = e.detail();
     const struct {
         const char *param, *option;
         const std::string& text;

@@ -16,7 +16,7 @@ using cplx = std::complex<double>;
 // differentiation, so that the group delay is the exact slope of the phase.
 struct dual {
     cplx v, d;
-    dual(cplx v = 0, cplx d = 0) : v(v), d(d) {}
+    dual(cplx value = 0, cplx slope = 0) : v(value), d(slope) {}
     dual(double x) : v(x), d(0) {}
 };
 inline dual operator+(dual a, dual b) { return {a.v + b.v, a.d + b.d}; }

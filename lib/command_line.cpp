@@ -1,6 +1,7 @@
 // The solvers' command line, read as the programs read it.
-#include "msw/command_line.h"
+#include "msw_text/command_line.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -40,7 +41,7 @@ const option_of options[] = {{"alpha", "-a"},  {"Oh", "-Oh"},      {"N", "-N"},
                              {"mode", "-mode"}, {"KDmin", "-xmin"}, {"KDmax", "-xmax"}};
 
 command_line parse(solver s, int argc, const char* const* argv) {
-    const bool volume = s == solver::tarnel;
+    const bool volume = s == solver::backward_volume;
     // One of each option with its value, and the program name.
     if (argc > (volume ? 17 : 15)) refuse("wrong number of arguments.");
     command_line c(s);
@@ -92,8 +93,18 @@ command_line parse(solver s, int argc, const char* const* argv) {
 
 }  // namespace
 
+std::string table_header(const run_params& p) {
+    char line[256];
+    if (p.which() == solver::backward_volume)
+        snprintf(line, sizeof line, "#N = %ld; mode = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, (long)p.mode,
+                 p.alpha, p.phi, p.Oh);
+    else
+        snprintf(line, sizeof line, "#N = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, p.alpha, p.phi, p.Oh);
+    return line;
+}
+
 std::string refusal_message(const error& e) {
-    if (e.parameter() == "[KDmin, KDmax]") return "xmin >= xmax.";
+    if (e.why() == reason::not_below) return "xmin >= xmax.";
     for (const option_of& o : options)
         if (e.parameter() == o.parameter) return std::string("wrong ") + o.option + " argument.";
     return e.what();

@@ -13,10 +13,10 @@ using detail::mu0;
 }
 
 equilibrium static_state(double Ms, double Ku, double H, double theta_H) {
-    if (!(Ms > 0) || !std::isfinite(Ms)) throw error("Ms", "is not a positive finite magnetisation");
-    if (!std::isfinite(Ku)) throw error("Ku", "is not finite");
-    if (!(H > 0) || !std::isfinite(H)) throw error("H", "is not a positive finite field");
-    if (!(theta_H >= 0 && theta_H <= 180)) throw error("theta_H", "is not in [0, 180] degrees");
+    if (!(Ms > 0) || !std::isfinite(Ms)) throw error(reason::not_positive, "Ms", Ms, "is not a positive finite magnetisation");
+    if (!std::isfinite(Ku)) throw error(reason::not_finite, "Ku", Ku, "is not finite");
+    if (!(H > 0) || !std::isfinite(H)) throw error(reason::not_positive, "H", H, "is not a positive finite field");
+    if (!(theta_H >= 0 && theta_H <= 180)) throw error(reason::out_of_range, "theta_H", theta_H, "is not in [0, 180] degrees");
 
     // In units of μ0·Ms²: e = −hA·cos(θ − θ_H) + K·cos²θ.
     const double hA = H / Ms, K = 0.5 - Ku / (mu0 * Ms * Ms), tH = detail::radians(theta_H);

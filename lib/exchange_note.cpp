@@ -1,14 +1,15 @@
 // Where the magnetostatic waves' rows come within reach of exchange, said once.
 #include <cstdio>
 
-#include "msw/modes.h"
+#include "msw_text/modes.h"
 #include "constants.h"
 #include "option_values.h"
 
 namespace msw {
 
 std::string exchange_note(const film_options& o, const film_table& t) {
-    using detail::kind, detail::in;
+    using detail::in_unit;
+    namespace units = detail::units;
     // J/m; YIG's unless the film's is given.
     const double A = o.exchange.empty() ? 3.7e-12 : detail::positive("--exchange", quantity::exchange, o.exchange);
     // H over 4πMs in one unit (Oe and G); lambda_ex = 2A/(mu0·Ms²) with Ms
@@ -20,10 +21,10 @@ std::string exchange_note(const film_options& o, const film_table& t) {
     } catch (const error&) {
         return "";
     }
-    const double Ms = in(kind::magnetisation, "A/m", M), h = H / M;
+    const double Ms = in_unit(M, units::Ms_A_m), h = H / M;
     const double lambda = 2 * A / (detail::mu0 * Ms * Ms);
     for (const film_row& r : t.rows) {
-        const double k = in(kind::wavenumber, "rad/m", r.k_rad_um * 1e4);  // rad/um to the base rad/cm
+        const double k = in_unit(r.k_rad_um * 1e4, units::per_m);  // rad/um to the base rad/cm
         if (lambda * k * k > 0.01 * h) {
             char buf[400];
             snprintf(buf, sizeof buf,

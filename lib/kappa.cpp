@@ -21,7 +21,7 @@ const double nan = std::numeric_limits<double>::quiet_NaN();
 // top of the band, it is moved by pi/2 into [-pi/4, pi/4], and kappa would
 // jump there. The principal branch keeps kappa analytic across |z| = 1.
 double principal_Z2(const surface::surface_terms& t) {
-    double Z2 = quessel::Z2(t);
+    double Z2 = surface_wave::Z2(t);
     if (std::signbit((1 - t.z1 * t.z1) - t.z2 * t.z2)) Z2 += t.z2 < 0 ? -pi / 2 : pi / 2;
     return Z2;
 }
@@ -38,7 +38,7 @@ permeability_slope slopes(cplx mu, cplx nu, double W, double h, double a) {
 }
 
 // The slope costs as much again as kappa: only when asked for.
-kappa_slope surface_wave(double W, double h, double a, double phi, bool slope) {
+kappa_slope surface_kappa(double W, double h, double a, double phi, bool slope) {
     const double p = detail::radians(phi), c = cos(p), s = sin(p);
     surface::surface_terms t;
     if (surface::surface_terms_at(W, h, a, c, &t)) return {{nan, nan}, {nan, nan}};
@@ -117,12 +117,12 @@ bool finite(double x) { return std::isfinite(x); }
 
 // The checks of the public functions; then NaN outside the band.
 kappa_slope checked(wave w, double W, double Oh, double alpha, double phi, int64_t mode, bool slope) {
-    if (!(W >= 0) || !finite(W)) throw error("W", "is not a frequency >= 0");
-    if (!(alpha >= 0 && alpha < 1)) throw error("alpha", "is not in [0, 1)");
-    if (!finite(phi)) throw error("phi", "is not a number of degrees");
-    if (w == wave::volume && mode < 1) throw error("mode", "is below 1");
-    if (w == wave::forward && mode < 0) throw error("mode", "is below 0");
-    if (w == wave::surface && mode != 1) throw error("mode", "is not 1: only the volume waves have mode numbers");
+    if (!(W >= 0) || !finite(W)) throw error(reason::out_of_range, "W", W, "is not a frequency >= 0");
+    if (!(alpha >= 0 && alpha < 1)) throw error(reason::out_of_range, "alpha", alpha, "is not in [0, 1)");
+    if (!finite(phi)) throw error(reason::not_finite, "phi", phi, "is not a number of degrees");
+    if (w == wave::volume && mode < 1) throw error(reason::below_least, "mode", (double)mode, "is below 1");
+    if (w == wave::forward && mode < 0) throw error(reason::below_least, "mode", (double)mode, "is below 0");
+    if (w == wave::surface && mode != 1) throw error(reason::not_taken, "mode", (double)mode, "is not 1: only the volume waves have mode numbers");
     const wave_band b = band_of(w, Oh, phi);  // checks Oh
     if (!(b.Wmin <= W && W <= b.Wmax)) return {{nan, nan}, {nan, nan}};
     return detail::wave_kappa(w, W, Oh, alpha, phi, mode, slope);
@@ -134,7 +134,7 @@ namespace detail {
 
 kappa_slope wave_kappa(wave w, double W, double h, double a, double phi, int64_t mode, bool slope) {
     switch (w) {
-        case wave::surface: return surface_wave(W, h, a, phi, slope);
+        case wave::surface: return surface_kappa(W, h, a, phi, slope);
         case wave::volume:
             return phi == 90 ? volume_wave(W, h, a, mode, slope) : oblique_volume_wave(W, h, a, phi, mode, slope);
         case wave::forward: return forward_volume_wave(W, h, a, mode, slope);
@@ -145,7 +145,7 @@ kappa_slope wave_kappa(wave w, double W, double h, double a, double phi, int64_t
 }  // namespace detail
 
 wave_band band_of(wave w, double Oh, double phi) {
-    if (!(Oh > 0) || !finite(Oh)) throw error("Oh", "is not positive: the film is not saturated along M");
+    if (!(Oh > 0) || !finite(Oh)) throw error(reason::not_positive, "Oh", Oh, "is not positive: the film is not saturated along M");
     const double h = Oh, top = std::sqrt(h * (h + 1)), c = cos(detail::radians(phi)), c2 = c * c;
     wave_band b{nan, nan};
     switch (w) {

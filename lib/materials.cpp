@@ -1,7 +1,7 @@
 // The materials table: room-temperature constants of the films people measure
 // most. The sources of each value are listed in the documentation's page on
 // materials; a film's own measured values, given beside the name, win.
-#include "msw/materials.h"
+#include "msw_text/materials.h"
 
 #include "option_values.h"
 

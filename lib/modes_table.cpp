@@ -7,7 +7,7 @@
 #include "constants.h"
 #include "msw/error.h"
 #include "msw/modes.h"
-#include "msw/units.h"
+#include "msw_text/modes.h"
 #include "option_values.h"
 #include "surface_basis.h"
 #include "unit_table.h"
@@ -158,15 +158,15 @@ modes_run read_modes(const modes_options& o) {
         if (!(state.H_int > 1e-9 * Ms))
             fail("the internal field along M is " +
                  g10(in(kind::field, "T", state.H_int / in(kind::field, "A/m", 1))) +
-                 "T of mu0*H: M is not held stably there; a stronger --applied holds it");
+                 "T of mu0*H: M is not held stably there; a stronger " + (internal ? "--field" : "--applied") + " holds it");
         r.basis = basis_size(r.film, r.state, r.modes, kmax);
         r.k.resize(N);
         const double step = (kmax - kmin) / (double)(N - 1);
         for (int64_t i = 0; i < N; ++i) r.k[i] = (double)i * step + kmin;
         r.header = header(o, r, internal);
         return r;
-    } catch (const error& e) {
-        fail(e.what());
+    } catch (const error&) {
+        throw;  // the library's parameter kept, for the front ends to name its option
     }
 }
 

@@ -5,31 +5,62 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "msw/error.h"
-#include "msw/film.h"
-#include "msw/units.h"
+#include "msw_text/modes.h"
+#include "msw_text/units.h"
+#include "ten_digits.h"
 #include "unit_table.h"
 
 namespace msw::detail {
 
-[[noreturn]] inline void fail(const std::string& what) { throw film_error(what); }
-
-inline std::string g10(double v) {
-    char buf[64];
-    snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
+// A message on one line: a control character of the user's text (a newline,
+// a NUL; tabs stay, as blanks between a number and its unit) is written as its C escape.
+inline std::string one_line(const std::string& text) {
+    std::string s;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 0x20 && u != 0x7f) || c == '\t') {
+            s += c;
+        } else if (c == '\n') {
+            s += "\\n";
+        } else {
+            char buf[8];
+            snprintf(buf, sizeof buf, "\\x%02x", u);
+            s += buf;
+        }
+    }
+    return s;
 }
 
-inline double in(kind k, const char* unit, double base_value) {
-    return in_unit(base_value, *find_unit(k, unit));
+// A refusal in the programs' words: what() is the message.
+[[noreturn]] inline void fail(const std::string& what, reason why = reason::unreadable) {
+    throw error(why, "", NAN, one_line(what));
+}
+
+// A unit's spelling, checked when the program is compiled: a name that is
+// no unit's does not compile.
+struct unit_spelling {
+    const char* name;
+    consteval unit_spelling(const char* n) : name(n) {
+        bool found = false;
+        for (const unit* u : table) found = found || std::string_view(n) == u->name;
+        if (!found) throw "not a unit";  // not a constant expression: a compile error
+    }
+};
+
+// A value in its kind's base unit expressed in the unit of kind k spelled
+// so; the film's columns use the constants of units:: instead.
+inline double in(kind k, unit_spelling unit, double base_value) {
+    return in_unit(base_value, *find_unit(k, unit.name));
 }
 
 inline double dimensioned(const char* option, quantity q, const std::string& text) {
     try {
         return parse_value(q, text);
     } catch (const error& e) {
-        fail(std::string(option) + ": " + e.what());
+        fail(std::string(option) + ": " + e.detail());
     }
 }
 
@@ -45,8 +76,11 @@ inline double plain(const char* option, const std::string& text, const char* wha
     double v = 0;
     const char* first = text.data() + (text[0] == '+' ? 1 : 0);
     if (d.end == 0 || d.end != text.size()) fail(std::string(option) + ": " + text + " is not a number (" + what + ")");
-    if (std::from_chars(first, text.data() + text.size(), v).ec != std::errc() || std::isinf(v))
-        fail(std::string(option) + ": " + text + " is out of range");
+    const auto ec = std::from_chars(first, text.data() + text.size(), v).ec;
+    // Below the smallest double a value is 0 of its sign, as with a unit.
+    const double rounded = std::strtod(text.c_str(), nullptr);
+    if (ec == std::errc::result_out_of_range && std::fabs(rounded) < 1) return std::copysign(0.0, rounded);
+    if (ec != std::errc() || std::isinf(v)) fail(std::string(option) + ": " + text + " is out of range");
     return v;
 }
 

@@ -72,18 +72,18 @@ int disp_of(double kd, double o, double h, double a, double p, double* ans) {
 }
 }  // namespace msw::surface
 
-namespace msw::sivrak {
+namespace msw::surface_companion {
 double Z2(const surface::surface_terms& t);  // on the branch between −pi and 0
-inline constexpr auto kdRe = surface::kd_of<Z2, true>;
-inline constexpr auto kdIm = surface::kd_of<Z2, false>;
-inline constexpr auto DispRe = surface::disp_of<Z2, true>;
-inline constexpr auto DispIm = surface::disp_of<Z2, false>;
-}  // namespace msw::sivrak
+inline constexpr auto kd_re = surface::kd_of<Z2, true>;
+inline constexpr auto kd_im = surface::kd_of<Z2, false>;
+inline constexpr auto disp_re = surface::disp_of<Z2, true>;
+inline constexpr auto disp_im = surface::disp_of<Z2, false>;
+}  // namespace msw::surface_companion
 
-namespace msw::quessel {
+namespace msw::surface_wave {
 double Z2(const surface::surface_terms& t);  // between −pi/4 and pi/4
-inline constexpr auto kdRe = surface::kd_of<Z2, true>;
-inline constexpr auto kdIm = surface::kd_of<Z2, false>;
-inline constexpr auto DispRe = surface::disp_of<Z2, true>;
-inline constexpr auto DispIm = surface::disp_of<Z2, false>;
-}  // namespace msw::quessel
+inline constexpr auto kd_re = surface::kd_of<Z2, true>;
+inline constexpr auto kd_im = surface::kd_of<Z2, false>;
+inline constexpr auto disp_re = surface::disp_of<Z2, true>;
+inline constexpr auto disp_im = surface::disp_of<Z2, false>;
+}  // namespace msw::surface_wave

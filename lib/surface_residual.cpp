@@ -49,7 +49,7 @@ int Disp(phase Z2, bool re, double kd, double o, double h, double a, double p, d
 
 }  // namespace msw::surface
 
-namespace msw::sivrak {
+namespace msw::surface_companion {
 
 // Im artanh z on the branch between -pi and 0: the principal value when
 // z2 < 0, the principal value minus pi when z2 > 0.
@@ -57,9 +57,9 @@ double Z2(const surface::surface_terms& t) {
     return (atan((1 - t.z1) / t.z2) + (atan((1 + t.z1) / t.z2) + detail::pi)) * (-0.5);
 }
 
-}  // namespace msw::sivrak
+}  // namespace msw::surface_companion
 
-namespace msw::quessel {
+namespace msw::surface_wave {
 
 // Half the one-argument arc tangent of 2·z2/(1 − |z|²), between -pi/4 and
 // pi/4: Im artanh z when |z| < 1, moved by pi/2 into that range when |z| > 1.
@@ -67,4 +67,4 @@ double Z2(const surface::surface_terms& t) {
     return atan((t.z2 + t.z2) / ((1 - t.z1 * t.z1) - t.z2 * t.z2)) * 0.5;
 }
 
-}  // namespace msw::quessel
+}  // namespace msw::surface_wave

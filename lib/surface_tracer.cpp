@@ -45,7 +45,7 @@ kd_range first_peak(const double* x, const double* y, int64_t N, kd_range r) {
     return make_range(r.KDmin, x[i], N);
 }
 
-// What both surface solvers share; Solver gives Z2, DispRe, DispIm, the
+// What both surface solvers share; Solver gives Z2, disp_re, disp_im, the
 // kind of the downward loop test, the end corrections and the passes that
 // report.
 template <class Solver>
@@ -53,7 +53,7 @@ struct surface_rules {
     static constexpr bool im_down = false;
     static surface::residual residual(const run_params& p, bool re) {
         const double P = radians(p.phi);
-        return {re ? Solver::DispRe : Solver::DispIm, Solver::Z2, re, p.Oh, p.alpha, P, cos(P)};
+        return {re ? Solver::disp_re : Solver::disp_im, Solver::Z2, re, p.Oh, p.alpha, P, cos(P)};
     }
     static loop_test go_on(pass k, double Omin, double Omax) {
         return real_part(k) ? loop_test{Solver::down, Omin} : while_at_or_below(Omax);
@@ -73,10 +73,10 @@ struct surface_rules {
 
 // Refused calls are reported in passes 2 and 3; every end correction is a
 // whole step back into the band.
-struct sivrak_solver {
-    static constexpr auto Z2 = sivrak::Z2;
-    static constexpr auto DispRe = sivrak::DispRe;
-    static constexpr auto DispIm = sivrak::DispIm;
+struct companion_solver {
+    static constexpr auto Z2 = surface_companion::Z2;
+    static constexpr auto disp_re = surface_companion::disp_re;
+    static constexpr auto disp_im = surface_companion::disp_im;
     static constexpr loop_test::kind_t down = loop_test::above;
     static double end_down(scan_end e, double Omin, double) { return e.y < Omin ? e.y + e.dO : e.y; }
     static double end_up(scan_end e, double, double Omax) { return e.y > Omax ? e.y - e.dO : e.y; }
@@ -89,10 +89,10 @@ struct sivrak_solver {
 // The downward scans go on at Omin itself; every end correction is half the
 // last step, toward the middle of the last bracket; only pass 2 reports
 // refused calls.
-struct quessel_solver {
-    static constexpr auto Z2 = quessel::Z2;
-    static constexpr auto DispRe = quessel::DispRe;
-    static constexpr auto DispIm = quessel::DispIm;
+struct surface_wave_solver {
+    static constexpr auto Z2 = surface_wave::Z2;
+    static constexpr auto disp_re = surface_wave::disp_re;
+    static constexpr auto disp_im = surface_wave::disp_im;
     static constexpr loop_test::kind_t down = loop_test::at_or_above;
     static double end_down(scan_end e, double, double Omax) { return e.y < Omax ? e.dO / 2 + e.y : e.y; }
     static double end_up(scan_end e, double, double Omax) { return e.y < Omax ? e.y - e.dO / 2 : e.y; }
@@ -105,16 +105,16 @@ struct quessel_solver {
 }  // namespace
 
 template <class Evaluation>
-status trace_sivrak(const run_params& p, columns out, const hooks& h, const Evaluation& how) {
-    return trace_branches<surface_rules<sivrak_solver>>(p, out, h, how);
+status trace_surface_companion(const run_params& p, columns out, const hooks& h, const Evaluation& how) {
+    return trace_branches<surface_rules<companion_solver>>(p, out, h, how);
 }
 
 template <class Evaluation>
-status trace_quessel(const run_params& p, columns out, const hooks& h, const Evaluation& how) {
-    return trace_branches<surface_rules<quessel_solver>>(p, out, h, how);
+status trace_surface_wave(const run_params& p, columns out, const hooks& h, const Evaluation& how) {
+    return trace_branches<surface_rules<surface_wave_solver>>(p, out, h, how);
 }
 
-MSW_TRACER_EVALUATIONS(trace_sivrak)
-MSW_TRACER_EVALUATIONS(trace_quessel)
+MSW_TRACER_EVALUATIONS(trace_surface_companion)
+MSW_TRACER_EVALUATIONS(trace_surface_wave)
 
 }  // namespace msw::detail

@@ -12,15 +12,15 @@
 namespace msw {
 
 run_params::run_params(solver s)
-    : N(1000), mode(1), alpha(0), Oh(0.25), phi(s == solver::tarnel ? 90 : 0), KDmin(0),
-      KDmax(s == solver::tarnel ? 60 : 3), s_(s) {}
+    : N(1000), mode(1), alpha(0), Oh(0.25), phi(s == solver::backward_volume ? 90 : 0), KDmin(0),
+      KDmax(s == solver::backward_volume ? 60 : 3), s_(s) {}
 
 void check(const run_params& p) {
     // The programs' order: the options as their parser reads them, then the range.
     detail::admit_alpha(p.alpha);
     detail::admit_Oh(p.Oh);
     detail::admit_N(p.N);
-    if (p.which() == solver::tarnel) detail::admit_mode(p.mode);
+    if (p.which() == solver::backward_volume) detail::admit_mode(p.mode);
     detail::admit_KDmin(p.KDmin);
     detail::admit_KDmax(p.KDmax);
     detail::admit_range(p.KDmin, p.KDmax);
@@ -30,7 +30,7 @@ status trace(const run_params& p, columns out, const std::function<void()>& on_r
              const std::function<void()>& between_chunks) {
     check(p);
     for (auto c : {out.kd_re, out.w_re, out.kd_im, out.w_im})
-        if ((int64_t)c.size() != p.N) throw error("out", "does not hold N values in each column");
+        if ((int64_t)c.size() != p.N) throw error(reason::wrong_size, "out", (double)c.size(), "does not hold N values in each column");
     const std::function<void()> ignore = [] {};
     detail::hooks h{on_refused ? on_refused : ignore, between_chunks ? between_chunks : ignore};
     return detail::trace_solver(p, out, h, detail::program_evaluation{});
@@ -44,33 +44,23 @@ table trace(const run_params& p) {
     return t;
 }
 
-std::string table_header(const run_params& p) {
-    char line[256];
-    if (p.which() == solver::tarnel)
-        snprintf(line, sizeof line, "#N = %ld; mode = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, (long)p.mode,
-                 p.alpha, p.phi, p.Oh);
-    else
-        snprintf(line, sizeof line, "#N = %ld; a = %lg; phi = %lg; Oh = %lg\n", (long)p.N, p.alpha, p.phi, p.Oh);
-    return line;
-}
-
 band band_edges(const run_params& p) {
     const double H = p.Oh;
     switch (p.which()) {
-        case solver::tarnel: {
+        case solver::backward_volume: {
             volume::spectrum b = volume::spectr(p.Oh, p.alpha, p.phi);
             return {b.omin, b.omax};
         }
-        case solver::sivrak:
+        case solver::surface_companion:
             return {surface::omax(p.Oh, p.phi), std::sqrt((H * H + H) + 0.5)};
-        case solver::quessel:
+        case solver::surface:
             return {std::sqrt(H * H + H), surface::omax(p.Oh, p.phi)};
     }
     return {0, 0};
 }
 
 band band_edges(solver s, const run_params& p) {
-    if (s != p.which()) throw error("solver", "is not the one the run was made for");
+    if (s != p.which()) throw error(reason::wrong_solver, "solver", NAN, "is not the one the run was made for");
     return band_edges(p);
 }
 

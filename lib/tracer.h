@@ -104,18 +104,18 @@ status trace_branches(const run_params& p, columns out, const hooks& h, const Ev
 
 // The tracers of the three solvers, for each evaluation.
 template <class Evaluation>
-status trace_tarnel(const run_params& p, columns out, const hooks& h, const Evaluation& how);
+status trace_backward_volume(const run_params& p, columns out, const hooks& h, const Evaluation& how);
 template <class Evaluation>
-status trace_sivrak(const run_params& p, columns out, const hooks& h, const Evaluation& how);
+status trace_surface_companion(const run_params& p, columns out, const hooks& h, const Evaluation& how);
 template <class Evaluation>
-status trace_quessel(const run_params& p, columns out, const hooks& h, const Evaluation& how);
+status trace_surface_wave(const run_params& p, columns out, const hooks& h, const Evaluation& how);
 
 template <class Evaluation>
 status trace_solver(const run_params& p, columns out, const hooks& h, const Evaluation& how) {
     switch (p.which()) {
-        case solver::tarnel: return trace_tarnel(p, out, h, how);
-        case solver::sivrak: return trace_sivrak(p, out, h, how);
-        case solver::quessel: return trace_quessel(p, out, h, how);
+        case solver::backward_volume: return trace_backward_volume(p, out, h, how);
+        case solver::surface_companion: return trace_surface_companion(p, out, h, how);
+        case solver::surface: return trace_surface_wave(p, out, h, how);
     }
     return status::empty_band;
 }

@@ -3,72 +3,20 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "constants.h"
 #include "msw/error.h"
-#include "msw/units.h"
+#include "msw_text/units.h"
 #include "unit_table.h"
 
 namespace msw {
 namespace detail {
 namespace {
 
-// The factors are exact powers of ten; only the SI field and magnetisation
-// carry 4·pi (1 kA/m of H is 4·pi Oe, 1 kA/m of Ms is 4·pi G of 4·pi·Ms).
-// mT and T stand for mu0·H and mu0·Ms: 1 mT is 10 Oe, or 10 G of 4·pi·Ms.
-const unit table[] = {
-    {kind::field, "Oe", 0, false},
-    {kind::field, "mT", 1, false},
-    {kind::field, "T", 4, false},
-    {kind::field, "A/m", -3, true},
-    {kind::field, "kA/m", 0, true},
-    {kind::magnetisation, "G", 0, false},
-    {kind::magnetisation, "mT", 1, false},
-    {kind::magnetisation, "T", 4, false},
-    {kind::magnetisation, "A/m", -3, true},
-    {kind::magnetisation, "kA/m", 0, true},
-    {kind::length, "nm", -7, false},
-    {kind::length, "um", -4, false},
-    {kind::length, "mm", -1, false},
-    {kind::length, "cm", 0, false},
-    {kind::length, "m", 2, false},
-    {kind::wavenumber, "rad/nm", 7, false},
-    {kind::wavenumber, "rad/um", 4, false},
-    {kind::wavenumber, "rad/mm", 1, false},
-    {kind::wavenumber, "rad/cm", 0, false},
-    {kind::wavenumber, "rad/m", -2, false},
-    {kind::frequency, "Hz", 0, false},
-    {kind::frequency, "kHz", 3, false},
-    {kind::frequency, "MHz", 6, false},
-    {kind::frequency, "GHz", 9, false},
-    {kind::velocity, "cm/s", 0, false},
-    {kind::velocity, "km/s", 5, false},
-    {kind::time, "s", 0, false},
-    {kind::time, "ns", -9, false},
-    // 1 erg/cm = 1e-5 J/m; 1 MHz/Oe = 1e10 Hz/T; 1 erg/cm^3 = 0.1 J/m^3.
-    {kind::exchange, "J/m", 0, false},
-    {kind::exchange, "pJ/m", -12, false},
-    {kind::exchange, "erg/cm", -5, false},
-    {kind::gyromagnetic, "GHz/T", 9, false},
-    {kind::gyromagnetic, "MHz/T", 6, false},
-    {kind::gyromagnetic, "MHz/Oe", 10, false},
-    {kind::gyromagnetic, "MHz/mT", 9, false},
-    {kind::anisotropy, "J/m^3", 0, false},
-    {kind::anisotropy, "kJ/m^3", 3, false},
-    {kind::anisotropy, "MJ/m^3", 6, false},
-    {kind::anisotropy, "erg/cm^3", -1, false},
-};
-
 const double four_pi = 4 * detail::pi;
 
-// 10^n for 0 <= n <= 22, exact in a double.
-double ten_to(int n) {
-    double p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
-    return p;
-}
+kind kind_of(quantity q) { return static_cast<kind>(static_cast<int>(q)); }
 
 const char* kind_name(quantity q) {
     switch (q) {
@@ -128,27 +76,16 @@ decimal scan_decimal(const std::string& s) {
     return {mantissa_end, i};
 }
 
-const unit* find_unit(kind k, const char* name) {
-    for (const unit& u : table)
-        if (u.k == k && std::strcmp(u.name, name) == 0) return &u;
-    return nullptr;
-}
-
-double in_unit(double base_value, const unit& u) {
-    double v = u.e10 >= 0 ? base_value / ten_to(u.e10) : base_value * ten_to(-u.e10);
-    return u.four_pi ? v / four_pi : v;
-}
-
 }  // namespace detail
 
 const char* accepted_units(quantity q) {
     static const auto lists = [] {
         std::string s[detail::quantities];
-        for (const detail::unit& u : detail::table) {
-            int i = static_cast<int>(u.k);
+        for (const detail::unit* u : detail::table) {
+            int i = static_cast<int>(u->k);
             if (i >= detail::quantities) continue;
             if (!s[i].empty()) s[i] += ", ";
-            s[i] += u.name;
+            s[i] += u->name;
         }
         return std::to_array(s);
     }();
@@ -157,10 +94,10 @@ const char* accepted_units(quantity q) {
 
 double parse_value(quantity q, const std::string& text) {
     const std::string accepted = std::string("; accepted: ") + accepted_units(q);
-    if (text.empty()) throw error("", "the value is empty" + accepted);
+    if (text.empty()) throw error(reason::not_given, "", NAN, "the value is empty" + accepted);
 
     const detail::decimal number = detail::scan_decimal(text);
-    if (number.end == 0) throw error("", text + " is not a number with a unit" + accepted);
+    if (number.end == 0) throw error(reason::unreadable, "", NAN, text + " is not a number with a unit" + accepted);
     // The exponent, saturated: beyond a million the value is out of range anyway.
     long exponent = 0;
     size_t j = number.mantissa_end + 1;  // past the 'e'
@@ -173,9 +110,9 @@ double parse_value(quantity q, const std::string& text) {
     size_t i = number.end, n = text.size();
     while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
     std::string name = text.substr(i);
-    if (name.empty()) throw error("", text + " has no unit" + accepted);
-    const detail::unit* u = detail::find_unit(detail::kind_of(q), detail::ascii_micro(name).c_str());
-    if (!u) throw error("", text + ": " + name + " is not a unit of " + detail::kind_name(q) + accepted);
+    if (name.empty()) throw error(reason::unreadable, "", NAN, text + " has no unit" + accepted);
+    const detail::unit* u = detail::find_unit(detail::kind_of(q), detail::ascii_micro(name));
+    if (!u) throw error(reason::unreadable, "", NAN, text + ": " + name + " is not a unit of " + detail::kind_name(q) + accepted);
 
     // The unit's power of ten joins the number's exponent, so that the value
     // is the decimal product rounded once: 10um and 0.001cm are the same double.
@@ -187,7 +124,7 @@ double parse_value(quantity q, const std::string& text) {
     if (r.ec == std::errc::result_out_of_range && detail::underflows(mantissa, exponent + u->e10))
         v = mantissa[0] == '-' ? -0.0 : 0.0;
     else if (r.ec != std::errc() || std::isinf(v))
-        throw error("", text + " is out of range");
+        throw error(reason::out_of_range, "", NAN, text + " is out of range");
     return u->four_pi ? v * detail::four_pi : v;
 }
 

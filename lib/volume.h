@@ -7,15 +7,15 @@ namespace msw::volume {
 // The wave number kd that the dispersion relation of mode `mode` gives at the
 // frequency o, for the real-part and the imaginary-part branch, at the angle
 // p in radians; the residuals are these minus the grid's kd.
-double kdRe(double o, int64_t mode, double h, double a, double p);
-double kdIm(double o, int64_t mode, double h, double a, double p);
+double kd_re(double o, int64_t mode, double h, double a, double p);
+double kd_im(double o, int64_t mode, double h, double a, double p);
 
-int DispRe(double kd, double o, int64_t mode, double h, double a, double p, double* ans);
-int DispIm(double kd, double o, int64_t mode, double h, double a, double p, double* ans);
+int disp_re(double kd, double o, int64_t mode, double h, double a, double p, double* ans);
+int disp_im(double kd, double o, int64_t mode, double h, double a, double p, double* ans);
 
 // The same values for c = cos p and s = sin p worked out once.
-double kd_re(double o, int64_t mode, double h, double a, double c, double s);
-double kd_im(double o, int64_t mode, double h, double a, double c, double s);
+double kd_re_cs(double o, int64_t mode, double h, double a, double c, double s);
+double kd_im_cs(double o, int64_t mode, double h, double a, double c, double s);
 
 // A residual as the tracer's cache sees it, with the run's parameters bound
 // and cos p, sin p worked out once: the residual function itself (literal)

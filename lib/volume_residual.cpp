@@ -43,7 +43,7 @@ double K(int64_t mode) {
 
 }  // namespace
 
-double kd_re(double o, int64_t mode, double h, double a, double c, double s) {
+double kd_re_cs(double o, int64_t mode, double h, double a, double c, double s) {
     terms t = common(o, h, a, c, s, true);
     double Z1 = ((K(mode) - atan2(1 + t.z2, t.z1)) - atan2(1 - t.z2, t.z1)) * 0.5;
     double Z2 = log(t.Q) * 0.25;
@@ -53,24 +53,24 @@ double kd_re(double o, int64_t mode, double h, double a, double c, double s) {
     return (Z2 * t.t2 + Z1 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
 }
 
-double kd_im(double o, int64_t mode, double h, double a, double c, double s) {
+double kd_im_cs(double o, int64_t mode, double h, double a, double c, double s) {
     terms t = common(o, h, a, c, s, false);
     double Z1 = ((K(mode) - atan((1 + t.z2) / t.z1)) - atan((1 - t.z2) / t.z1)) * 0.5;
     double Z2 = log(t.Q) * 0.25;
     return (Z1 * t.t2 - Z2 * t.t1) / (t.t2 * t.t2 + t.t1 * t.t1);
 }
 
-double kdRe(double o, int64_t mode, double h, double a, double p) { return kd_re(o, mode, h, a, cos(p), sin(p)); }
+double kd_re(double o, int64_t mode, double h, double a, double p) { return kd_re_cs(o, mode, h, a, cos(p), sin(p)); }
 
-double kdIm(double o, int64_t mode, double h, double a, double p) { return kd_im(o, mode, h, a, cos(p), sin(p)); }
+double kd_im(double o, int64_t mode, double h, double a, double p) { return kd_im_cs(o, mode, h, a, cos(p), sin(p)); }
 
-int DispRe(double kd, double o, int64_t mode, double h, double a, double p, double* ans) {
-    *ans = kdRe(o, mode, h, a, p) - kd;
+int disp_re(double kd, double o, int64_t mode, double h, double a, double p, double* ans) {
+    *ans = kd_re(o, mode, h, a, p) - kd;
     return 0;
 }
 
-int DispIm(double kd, double o, int64_t mode, double h, double a, double p, double* ans) {
-    *ans = kdIm(o, mode, h, a, p) - kd;
+int disp_im(double kd, double o, int64_t mode, double h, double a, double p, double* ans) {
+    *ans = kd_im(o, mode, h, a, p) - kd;
     return 0;
 }
 

@@ -24,7 +24,7 @@ struct volume_rules {
     static constexpr bool im_down = true;
     static volume::residual residual(const run_params& p, bool re) {
         const double P = radians(p.phi);
-        return {re ? volume::DispRe : volume::DispIm, re ? volume::kd_re : volume::kd_im, p.mode, p.Oh, p.alpha, P,
+        return {re ? volume::disp_re : volume::disp_im, re ? volume::kd_re_cs : volume::kd_im_cs, p.mode, p.Oh, p.alpha, P,
                 cos(P), sin(P)};
     }
     static loop_test go_on(pass k, double Omin, double) {
@@ -47,10 +47,10 @@ struct volume_rules {
 }  // namespace
 
 template <class Evaluation>
-status trace_tarnel(const run_params& p, columns out, const hooks& h, const Evaluation& how) {
+status trace_backward_volume(const run_params& p, columns out, const hooks& h, const Evaluation& how) {
     return trace_branches<volume_rules>(p, out, h, how);
 }
 
-MSW_TRACER_EVALUATIONS(trace_tarnel)
+MSW_TRACER_EVALUATIONS(trace_backward_volume)
 
 }  // namespace msw::detail

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "msw/antenna_options.h"
+#include "msw_text/antenna_options.h"
 #include "msw/error.h"
 
 namespace py = pybind11;
@@ -41,8 +41,6 @@ py::tuple antenna(const std::string& wave, const std::map<std::string, std::stri
             columns[py::str(t.columns[c])] = a;
         }
         return py::make_tuple(t.header, columns);
-    } catch (const msw::film_error& e) {
-        throw py::value_error(e.what());
     } catch (const msw::error& e) {
         throw py::value_error(e.what());
     }

@@ -1,7 +1,7 @@
 // The materials table for Python: each material's option texts and SI numbers.
 #include <pybind11/pybind11.h>
 
-#include "msw/materials.h"
+#include "msw_text/materials.h"
 
 namespace py = pybind11;
 

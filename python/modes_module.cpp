@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "msw/error.h"
-#include "msw/modes.h"
+#include "msw_text/modes.h"
 
 namespace py = pybind11;
 
@@ -36,41 +36,40 @@ py::tuple modes(const std::map<std::string, std::string>& given) {
         o.*(f->value) = value;
     }
     try {
-        const msw::modes_run r = msw::read_modes(o);
+        const msw::modes_run r = msw::read_run(o);
         const size_t n = r.k.size(), m = r.modes;
         // Every array obtained before the work.
-        py::array_t<double> mode(n * m), f(n * m), k(n * m), lambda(n * m), vg(n * m), L(n * m), tau(n * m);
+        py::array_t<int64_t> mode(n * m);
+        py::array_t<double> f(n * m), k(n * m), lambda(n * m), vg(n * m), L(n * m), tau(n * m);
         // One call over the whole grid, as msw-film makes it: each row starts
         // from the roots of the rows before.
         msw::mode_columns all;
         {
             py::gil_scoped_release free;
             size_t row = 0;
-            all = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, [&row] {
+            all = msw::compute_run(r, o, [&row] {
                 if (++row % rows_between_looks) return;
                 py::gil_scoped_acquire hold;
                 if (PyErr_CheckSignals() != 0) throw py::error_already_set();
             });
         }
-        // The columns in msw-film's units: its own formatter's numbers, read back.
-        const std::string text = msw::format_modes(r, all);
-        double* cols[] = {mode.mutable_data(), f.mutable_data(), k.mutable_data(), lambda.mutable_data(),
-                          vg.mutable_data(), L.mutable_data(), tau.mutable_data()};
-        const char* p = text.c_str();
-        for (size_t row = 0; row < n * m; ++row)
-            for (int c = 0; c < 7; ++c) {
-                char* end;
-                cols[c][row] = strtod(p, &end);
-                p = end + 1;  // the tab or the newline
+        // The library's rows in the columns' units, mode by mode.
+        int64_t* pm = mode.mutable_data();
+        double *pf = f.mutable_data(), *pk = k.mutable_data(), *pl = lambda.mutable_data(), *pv = vg.mutable_data(),
+               *pL = L.mutable_data(), *pt = tau.mutable_data();
+        for (size_t j = 0, q = 0; j < m; ++j)
+            for (size_t i = 0; i < n; ++i, ++q) {
+                const msw::mode_row row = msw::modes_row(r, all, (int64_t)j, (int64_t)i);
+                pm[q] = row.mode, pf[q] = row.f_GHz, pk[q] = row.k_rad_um, pl[q] = row.wavelength_um;
+                pv[q] = row.vg_km_s, pL[q] = row.decay_um, pt[q] = row.lifetime_ns;
             }
         py::dict columns;
-        const char* names[] = {"mode", "f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)",
-                               "decay length (um)", "lifetime (ns)"};
-        py::array_t<double>* arrays[] = {&mode, &f, &k, &lambda, &vg, &L, &tau};
-        for (int c = 0; c < 7; ++c) columns[names[c]] = *arrays[c];
+        const char* names[] = {"f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)", "decay length (um)",
+                               "lifetime (ns)"};
+        py::array_t<double>* arrays[] = {&f, &k, &lambda, &vg, &L, &tau};
+        columns["mode"] = mode;
+        for (int c = 0; c < 6; ++c) columns[names[c]] = *arrays[c];
         return py::make_tuple(r.header, columns, msw::decay_note(all));
-    } catch (const msw::film_error& e) {
-        throw py::value_error(e.what());
     } catch (const msw::error& e) {
         throw py::value_error(e.what());
     }

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "msw/command_line.h"
+#include "msw_text/command_line.h"
 #include "msw/error.h"
-#include "msw/film.h"
+#include "msw_text/film.h"
 #include "msw/kappa.h"
 #include "msw/trace.h"
 
@@ -33,9 +33,9 @@ namespace py = pybind11;
 namespace {
 
 msw::solver solver_of(const std::string& name) {
-    if (name == "tarnel") return msw::solver::tarnel;
-    if (name == "sivrak") return msw::solver::sivrak;
-    if (name == "quessel") return msw::solver::quessel;
+    if (name == "tarnel") return msw::solver::backward_volume;
+    if (name == "sivrak") return msw::solver::surface_companion;
+    if (name == "quessel") return msw::solver::surface;
     throw py::value_error("unknown solver '" + name + "': tarnel, sivrak or quessel");
 }
 
@@ -152,7 +152,7 @@ py::dict defaults(const std::string& solver) {
     msw::run_params p = msw::defaults(solver_of(solver));
     py::dict d;
     d["a"] = p.alpha, d["Oh"] = p.Oh, d["phi"] = p.phi, d["xmin"] = p.KDmin, d["xmax"] = p.KDmax, d["N"] = p.N;
-    if (solver_of(solver) == msw::solver::tarnel) d["mode"] = p.mode;
+    if (solver_of(solver) == msw::solver::backward_volume) d["mode"] = p.mode;
     return d;
 }
 
@@ -225,7 +225,7 @@ py::tuple film(const std::string& wave, const std::map<std::string, std::string>
         py::gil_scoped_release free;
         try {
             t = msw::film(o, nums, [&stopped](int64_t, int64_t) { return !(stopped = signalled()); });
-        } catch (const msw::film_error& e) {
+        } catch (const msw::error& e) {
             if (!stopped) throw py::value_error(e.what());
         }
     }
@@ -262,7 +262,7 @@ py::tuple command_line(const std::string& solver, const std::vector<std::string>
     const msw::run_params& p = c.params;
     py::dict kw;
     kw["a"] = p.alpha, kw["phi"] = p.phi, kw["Oh"] = p.Oh, kw["N"] = p.N, kw["xmin"] = p.KDmin, kw["xmax"] = p.KDmax;
-    if (s == msw::solver::tarnel) kw["mode"] = p.mode;
+    if (s == msw::solver::backward_volume) kw["mode"] = p.mode;
     return py::make_tuple("run", kw, c.file);
 }
 
@@ -281,7 +281,7 @@ PYBIND11_MODULE(_msw, m) {
     } catch (const std::bad_alloc&) {
     }
     {
-        msw::run_params p(msw::solver::quessel);
+        msw::run_params p(msw::solver::surface);
         p.N = 2;
         msw::trace(p);
     }

@@ -48,24 +48,24 @@ for t in want[2:8]:
         if not f.is_file() or f.stat().st_size < 1000:
             bad.append(f"{t!r}: its picture {src_} is missing or empty")
 
-# The C++ reference: every free function declared in include/msw, found
+# The C++ reference: every free function declared in include/msw and msw_text, found
 # from the headers themselves (declarations at the start of a line).
 cpp = text(titles.get("C++ reference", site / "cpp-reference.html"))
 decl = re.compile(r"^(?!(?:struct|class|enum|using|namespace|typedef|template|extern|return)\b)"
                   r"(?:inline |constexpr |static )*[A-Za-z_][\w:<>,* &]*?[ *&]([a-z_]\w*)\(", re.M)
 names = set()
-for h in sorted((src / "include" / "msw").glob("*.h")):
+for h in sorted([*(src / "include" / "msw").glob("*.h"), *(src / "include" / "msw_text").glob("*.h")]):
     code = re.sub(r"//[^\n]*", "", h.read_text())
     names |= {(h.name, n) for n in decl.findall(code)}
 if len(names) < 20:
     bad.append(f"only {len(names)} functions found in include/msw")
 for h, n in sorted(names):
     if f'id="_CPPv4N3msw{len(n)}{n}' not in cpp:
-        bad.append(f"the C++ reference does not name {n} of msw/{h}")
+        bad.append(f"the C++ reference does not name {n} of {h}")
 # And the public member functions (constructors included) of its classes.
 member = re.compile(r"^    (?:explicit |virtual |static |inline |constexpr )*(?:[A-Za-z_][\w:<>,* &]*?[ *&])?(\w+)\(")
 members = 0
-for h in sorted((src / "include" / "msw").glob("*.h")):
+for h in sorted([*(src / "include" / "msw").glob("*.h"), *(src / "include" / "msw_text").glob("*.h")]):
     cls, public = None, False
     for line in re.sub(r"//[^\n]*", "", h.read_text()).split("\n"):
         m = re.match(r"^(struct|class) (\w+)\b[^;]*$", line)
@@ -79,7 +79,7 @@ for h in sorted((src / "include" / "msw").glob("*.h")):
             n = m.group(1)
             members += 1
             if not re.search(rf'id="_CPPv4NK?3msw{len(cls)}{cls}{len(n)}{n}', cpp):
-                bad.append(f"the C++ reference does not name {cls}::{n} of msw/{h.name}")
+                bad.append(f"the C++ reference does not name {cls}::{n} of {h.name}")
 if members < 5:
     bad.append(f"only {members} member functions found in include/msw")
 

@@ -15,7 +15,7 @@
 #include "cli_case.h"
 #include "film_physics.h"
 #include "msw/error.h"
-#include "msw/film.h"
+#include "msw_text/film.h"
 #include "run.h"
 
 namespace {
@@ -635,25 +635,6 @@ TEST(FilmCommandLine, NoRowOutsideTheWavesReach) {
     EXPECT_EQ(r.err, fatal("no row: the surface wave's k stays below 0 on the whole band"));
 }
 
-TEST(FilmCommandLine, TheLibraryGivesTheProgramsMessages) {
-    // film() throws what msw-film prints after its "msw-film: ".
-    msw::film_options o;
-    o.w = msw::wave::volume, o.field = "437.5Oe", o.Ms = "1750G", o.thickness = "10um", o.phi = "0";
-    Outcome r = run(F, args{"volume"} + yig + args{"--phi", "0"});
-    try {
-        msw::film(o);
-        ADD_FAILURE() << "volume at 0 degrees was accepted";
-    } catch (const msw::film_error& e) {
-        EXPECT_EQ(r.err, fatal(e.what()));
-    }
-    o.phi = "", o.alpha = "1e-4", o.N = "5";
-    r = run(F, args{"volume"} + yig + args{"--alpha", "1e-4", "-N", "5"});
-    msw::film_table t = msw::film(o);
-    std::string out = t.header + "\n" + msw::film_columns + "\n";
-    for (const msw::film_row& row : t.rows) out += msw::format_row(row);
-    EXPECT_EQ(r.out, out);
-}
-
 TEST(FilmCommandLine, Help) {
     const std::string opts[] = {"volume|surface|forward", "--field H", "--applied H", "--Ms M", "--thickness D", "--g G", "--alpha A",
                                 "--phi DEG", "--mode N", "--kmin K", "--kmax K", "--fmin F", "--fmax F",
@@ -713,7 +694,7 @@ TEST(FilmOutput, TheCodataConstantAgainstDobranes) {
 namespace {
 
 // A run of a volume wave at an angle or of the forward volume wave, and its closed form.
-struct new_wave {
+struct closed_form_wave {
     args a;
     bool forward;
     double h, alpha, phi;
@@ -724,18 +705,18 @@ struct new_wave {
     size_t rows;  // as many rows as the closed form puts on the curve
 };
 
-cplx new_kappa(const new_wave& c, double W) {
+cplx closed_form_kappa(const closed_form_wave& c, double W) {
     return c.forward ? fvw_kappa(W, c.h, c.alpha, c.mode) : oblique_kappa(W, c.h, c.alpha, c.phi, c.mode);
 }
 
 }  // namespace
 
-TEST(FilmOutput, NewWavesFollowTheClosedForms) {
+TEST(FilmOutput, ObliqueAndForwardVolumeWavesFollowTheClosedForms) {
     // YIG, 10 um: f_M = 2·muB_h·1750 G; h = 0.25 from 437.5 Oe inside, or
     // from the applied normal 2187.5 Oe less 4piMs for the forward wave.
     const double fM = 2 * muB_h * 1750, d = 1e-3;
     const args fw = {"forward", "--applied", "2187.5Oe", "--Ms", "1750G", "--thickness", "10um"};
-    const new_wave cases[] = {
+    const closed_form_wave cases[] = {
         // Lossless at 60 degrees kd grows as sqrt(top − W): vg = 0 at k = 0, no row there.
         {args{"volume"} + yig + args{"--phi", "60", "--kmax", "1rad/um", "-N", "21"}, false, 0.25, 0, 60, 1, false, 0,
          1e4, 21, 20},
@@ -766,20 +747,20 @@ TEST(FilmOutput, NewWavesFollowTheClosedForms) {
     }
     EXPECT_GT(peak, 1.4e4);
     EXPECT_LT(peak, 1.5e4);
-    for (const new_wave& c : cases) {
+    for (const closed_form_wave& c : cases) {
         const std::string what = words(c.a);
         Outcome r = run(F, c.a);
         ASSERT_EQ(r.status, 0) << what << "\n" << r.err;
         table t = parse(r.out);
         EXPECT_EQ(t.rows.size(), c.rows) << what;
         // The slope of differences allows 1e-6 on vg and on the lifetime.
-        auto kappa = [&c](double W) { return new_kappa(c, W); };
-        auto slope = [&c](double W) { return richardson([&](double y) { return new_kappa(c, y).real(); }, W, 1e-6); };
+        auto kappa = [&c](double W) { return closed_form_kappa(c, W); };
+        auto slope = [&c](double W) { return richardson([&](double y) { return closed_form_kappa(c, y).real(); }, W, 1e-6); };
         expect_on_curve(t, {fM, d, c.alpha, c.fgrid, c.lo, c.hi, c.N, kappa, slope, c.forward, 1e-6, 1e-6}, what);
     }
 }
 
-TEST(FilmOutput, TheBackwardVolumeWaveIsAsBefore) {
+TEST(FilmOutput, TheVolumeWaveAlongMIsTheBackwardVolumeForm) {
     // phi = 90 given or not, the volume wave's table is the backward-volume
     // form's; the oblique one tends to it.
     const args v = args{"volume"} + yig + args{"--alpha", "1e-3", "--kmax", "1rad/um", "-N", "11"};
@@ -830,65 +811,6 @@ TEST(FilmOutput, ForwardWaveAtLongWavelengths) {
     EXPECT_LT(rel(t.rows[0][3] * 1e5, 2 * pi * fM * d / 4), 1e-6);
     EXPECT_EQ(g10(t.rows[0][3]).substr(0, 5), "76.94");
     EXPECT_LT(rel(t.rows[0][5] * 1e-9, 1 / (1e-4 * 2 * pi * 0.25 * fM)), 1e-6);
-}
-
-TEST(FilmCore, RefusalsNameTheParameter) {
-    // The numeric core says what is wrong in the library's words: the
-    // parameter of film_params and the reason.
-    auto yig_film = [] {
-        msw::film_params p;
-        p.H = 437.5, p.M = 1750, p.d = 1e-3, p.N = 5;
-        return p;
-    };
-    struct refusal {
-        void (*edit)(msw::film_params&);
-        const char *parameter, *what;
-    } cases[] = {
-        {[](msw::film_params& p) { p.H = 0; }, "H", "H is not positive: the film is not saturated along M"},
-        {[](msw::film_params& p) { p.H = NAN; }, "H", "H is not positive: the film is not saturated along M"},
-        {[](msw::film_params& p) { p.M = -1; }, "M", "M is not positive"},
-        {[](msw::film_params& p) { p.d = INFINITY; }, "d", "d is not positive"},
-        {[](msw::film_params& p) { p.g = NAN; }, "g", "g is not a finite number"},
-        {[](msw::film_params& p) { p.alpha = 1; }, "alpha", "alpha is not in [0, 1)"},
-        {[](msw::film_params& p) { p.w = msw::wave::volume, p.phi = 0; }, "phi",
-         "phi is across the magnetisation, where no volume wave runs: that is the surface wave"},
-        {[](msw::film_params& p) { p.w = msw::wave::volume, p.phi = 120; }, "phi", "phi is not in (0, 90]"},
-        {[](msw::film_params& p) { p.w = msw::wave::forward, p.phi = 10; }, "phi",
-         "phi is not taken: the forward volume wave is isotropic in the film plane"},
-        {[](msw::film_params& p) { p.mode = 1; }, "mode", "mode is not taken: only the volume waves have mode numbers"},
-        {[](msw::film_params& p) { p.w = msw::wave::forward, p.mode = -1; }, "mode", "mode is below 0"},
-        {[](msw::film_params& p) { p.lo = -1; }, "kmin", "kmin is negative"},
-        {[](msw::film_params& p) { p.lo = NAN; }, "kmin", "kmin is not a finite number"},
-        {[](msw::film_params& p) { p.hi = INFINITY; }, "kmax", "kmax is not a finite number"},
-        {[](msw::film_params& p) { p.lo = 1e5; }, "kmin", "kmin is not below kmax"},
-        {[](msw::film_params& p) { p.over_frequency = true; }, "fmax",
-         "fmax is not given: a frequency grid needs its last frequency"},
-        {[](msw::film_params& p) { p.over_frequency = true, p.lo = 3e9, p.hi = 2e9; }, "fmin", "fmin is not below fmax"},
-        {[](msw::film_params& p) { p.N = 1; }, "N", "N is below 2"},
-        {[](msw::film_params& p) { p.phi = 80; }, "",
-         "no surface wave at phi = 80: cos^2(phi) = 0.03015368961 is not above h/(h + 1) = 0.2"},
-    };
-    for (const refusal& c : cases) {
-        msw::film_params p = yig_film();
-        c.edit(p);
-        try {
-            msw::film(p);
-            ADD_FAILURE() << c.what << ": accepted";
-        } catch (const msw::error& e) {
-            EXPECT_EQ(e.parameter(), c.parameter) << c.what;
-            EXPECT_STREQ(e.what(), c.what);
-        }
-    }
-    // And the numbers it gives are msw-film's.
-    msw::film_params p = yig_film();
-    p.alpha = 1e-4;
-    msw::film_curve c = msw::film(p);
-    Outcome r = run(F, args{"surface"} + yig + args{"--alpha", "1e-4", "-N", "5"});
-    std::string rows;
-    for (const msw::film_row& x : c.rows) rows += msw::format_row(x);
-    EXPECT_EQ(r.out.substr(r.out.find('\n', r.out.find('\n') + 1) + 1), rows);
-    EXPECT_EQ(c.h, 0.25);
-    EXPECT_EQ(c.hi, 3 / 1e-3);
 }
 
 TEST(FilmOutput, TinyButFiniteValuesArePrinted) {

@@ -26,8 +26,8 @@ std::vector<double> across(msw::solver s, double h, double a, double phi = 0) {
     std::vector<double> W;
     for (int i = 1; i < 40; ++i) W.push_back(b.Omin + (b.Omax - b.Omin) * i / 40);
     for (int e = 3; e <= 9; ++e) {
-        double edge = s == msw::solver::tarnel ? b.Omin : b.Omax;
-        W.push_back(edge + (s == msw::solver::tarnel ? 1 : -1) * (b.Omax - b.Omin) * std::pow(10.0, -e));
+        double edge = s == msw::solver::backward_volume ? b.Omin : b.Omax;
+        W.push_back(edge + (s == msw::solver::backward_volume ? 1 : -1) * (b.Omax - b.Omin) * std::pow(10.0, -e));
     }
     return W;
 }
@@ -40,7 +40,7 @@ TEST(Kappa, SurfaceWaveAtZeroDegreesIsTheClosedForm) {
     // kappa = −(1/2)·Log[(1 + 2h + 2i·a·W)² − 4W²], both parts, over the band.
     for (double h : {0.25, 4.0 / 7, 2.0})
         for (double a : {1e-4, 1e-2})
-            for (double W : across(msw::solver::quessel, h, a)) {
+            for (double W : across(msw::solver::surface, h, a)) {
                 cplx k = msw::kappa(wave::surface, W, h, a), c = damped_kd(W, h, a);
                 EXPECT_LT(rel(k.real(), c.real()), 1e-9) << "h " << h << " a " << a << " W " << W;
                 EXPECT_LT(rel(k.imag(), c.imag()), 1e-9) << "h " << h << " a " << a << " W " << W;
@@ -53,7 +53,7 @@ TEST(Kappa, VolumeWaveIsTheClosedForm) {
     for (double h : {0.25, 4.0 / 7})
         for (double a : {1e-4, 1e-2})
             for (int n : {1, 2})
-                for (double W : across(msw::solver::tarnel, h, a)) {
+                for (double W : across(msw::solver::backward_volume, h, a)) {
                     cplx k = msw::kappa(wave::volume, W, h, a, 90, n), c = bvw_kappa(W, h, a, n);
                     std::string what = "h " + std::to_string(h) + " a " + std::to_string(a) + " mode " +
                                        std::to_string(n) + " W " + std::to_string(W);
@@ -85,7 +85,7 @@ TEST(Kappa, WorkedValues) {
 
 TEST(Kappa, LosslessItIsRealAndTheLosslessCurve) {
     for (double h : {0.25, 1.0}) {
-        for (double W : across(msw::solver::quessel, h, 0)) {
+        for (double W : across(msw::solver::surface, h, 0)) {
             cplx k = msw::kappa(wave::surface, W, h, 0);
             EXPECT_EQ(k.imag(), 0) << W;
             // Beyond kd = 8 the pole is within 1e-7 of W, and W has too few digits.
@@ -141,7 +141,7 @@ TEST(Kappa, TheSlopeIsTheDerivative) {
     // Against the closed form's own derivative at phi = 0 ...
     for (double h : {0.25, 2.0})
         for (double a : {0.0, 1e-4, 1e-2})
-            for (double W : across(msw::solver::quessel, h, a)) {
+            for (double W : across(msw::solver::surface, h, a)) {
                 cplx d = damped_kd_slope(W, h, a);
                 if (std::abs(d) > 1e6) continue;  // W within 1e-7 of the lossless pole: too few digits
                 msw::kappa_slope ks = msw::kappa_and_slope(wave::surface, W, h, a);
@@ -154,10 +154,10 @@ TEST(Kappa, TheSlopeIsTheDerivative) {
         msw::solver s;
         double h, phi;
         int n;
-    } families[] = {{wave::surface, msw::solver::quessel, 4.0 / 7, 30, 1},
-                    {wave::surface, msw::solver::quessel, 0.25, 45, 1},
-                    {wave::volume, msw::solver::tarnel, 0.25, 90, 1},
-                    {wave::volume, msw::solver::tarnel, 4.0 / 7, 90, 2}};
+    } families[] = {{wave::surface, msw::solver::surface, 4.0 / 7, 30, 1},
+                    {wave::surface, msw::solver::surface, 0.25, 45, 1},
+                    {wave::volume, msw::solver::backward_volume, 0.25, 90, 1},
+                    {wave::volume, msw::solver::backward_volume, 4.0 / 7, 90, 2}};
     for (const family& f : families)
         for (double a : {0.0, 1e-4, 1e-2}) {
             msw::run_params p = msw::defaults(f.s);
@@ -179,13 +179,13 @@ TEST(Kappa, QuesselsTermsWhereItsPhaseIsPrincipal) {
     const double h = 0.25, a = 0.01;
     for (double W : {0.6, 0.7, 0.745}) {
         double re, im;
-        ASSERT_EQ(msw::quessel::kdRe(W, h, a, 0, &re), 0);
-        ASSERT_EQ(msw::quessel::kdIm(W, h, a, 0, &im), 0);
+        ASSERT_EQ(msw::surface_wave::kd_re(W, h, a, 0, &re), 0);
+        ASSERT_EQ(msw::surface_wave::kd_im(W, h, a, 0, &im), 0);
         EXPECT_EQ(msw::kappa(wave::surface, W, h, a), cplx(re, -im)) << W;
     }
     for (double W : {0.74999, 0.7499999}) {
         double im;
-        ASSERT_EQ(msw::quessel::kdIm(W, h, a, 0, &im), 0);
+        ASSERT_EQ(msw::surface_wave::kd_im(W, h, a, 0, &im), 0);
         EXPECT_NEAR(msw::kappa(wave::surface, W, h, a).imag(), -im - pi / 2, 1e-12) << W;
     }
 }
@@ -292,7 +292,7 @@ TEST(Kappa, ForwardVolumeWaveIsTheClosedForm) {
     }
 }
 
-TEST(Kappa, NewWavesWorkedValues) {
+TEST(Kappa, ObliqueAndForwardVolumeWavesAtWorkedValues) {
     // h = 0.25, as quoted to nine digits: lossless and at a = 0.01.
     struct worked {
         wave w;
@@ -352,9 +352,9 @@ TEST(Kappa, BandsAndNaNOutsideThem) {
         EXPECT_TRUE(std::isnan(msw::kappa(w, 0.6, h, 0.01, phi).real())) << phi;
     }
     // The surface band's closed-form edge is quessel's, to the edge finder's 1e-12.
-    msw::run_params p = msw::defaults(msw::solver::quessel);
+    msw::run_params p = msw::defaults(msw::solver::surface);
     p.Oh = 4.0 / 7, p.phi = 30;
-    EXPECT_NEAR(msw::band_of(wave::surface, 4.0 / 7, 30).Wmax, msw::band_edges(msw::solver::quessel, p).Omax, 1e-12);
+    EXPECT_NEAR(msw::band_of(wave::surface, 4.0 / 7, 30).Wmax, msw::band_edges(msw::solver::surface, p).Omax, 1e-12);
 }
 
 TEST(Kappa, Refusals) {

@@ -24,16 +24,16 @@ using disp = int (*)(double kd, double o, double h, double a, double p, double* 
 struct surface_solver {
     solver s;
     const char* name;
-    disp DispRe, DispIm;
+    disp disp_re, disp_im;
     int sign;
     double (*lo)(double h);
     double (*hi)(double h);
 };
 
 const surface_solver solvers[] = {
-    {solver::sivrak, "sivrak", msw::sivrak::DispRe, msw::sivrak::DispIm, +1, [](double h) { return h + 0.5; },
+    {solver::surface_companion, "sivrak", msw::surface_companion::disp_re, msw::surface_companion::disp_im, +1, [](double h) { return h + 0.5; },
      [](double h) { return std::sqrt(h * h + h + 0.5); }},
-    {solver::quessel, "quessel", msw::quessel::DispRe, msw::quessel::DispIm, -1,
+    {solver::surface, "quessel", msw::surface_wave::disp_re, msw::surface_wave::disp_im, -1,
      [](double h) { return std::sqrt(h * h + h); }, [](double h) { return h + 0.5; }},
 };
 
@@ -96,8 +96,8 @@ TEST(SurfaceResidual, DampedRelationAtZeroDegrees) {
         for (double h : {0.25, 1.0})
             for (double f : {0.2, 0.5, 0.8}) {
                 double a = 0.01, W = c.lo(h) + f * (c.hi(h) - c.lo(h)), re, im;
-                ASSERT_EQ(c.DispRe(0, W, h, a, 0, &re), 0) << c.name;
-                ASSERT_EQ(c.DispIm(0, W, h, a, 0, &im), 0) << c.name;
+                ASSERT_EQ(c.disp_re(0, W, h, a, 0, &re), 0) << c.name;
+                ASSERT_EQ(c.disp_im(0, W, h, a, 0, &im), 0) << c.name;
                 std::complex<double> k = damped_kd(W, h, a);
                 EXPECT_NEAR(re, k.real(), 1e-9 * (1 + std::fabs(re))) << c.name << " W=" << W;
                 EXPECT_NEAR(im, -k.imag(), 1e-9 * (1 + std::fabs(im))) << c.name << " W=" << W;
@@ -110,7 +110,7 @@ TEST(SurfaceResidual, LosslessReferenceAtAnAngle) {
     const double ref[][2] = {{0.1, 0.961792}, {1, 1.006081}, {3, 1.010350}};
     auto kd_at = [](double W) {
         double v;
-        EXPECT_EQ(msw::quessel::DispRe(0, W, 4.0 / 7, 0, pi / 6, &v), 0);
+        EXPECT_EQ(msw::surface_wave::disp_re(0, W, 4.0 / 7, 0, pi / 6, &v), 0);
         return v;
     };
     for (const auto& r : ref) EXPECT_LT(frequency_error(kd_at, r[1], r[0]), 1e-6) << r[0];
@@ -119,8 +119,8 @@ TEST(SurfaceResidual, LosslessReferenceAtAnAngle) {
 TEST(SurfaceResidual, RefusalLeavesTheResultAlone) {
     for (const surface_solver& c : solvers) {
         double v = 42;
-        EXPECT_EQ(c.DispRe(0.5, std::sqrt(1.5), 1, 0, pi * 45 / 180, &v), 1) << c.name;
-        EXPECT_EQ(c.DispIm(0.5, std::sqrt(1.5), 1, 0, pi * 45 / 180, &v), 1) << c.name;
+        EXPECT_EQ(c.disp_re(0.5, std::sqrt(1.5), 1, 0, pi * 45 / 180, &v), 1) << c.name;
+        EXPECT_EQ(c.disp_im(0.5, std::sqrt(1.5), 1, 0, pi * 45 / 180, &v), 1) << c.name;
         EXPECT_EQ(v, 42) << c.name;
     }
 }
@@ -129,7 +129,7 @@ TEST(SurfaceResidual, QuesselLosslessImaginaryPartIsMinusKd) {
     for (double o : {0.6, 0.7})
         for (double kd : {1.0, 2.5}) {
             double v;
-            ASSERT_EQ(msw::quessel::DispIm(kd, o, 0.25, 0, pi / 6, &v), 0);
+            ASSERT_EQ(msw::surface_wave::disp_im(kd, o, 0.25, 0, pi / 6, &v), 0);
             EXPECT_EQ(v, -kd);
         }
 }
@@ -185,8 +185,8 @@ TEST(SurfaceTracer, WorkedValues) {
     struct row {
         solver s;
         double kd, KDmax, W, tolerance;
-    } rows[] = {{solver::sivrak, 0.3, 1, 0.836479, 1e-6}, {solver::quessel, 0.27, 0.28, 0.645613, 1e-6},
-                {solver::quessel, 1.08, 1.09, 0.73054, 1e-5}};
+    } rows[] = {{solver::surface_companion, 0.3, 1, 0.836479, 1e-6}, {solver::surface, 0.27, 0.28, 0.645613, 1e-6},
+                {solver::surface, 1.08, 1.09, 0.73054, 1e-5}};
     for (const row& r : rows) {
         params p(r.s);
         p.N = 2, p.alpha = 0.001, p.KDmin = r.kd, p.KDmax = r.KDmax;
@@ -200,7 +200,7 @@ TEST(SurfaceTracer, QuesselLosslessAtAnAngle) {
     // h = 4/7 at 30 degrees: W(0.1) = 0.961792, W(1) = 1.006081, W(3) = 1.010350.
     const double ref[][2] = {{0.1, 0.961792}, {1, 1.006081}, {3, 1.010350}};
     for (const auto& r : ref) {
-        params p(solver::quessel);
+        params p(solver::surface);
         p.N = 2, p.alpha = 1e-9, p.Oh = 4.0 / 7, p.phi = 30, p.KDmin = r[0], p.KDmax = r[0] + 1;
         traced t(p);
         EXPECT_NEAR(t.w_re[0], r[1], 2e-6) << r[0];
@@ -210,7 +210,7 @@ TEST(SurfaceTracer, QuesselLosslessAtAnAngle) {
 TEST(SurfaceTracer, RefusedPointsAreReportedInThePassesThatReport) {
     // No field along the magnetisation: every call of sivrak is refused, about
     // one "?" per coarse step of each point of pass 2; no damping, no passes 3 and 4.
-    params p(solver::sivrak);
+    params p(solver::surface_companion);
     p.N = 2, p.Oh = 0, p.phi = 90, p.alpha = 0;
     traced t(p);
     size_t n = t.questions.size() / 2;

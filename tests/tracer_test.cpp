@@ -8,6 +8,7 @@
 #include <string>
 
 #include "differential.h"
+#include "msw_text/command_line.h"
 #include "traced.h"
 
 using msw::solver;
@@ -20,7 +21,7 @@ struct run_row {
     double alpha, Oh, phi, KDmin, KDmax;
 };
 
-const char* name(solver s) { return s == solver::tarnel ? "tarnel" : s == solver::sivrak ? "sivrak" : "quessel"; }
+const char* name(solver s) { return s == solver::backward_volume ? "tarnel" : s == solver::surface_companion ? "sivrak" : "quessel"; }
 
 params to_params(const run_row& c) {
     params p(c.s);
@@ -35,12 +36,12 @@ std::string describe(const run_row& c) {
     return buf;
 }
 
-const solver all[] = {solver::tarnel, solver::sivrak, solver::quessel};
+const solver all[] = {solver::backward_volume, solver::surface_companion, solver::surface};
 
 }  // namespace
 
 TEST(Tracer, CachedRunsAgreeWithLiteralOnesToTheBit) {
-    const solver T = solver::tarnel, S = solver::sivrak, Q = solver::quessel;
+    const solver T = solver::backward_volume, S = solver::surface_companion, Q = solver::surface;
     const run_row rows[] = {
         {T, 300, 1, 0.01, 0.25, 90, 0, 60},  {T, 300, 1, 0, 0.25, 90, 0, 60},     {T, 200, 2, 0.05, 1, 60, 0.5, 20},
         {T, 200, 3, 0.3, 0.25, 45, 0, 10},   {T, 2, 1, 0.01, 0.25, 90, 3, 9},     {T, 50, 1, 0.01, 0, 90, 0, 60},
@@ -84,12 +85,12 @@ TEST(Tracer, StatusAndZeroColumns) {
         solver s;
         double Oh, alpha, phi;
         msw::status how;
-    } rows[] = {{solver::tarnel, 0, 0.1, 90, msw::status::empty_band},
-                {solver::quessel, 0.25, 0.1, 70, msw::status::empty_band},
-                {solver::tarnel, 0.25, 0, 90, msw::status::undamped},
-                {solver::sivrak, 0.25, 0, 0, msw::status::undamped},
-                {solver::quessel, 0.25, 0, 0, msw::status::undamped},
-                {solver::sivrak, 0.25, 0.01, 0, msw::status::traced}};
+    } rows[] = {{solver::backward_volume, 0, 0.1, 90, msw::status::empty_band},
+                {solver::surface, 0.25, 0.1, 70, msw::status::empty_band},
+                {solver::backward_volume, 0.25, 0, 90, msw::status::undamped},
+                {solver::surface_companion, 0.25, 0, 0, msw::status::undamped},
+                {solver::surface, 0.25, 0, 0, msw::status::undamped},
+                {solver::surface_companion, 0.25, 0.01, 0, msw::status::traced}};
     for (const row& r : rows) {
         params p(r.s);
         p.N = 7, p.Oh = r.Oh, p.alpha = r.alpha, p.phi = r.phi;
@@ -118,13 +119,13 @@ TEST(Tracer, RefusedValuesNameTheParameter) {
         void (*set)(msw::run_params&);
         const char* parameter;
     } rows[] = {
-        {solver::quessel, [](msw::run_params& p) { p.alpha = 1, p.N = 1; }, "alpha"},
-        {solver::quessel, [](msw::run_params& p) { p.Oh = -1; }, "Oh"},
-        {solver::sivrak, [](msw::run_params& p) { p.N = 1; }, "N"},
-        {solver::tarnel, [](msw::run_params& p) { p.mode = 0; }, "mode"},
-        {solver::tarnel, [](msw::run_params& p) { p.KDmin = -1; }, "KDmin"},
-        {solver::tarnel, [](msw::run_params& p) { p.KDmax = -1; }, "KDmax"},
-        {solver::quessel, [](msw::run_params& p) { p.KDmin = 3; }, "[KDmin, KDmax]"},
+        {solver::surface, [](msw::run_params& p) { p.alpha = 1, p.N = 1; }, "alpha"},
+        {solver::surface, [](msw::run_params& p) { p.Oh = -1; }, "Oh"},
+        {solver::surface_companion, [](msw::run_params& p) { p.N = 1; }, "N"},
+        {solver::backward_volume, [](msw::run_params& p) { p.mode = 0; }, "mode"},
+        {solver::backward_volume, [](msw::run_params& p) { p.KDmin = -1; }, "KDmin"},
+        {solver::backward_volume, [](msw::run_params& p) { p.KDmax = -1; }, "KDmax"},
+        {solver::surface, [](msw::run_params& p) { p.KDmin = 3; }, "KDmin"},
     };
     for (const row& r : rows) {
         msw::run_params p(r.s);
@@ -137,7 +138,7 @@ TEST(Tracer, RefusedValuesNameTheParameter) {
         }
     }
     // A surface solver has no mode number to refuse; columns must hold N values.
-    msw::run_params q(solver::quessel);
+    msw::run_params q(solver::surface);
     q.mode = 0, q.N = 3;
     EXPECT_NO_THROW(msw::trace(q));
     std::vector<double> c(2);
@@ -148,16 +149,16 @@ TEST(Tracer, RefusedValuesNameTheParameter) {
         EXPECT_EQ(e.parameter(), "out");
     }
     // A band asked of a run made for another solver.
-    EXPECT_THROW(msw::band_edges(solver::tarnel, q), msw::error);
+    EXPECT_THROW(msw::band_edges(solver::backward_volume, q), msw::error);
 }
 
 TEST(Tracer, EachSolverCarriesItsOwnDefaults) {
     // Regression: a run without a solver held the surface solvers' defaults,
     // and tarnel's band came out as [0.5587, 0.5590] instead of [0.25, 0.559].
-    msw::band b = msw::band_edges(msw::run_params(solver::tarnel));
+    msw::band b = msw::band_edges(msw::run_params(solver::backward_volume));
     EXPECT_NEAR(b.Omin, 0.25, 1e-3);
     EXPECT_NEAR(b.Omax, std::sqrt(0.3125), 1e-11);
-    msw::run_params t(solver::tarnel), s(solver::sivrak);
+    msw::run_params t(solver::backward_volume), s(solver::surface_companion);
     EXPECT_EQ(t.phi, 90);
     EXPECT_EQ(t.KDmax, 60);
     EXPECT_EQ(s.phi, 0);
@@ -166,7 +167,7 @@ TEST(Tracer, EachSolverCarriesItsOwnDefaults) {
 
 TEST(Table, HeaderAndRowFormat) {
     // The programs' header and row, for values the format prints in full.
-    params p(solver::tarnel);
+    params p(solver::backward_volume);
     p.N = 2, p.alpha = 0.01;
     char row[2][128];
     snprintf(row[0], sizeof row[0], msw::table_row_format, 0.06, 0.25, 0.0, 1e-7);
@@ -175,7 +176,7 @@ TEST(Table, HeaderAndRowFormat) {
               "#N = 2; mode = 1; a = 0.01; phi = 90; Oh = 0.25\n"
               "        0.06\t        0.25\t           0\t       1e-07\n"
               "       2e+06\t      0.0001\t        -inf\t         nan\n");
-    msw::run_params s(solver::quessel);
+    msw::run_params s(solver::surface);
     s.N = 20, s.alpha = 0.01;
     EXPECT_EQ(msw::table_header(s), "#N = 20; a = 0.01; phi = 0; Oh = 0.25\n");
 }

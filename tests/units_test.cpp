@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "msw/error.h"
-#include "msw/units.h"
+#include "msw_text/units.h"
 
 namespace {
 

@@ -57,7 +57,7 @@ TEST(VolumeResidual, FollowsTheLosslessRelationAtNinetyDegrees) {
             for (double f : {0.05, 0.3, 0.5, 0.7, 0.95}) {
                 double W = h + f * (std::sqrt(h * h + h) - h);
                 double kd = 0.75, v;
-                EXPECT_EQ(DispRe(kd, W, n, h, 0, pi / 2, &v), 0);
+                EXPECT_EQ(disp_re(kd, W, n, h, 0, pi / 2, &v), 0);
                 double want = bvw_kd(W, h, n) - kd;
                 EXPECT_NEAR(v, want, 1e-9 * (1 + std::fabs(want))) << "h=" << h << " n=" << n << " W=" << W;
             }
@@ -66,8 +66,8 @@ TEST(VolumeResidual, FollowsTheLosslessRelationAtNinetyDegrees) {
 TEST(VolumeResidual, ContinuousWhereMuPassesMinusOne) {
     // z1 passes through infinity at o = sqrt(h² + h/2); the branch correction keeps the value at pi/2.
     double o = std::sqrt(1.5), below, above;
-    DispRe(0, o * (1 - 1e-9), 1, 1, 0, pi / 2, &below);
-    DispRe(0, o * (1 + 1e-9), 1, 1, 0, pi / 2, &above);
+    disp_re(0, o * (1 - 1e-9), 1, 1, 0, pi / 2, &below);
+    disp_re(0, o * (1 + 1e-9), 1, 1, 0, pi / 2, &above);
     EXPECT_NEAR(below, pi / 2, 1e-6);
     EXPECT_NEAR(above, pi / 2, 1e-6);
 }
@@ -78,10 +78,10 @@ TEST(VolumeResidual, DampedRealPartAgainstTheComplexForm) {
     // construction, 6.14e-1 against the form's 6.04e-1 at W = 0.5.
     for (double W : {0.3, 0.4, 0.5, 0.55}) {
         double want = bvw_kappa(W, 0.25, 1e-5, 1).real(), kd = 0.5, v;
-        ASSERT_EQ(DispRe(kd, W, 1, 0.25, 1e-5, pi / 2, &v), 0);
+        ASSERT_EQ(disp_re(kd, W, 1, 0.25, 1e-5, pi / 2, &v), 0);
         EXPECT_NEAR(v + kd, want, 1e-6 * want) << W;
     }
-    EXPECT_NEAR(kdRe(0.5, 1, 0.25, 0.01, pi / 2), 0.614, 5e-4);
+    EXPECT_NEAR(kd_re(0.5, 1, 0.25, 0.01, pi / 2), 0.614, 5e-4);
     EXPECT_NEAR(bvw_kappa(0.5, 0.25, 0.01, 1).real(), 0.604111518, 1e-9);
 }
 
@@ -137,7 +137,7 @@ TEST(VolumeTracer, RealBranchFollowsTheLosslessRelation) {
         double KDmin, KDmax;
     } rows[] = {{4.0 / 7, 1, 0.5, 5}, {0.25, 1, 0, 60}, {1, 2, 0.1, 10}, {1, 3, 1, 20}};
     for (const row& c : rows) {
-        params p(msw::solver::tarnel);
+        params p(msw::solver::backward_volume);
         p.N = 40, p.mode = c.mode, p.alpha = 1e-9, p.Oh = c.h, p.KDmin = c.KDmin, p.KDmax = c.KDmax;
         traced t(p);
         EXPECT_EQ(t.status, 0);
@@ -155,7 +155,7 @@ TEST(VolumeTracer, RealBranchFollowsTheLosslessRelation) {
 }
 
 TEST(VolumeTracer, TwoPointsCollapseOntoTheFirstKd) {
-    params p(msw::solver::tarnel);
+    params p(msw::solver::backward_volume);
     p.N = 2, p.alpha = 0.01, p.KDmin = 3, p.KDmax = 9;
     traced t(p);
     EXPECT_EQ(t.status, 0);
@@ -169,7 +169,7 @@ TEST(VolumeTracer, TwoPointsCollapseOntoTheFirstKd) {
 TEST(VolumeTracer, LargeFieldsFinish) {
     // Refined steps stop moving the frequency near 10 and beyond; every scan must still end.
     for (double h : {10.0, 5000.0}) {
-        params p(msw::solver::tarnel);
+        params p(msw::solver::backward_volume);
         p.N = 3, p.Oh = h, p.alpha = 0.01, p.KDmax = 5;
         traced t(p);
         EXPECT_EQ(t.status, 0);

@@ -10,9 +10,9 @@
 
 #include "msw/error.h"
 #include "msw/film.h"
-#include "msw/materials.h"
-#include "msw/modes.h"
-#include "msw/units.h"
+#include "msw_text/materials.h"
+#include "msw_text/modes.h"
+#include "msw_text/units.h"
 #include "constants.h"
 
 namespace {
@@ -29,7 +29,7 @@ std::string text_of(const val& given, const char* name) {
 msw::film_options read(const val& given) {
     msw::film_options o;
     const std::string w = text_of(given, "wave");
-    if (w.empty()) throw msw::film_error(msw::film_no_wave());
+    if (w.empty()) throw msw::error(msw::reason::not_given, "", NAN, msw::film_no_wave());
     o.w = msw::film_wave(w);
     for (const msw::film_option& opt : msw::film_option_table) o.*(opt.value) = text_of(given, opt.name);
     o.exchange = text_of(given, "exchange");
@@ -97,8 +97,6 @@ val table(val given, val on_progress) {
         out.set("theta", o.w == msw::wave::forward ? 0 : 90);
         out.set("field_Oe", H);
         return out;
-    } catch (const msw::film_error& e) {
-        return p.stop ? cancelled() : refusal(e.what());
     } catch (const msw::error& e) {
         return p.stop ? cancelled() : refusal(e.what());
     } catch (const std::bad_alloc&) {
@@ -118,13 +116,13 @@ val modes_table(val given, val on_progress) {
         msw::modes_options o;
         for (const msw::modes_option& opt : msw::modes_option_table) o.*(opt.value) = text_of(given, opt.name);
         const double t0 = emscripten_get_now();
-        const msw::modes_run r = msw::read_modes(o);
+        const msw::modes_run r = msw::read_run(o);
         const int64_t n = (int64_t)r.k.size();
         int64_t done = 0;
         const auto before_row = [&] {
             if (!p(done++, n)) throw stopped{};
         };
-        const msw::mode_columns c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
+        const msw::mode_columns c = msw::compute_run(r, o, before_row);
         p(n, n);
         const double computed = emscripten_get_now() - t0;
         val out = val::object();
@@ -139,8 +137,6 @@ val modes_table(val given, val on_progress) {
         return out;
     } catch (const stopped&) {
         return cancelled();
-    } catch (const msw::film_error& e) {
-        return refusal(e.what());
     } catch (const msw::error& e) {
         return refusal(e.what());
     } catch (const std::bad_alloc&) {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "msw/error.h"
@@ -20,9 +19,13 @@ namespace msw {
 
 /// The three solvers.
 enum class solver {
-    tarnel,  ///< backward volume waves of a mode number
-    sivrak,  ///< the surface-wave branch above h + 1/2 (the relation's companion root)
-    quessel  ///< the surface wave below h + 1/2
+    backward_volume,    ///< backward volume waves of a mode number
+    surface_companion,  ///< the surface-wave branch above h + 1/2 (the relation's companion root)
+    surface,            ///< the surface wave below h + 1/2
+    // The names of the programs that trace them, for callers written with those.
+    tarnel = backward_volume,   ///< as backward_volume
+    sivrak = surface_companion, ///< as surface_companion
+    quessel = surface           ///< as surface
 };
 
 /// The parameters of one solver's run. Made for a solver, with that
@@ -61,7 +64,7 @@ inline run_params defaults(solver s) { return run_params(s); }
 /// @param p the run.
 /// @throws msw::error naming the first parameter out of its range, in the
 ///   order alpha, Oh, N, mode (tarnel only), KDmin, KDmax, then the range
-///   itself (parameter "[KDmin, KDmax]" when KDmin >= KDmax).
+///   itself (reason::not_below, parameter "KDmin", when KDmin >= KDmax).
 void check(const run_params& p);
 
 /// How a trace ended.
@@ -121,16 +124,6 @@ struct table {
 /// @throws msw::error for a value out of range (see check()).
 /// @throws std::bad_alloc when the table cannot be had.
 table trace(const run_params& p);
-
-/// The header line of the programs' table, with the run's parameters, and
-/// its newline, e.g. "#N = 20; a = 0.01; phi = 0; Oh = 0.25\n".
-/// @param p the run.
-/// @return the line.
-std::string table_header(const run_params& p);
-
-/// The C format of one row of the programs' table: the four columns in the
-/// order kd_re, w_re, kd_im, w_im.
-inline constexpr const char* table_row_format = "%12g\t%12g\t%12g\t%12g\n";
 
 /// The band of normalised frequencies a solver's tracer searches.
 struct band {

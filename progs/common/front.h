@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "msw/command_line.h"
+#include "msw_text/command_line.h"
 #include "msw/trace.h"
 
 // The record of the surface-wave solvers.
@@ -50,7 +50,7 @@ struct volume_record {
 };
 
 template <msw::solver S>
-using data_struct = std::conditional_t<S == msw::solver::tarnel, volume_record, surface_record>;
+using data_struct = std::conditional_t<S == msw::solver::backward_volume, volume_record, surface_record>;
 
 void help(const char* program_name);
 
@@ -66,7 +66,7 @@ template <msw::solver S>
 msw::run_params run_params_of(const data_struct<S>& d) {
     msw::run_params p(S);
     p.N = d.N;
-    if constexpr (S == msw::solver::tarnel) p.mode = d.mode;
+    if constexpr (S == msw::solver::backward_volume) p.mode = d.mode;
     p.alpha = d.alpha;
     p.Oh = d.Oh;
     p.phi = d.phi;
@@ -98,7 +98,7 @@ data_struct<S> init_data(int argc, char** argv) {
     const msw::run_params& p = c.params;
     data_struct<S> data{};
     data.N = p.N;
-    if constexpr (S == msw::solver::tarnel) data.mode = p.mode;
+    if constexpr (S == msw::solver::backward_volume) data.mode = p.mode;
     data.alpha = p.alpha;
     data.Oh = p.Oh;
     data.phi = p.phi;

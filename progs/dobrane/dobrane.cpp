@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "msw/convert.h"
+#include "msw_text/convert.h"
 
 struct conv_data {
     double thick;        // film thickness d

@@ -8,9 +8,9 @@
 #include "material_option.h"
 #include "option_words.h"
 #include "write_table.h"
-#include "msw/antenna_options.h"
+#include "msw_text/antenna_options.h"
 #include "msw/error.h"
-#include "msw/film.h"
+#include "msw_text/film.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ int antenna_main(int argc, char** argv) {
         if (wave) fatal(msw::film_second_wave(word));
         try {
             o.film.w = msw::film_wave(word);
-        } catch (const msw::film_error& e) {
+        } catch (const msw::error& e) {
             fatal(e.what());
         }
         wave = true;
@@ -74,8 +74,6 @@ int antenna_main(int argc, char** argv) {
     std::string text;
     try {
         text = msw::format_antenna_table(msw::antenna_run(o));
-    } catch (const msw::film_error& e) {
-        fatal(e.what());
     } catch (const msw::error& e) {
         fatal(e.what());
     } catch (const std::bad_alloc&) {

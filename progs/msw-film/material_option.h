@@ -3,7 +3,8 @@
 #include <string>
 
 #include "write_table.h"
-#include "msw/materials.h"
+#include "msw/error.h"
+#include "msw_text/materials.h"
 
 // Takes argv[i] and its value into name when it is --material; false for any other word.
 inline bool take_material(int argc, char** argv, int& i, const char*& name) {
@@ -21,7 +22,7 @@ void apply_material(const char* name, Options& o) {
     if (!name) return;
     try {
         msw::take_material(msw::find_material(name), o);
-    } catch (const msw::film_error& e) {
+    } catch (const msw::error& e) {
         fatal(e.what());
     }
 }

@@ -9,8 +9,8 @@
 #include "option_words.h"
 #include "write_table.h"
 #include "msw/error.h"
-#include "msw/modes.h"
-#include "msw/units.h"
+#include "msw_text/modes.h"
+#include "msw_text/units.h"
 
 namespace {
 
@@ -67,11 +67,9 @@ int modes_main(int argc, char** argv) {
     std::string text;
     msw::mode_columns c;
     try {
-        const msw::modes_run r = msw::read_modes(o);
-        c = msw::spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k);
-        text = msw::format_modes_table(r, c);
-    } catch (const msw::film_error& e) {
-        fatal(e.what());
+        msw::modes_table t = msw::run_modes(o);
+        text = msw::format_modes_table(t.run, t.columns);
+        c = std::move(t.columns);
     } catch (const msw::error& e) {
         fatal(e.what());
     } catch (const std::bad_alloc&) {

@@ -15,9 +15,10 @@
 #include "modes_cli.h"
 #include "option_words.h"
 #include "write_table.h"
-#include "msw/film.h"
-#include "msw/modes.h"
-#include "msw/units.h"
+#include "msw/error.h"
+#include "msw_text/film.h"
+#include "msw_text/modes.h"
+#include "msw_text/units.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ struct command {
 
 // Read by msw-film alone: the exchange stiffness weighs only the note on
 // exchange, and no value of the table depends on it.
-const msw::film_option note_options[] = {{"exchange", "--exchange", &msw::film_options::exchange}};
+const msw::film_option note_options[] = {{"exchange", "--exchange", &msw::film_options::exchange, "A"}};
 
 command init_data(int argc, char** argv) {
     command c;
@@ -82,10 +83,11 @@ command init_data(int argc, char** argv) {
         if (take_output(argc, argv, i, c.file) || take_material(argc, argv, i, material) || notes.take(argc, argv, i, c.o) || options.take(argc, argv, i, c.o))
             continue;
         if (word.size() > 1 && word[0] == '-') fatal(word + ": unknown option; see msw-film --help");
+        if (word == "modes") fatal("modes: the first word, before the options: msw-film modes --Ms ...; see msw-film modes --help");
         if (wave) fatal(msw::film_second_wave(word));
         try {
             c.o.w = msw::film_wave(word);
-        } catch (const msw::film_error& e) {
+        } catch (const msw::error& e) {
             fatal(e.what());
         }
         wave = true;
@@ -122,7 +124,7 @@ msw::film_table calc(const command& c) {
         msw::film_progress shown;
         if (isatty(STDERR_FILENO)) shown = progress();
         return msw::film(c.o, {}, shown);
-    } catch (const msw::film_error& e) {
+    } catch (const msw::error& e) {
         fatal(e.what());
     } catch (const std::bad_alloc&) {
         fatal("out of memory");
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
     std::string note;
     try {
         note = msw::exchange_note(c.o, t);
-    } catch (const msw::film_error& e) {
+    } catch (const msw::error& e) {
         fatal(e.what());
     }
     save(c, t);

@@ -1,4 +1,4 @@
 // quessel: the surface wave below h + 1/2.
 #include "front.h"
 
-int main(int argc, char** argv) { return solver_main<msw::solver::quessel>(argc, argv); }
+int main(int argc, char** argv) { return solver_main<msw::solver::surface>(argc, argv); }

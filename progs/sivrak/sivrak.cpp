@@ -1,4 +1,4 @@
 // sivrak: the surface-wave branch above h + 1/2.
 #include "front.h"
 
-int main(int argc, char** argv) { return solver_main<msw::solver::sivrak>(argc, argv); }
+int main(int argc, char** argv) { return solver_main<msw::solver::surface_companion>(argc, argv); }

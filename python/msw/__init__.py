@@ -13,9 +13,10 @@ parse_command_line
           a solver's command-line words, read as the program reads them
 
 Frequencies W and the internal field Oh are normalised to the magnetisation
-frequency, the wave number enters as kd (wave number times film thickness), a
-is the damping and phi the in-plane angle in degrees from the normal to the
-magnetisation. Values a program refuses raise ValueError whose text is the
+frequency, the wave number enters as kd (wave number times film thickness),
+alpha is the damping (in every call; a, its old name in trace, sweep and
+kappa, is taken too) and phi the in-plane angle in degrees from the normal
+to the magnetisation. Values a program refuses raise ValueError whose text is the
 first line of the program's message without "fatal error: ", e.g.
 "wrong -a argument.".
 
@@ -72,9 +73,20 @@ def _solver(solver):
     return solver
 
 
-def _run(solver, *, a=0.0, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N=1000):
+def _damping(alpha, a):
+    """The Gilbert damping by its name alpha, or by its old name a (kept for
+    the callers that use it), with the name given for messages."""
+    if alpha is not None and a is not None:
+        raise TypeError("give the damping as alpha or as its old name a, not both")
+    if a is not None:
+        return "a", a
+    return "alpha", 0.0 if alpha is None else alpha
+
+
+def _run(solver, *, alpha=None, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N=1000, a=None):
     """The arguments of _msw.trace for one run, checked as the program checks them."""
     _solver(solver)
+    damping, alpha = _damping(alpha, a)
     if solver != "tarnel" and mode is not None:
         raise ValueError("wrong option -mode.")
     d = _msw.defaults(solver)
@@ -82,7 +94,7 @@ def _run(solver, *, a=0.0, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N=
         solver,
         _integer("N", N),
         1 if mode is None else _integer("mode", mode),
-        _real("a", a),
+        _real(damping, alpha),
         _real("Oh", Oh),
         d["phi"] if phi is None else _real("phi", phi),
         _real("xmin", xmin),
@@ -100,29 +112,34 @@ class Trace:
     holding exactly the doubles the program writes; status (0: both branches
     traced; 2: an empty band, all zeros, or no damping, the imaginary-part
     columns zero); refused, the number of "?" lines the program prints; and
-    the run's parameters (solver, a, Oh, phi, mode, xmin, xmax, N; mode is
-    None for the surface solvers).
+    the run's parameters (solver, alpha, Oh, phi, mode, xmin, xmax, N; mode
+    is None for the surface solvers; a is alpha by its old name).
 
     Two traces are equal when their parameters, status, refusal count and
     every bit of their arrays agree.
     """
 
-    __slots__ = ("solver", "a", "Oh", "phi", "mode", "xmin", "xmax", "N",
+    __slots__ = ("solver", "alpha", "Oh", "phi", "mode", "xmin", "xmax", "N",
                  "kd_re", "w_re", "kd_im", "w_im", "status", "refused")
 
     def __init__(self, run, result):
-        self.solver, self.N, mode, self.a, self.Oh, self.phi, self.xmin, self.xmax = run
+        self.solver, self.N, mode, self.alpha, self.Oh, self.phi, self.xmin, self.xmax = run
         self.mode = mode if self.solver == "tarnel" else None
         self.kd_re, self.w_re, self.kd_im, self.w_im, self.status, self.refused = result
 
+    @property
+    def a(self):
+        """alpha by its old name."""
+        return self.alpha
+
     def table(self):
         """The table as the program writes it: its header line and N rows."""
-        return _msw.table_text(self.solver, self.N, self.mode or 1, self.a, self.Oh, self.phi,
+        return _msw.table_text(self.solver, self.N, self.mode or 1, self.alpha, self.Oh, self.phi,
                                self.kd_re, self.w_re, self.kd_im, self.w_im)
 
     def _key(self):
         return (self.solver, self.N, self.mode, self.status, self.refused,
-                *(float(v).hex() for v in (self.a, self.Oh, self.phi, self.xmin, self.xmax)),
+                *(float(v).hex() for v in (self.alpha, self.Oh, self.phi, self.xmin, self.xmax)),
                 *(v.tobytes() for v in (self.kd_re, self.w_re, self.kd_im, self.w_im)))
 
     def __eq__(self, other):
@@ -133,19 +150,20 @@ class Trace:
     __hash__ = None
 
     def __reduce__(self):
-        run = (self.solver, self.N, self.mode or 1, self.a, self.Oh, self.phi, self.xmin, self.xmax)
+        run = (self.solver, self.N, self.mode or 1, self.alpha, self.Oh, self.phi, self.xmin, self.xmax)
         return (Trace, (run, (self.kd_re, self.w_re, self.kd_im, self.w_im, self.status, self.refused)))
 
     def __repr__(self):
         mode = f", mode={self.mode}" if self.mode is not None else ""
-        return (f"<Trace {self.solver} a={self.a:g}, Oh={self.Oh:g}, phi={self.phi:g}{mode}, "
+        return (f"<Trace {self.solver} alpha={self.alpha:g}, Oh={self.Oh:g}, phi={self.phi:g}{mode}, "
                 f"xmin={self.xmin:g}, xmax={self.xmax:g}, N={self.N}: status {self.status}, "
                 f"{self.refused} refused>")
 
 
-def trace(solver, *, a=0.0, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N=1000):
+def trace(solver, *, alpha=None, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N=1000, a=None):
     """Traces both branches of solver ("tarnel", "sivrak" or "quessel") as the
-    program does with the options -a, -Oh, -phi, -mode, -xmin, -xmax and -N.
+    program does with the options -a (alpha, default 0; a, its old name, is
+    taken too), -Oh, -phi, -mode, -xmin, -xmax and -N.
 
     phi and xmax default to the solver's own defaults (90 and 60 for tarnel, 0
     and 3 for sivrak and quessel); mode, tarnel's mode number, defaults to 1
@@ -162,7 +180,7 @@ def trace(solver, *, a=0.0, Oh=0.25, phi=None, mode=None, xmin=0.0, xmax=None, N
     a memory limit it fails at once or finishes. Ctrl-C ends a long trace
     with KeyboardInterrupt within a fraction of a second.
     """
-    run = _run(solver, a=a, Oh=Oh, phi=phi, mode=mode, xmin=xmin, xmax=xmax, N=N)
+    run = _run(solver, alpha=alpha, Oh=Oh, phi=phi, mode=mode, xmin=xmin, xmax=xmax, N=N, a=a)
     return Trace(run, _msw.trace(*run))
 
 
@@ -172,7 +190,7 @@ def _trace_batch(runs):
     return [_msw.trace(*run) for run in runs]
 
 
-_KEYWORDS = ("a", "Oh", "phi", "mode", "xmin", "xmax", "N")
+_KEYWORDS = ("alpha", "a", "Oh", "phi", "mode", "xmin", "xmax", "N")
 
 
 def _checked_runs(solver, runs):
@@ -307,13 +325,29 @@ def _angle(wave, phi):
         if phi is not None:
             raise ValueError("phi: the forward volume wave is isotropic in the film plane; it takes no phi")
         return 0.0
-    return (90.0 if wave == "volume" else 0.0) if phi is None else _number("phi", phi)
+    if phi is None:
+        return 90.0 if wave == "volume" else 0.0
+    phi = _number("phi", phi)
+    if not math.isfinite(phi):
+        raise ValueError(f"phi: {phi!r} is not a finite number of degrees")
+    return phi
 
 
-def kappa(wave, W, *, Oh, a=0.0, phi=None, mode=None):
+def _option_text(name, value):
+    """A value's text as the library takes it: UTF-8, which a lone surrogate is not."""
+    try:
+        value.encode("utf-8")
+    except UnicodeEncodeError:
+        raise ValueError(f"{'-' if name == 'N' else '--'}{name}: {value!r} holds a lone surrogate, "
+                         "which is no character") from None
+    return value
+
+
+def kappa(wave, W, *, Oh, alpha=None, phi=None, mode=None, a=None):
     """The complex wave number kappa = Re kappa + i*Im kappa (the wave number
     times the film thickness) that the damped relation gives at each real
-    normalised frequency of W, for the internal field Oh > 0 and damping a:
+    normalised frequency of W, for the internal field Oh > 0 and damping
+    alpha (default 0; a, its old name, is taken too):
 
     "volume"   volume waves of a film magnetised in its plane, mode number
                `mode` (from 1, default 1), at the in-plane angle phi in
@@ -342,18 +376,19 @@ def kappa(wave, W, *, Oh, a=0.0, phi=None, mode=None):
     mode = first if mode is None else _integer("mode", mode)
     if mode < first:
         raise ValueError(f"mode: {mode} is below {first}")
-    Oh, a = _number("Oh", Oh), _number("a", a)
+    damping, alpha = _damping(alpha, a)
+    Oh, alpha = _number("Oh", Oh), _number(damping, alpha)
     if Oh < 0:
         raise ValueError(f"Oh: {Oh!r} is negative")
-    if not 0 <= a < 1:
-        raise ValueError(f"a: {a!r} is not in [0, 1)")
+    if not 0 <= alpha < 1:
+        raise ValueError(f"{damping}: {alpha!r} is not in [0, 1)")
     phi = _angle(wave, phi)
     if isinstance(W, (str, bytes)):
         raise TypeError("W must be real numbers, not str")
     w = np.asarray(W)
     if w.dtype.kind not in "iuf":
         raise TypeError(f"W must be real numbers, not {w.dtype}")
-    k = _msw.kappa(wave, w.astype(np.float64), Oh, a, phi, 1 if wave == "surface" else mode)
+    k = _msw.kappa(wave, w.astype(np.float64), Oh, alpha, phi, 1 if wave == "surface" else mode)
     return k[()] if k.ndim == 0 else k
 
 
@@ -370,7 +405,28 @@ def band(wave, *, Oh, phi=None):
     return _msw.band(wave, _number("Oh", Oh), _angle(wave, phi))
 
 
+# A dimensioned value given as a number is in SI units, fields and the
+# magnetisation alike in A/m: its text is the number exactly (repr of a float
+# round-trips) with its SI unit, so that 800e3 and "800000.0 A/m" (and
+# "800 kA/m") are the same double. gamma has no unit in Hz/T of its own:
+# its number moves into GHz/T by its decimal exponent, exactly.
+_SI_UNITS = {"field": "A/m", "applied": "A/m", "Ms": "A/m", "thickness": "m", "kmin": "rad/m", "kmax": "rad/m",
+             "fmin": "Hz", "fmax": "Hz", "exchange": "J/m", "Ku": "J/m^3", "gamma": "GHz/T"}
 _DIMENSIONED = ("field", "applied", "Ms", "thickness", "kmin", "kmax", "fmin", "fmax")
+
+
+def _si_text(name, value):
+    """A dimensioned number's text with its SI unit, the same decimal."""
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a number in SI units or a string with its unit, "
+                        f"not {type(value).__name__}")
+    number = str(int(value)) if isinstance(value, numbers.Integral) else repr(float(value))
+    if not math.isfinite(float(value)):
+        raise ValueError(f"--{name}: {number} is not a finite number")
+    if name == "gamma":  # Hz/T as GHz/T: the decimal exponent less 9
+        mantissa, _, exponent = number.partition("e")
+        number = f"{mantissa}e{int(exponent or 0) - 9}"
+    return number + _SI_UNITS[name]
 
 
 def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=None, phi=None, mode=None,
@@ -378,8 +434,11 @@ def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=No
     """msw-film's table: the spin waves of a film in physical units, along
     the dispersion curve of wave "volume", "surface" or "forward".
 
-    Dimensioned values are strings with their unit, read by the library's one
-    unit parser ("437.5 Oe" and "437.5Oe" alike): field (the internal field,
+    Dimensioned values are numbers in SI units (fields and Ms in A/m,
+    thickness in m, wave numbers in rad/m, frequencies in Hz), or strings
+    with their unit, read by the library's one unit parser ("437.5 Oe" and
+    "437.5Oe" alike; a number is its repr with the SI unit, so 139.26e3 and
+    "139.26 kA/m" give the same bits): field (the internal field,
     e.g. Oe, mT), or for the forward wave applied (the applied normal field,
     less 4πMs), Ms (the magnetisation, e.g. "1750 G", "139.26 kA/m"),
     thickness (e.g. "10 um" or "10 µm"), and the grid: kmin and kmax in wave
@@ -408,12 +467,9 @@ def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=No
         if isinstance(v, str):
             if not v:
                 raise ValueError(f"{'-' if name == 'N' else '--'}{name}: empty value")
-            text[name] = v
+            text[name] = _option_text(name, v)
         elif name in _DIMENSIONED:
-            # A number without its unit: msw-film's message says so.
-            if isinstance(v, bool) or not isinstance(v, numbers.Real):
-                raise TypeError(f"{name} must be a string with its unit, not {type(v).__name__}")
-            text[name] = repr(v)
+            text[name] = _si_text(name, v)
         elif name in ("mode", "N"):
             if isinstance(v, bool):
                 raise TypeError(f"{name} must be an integer, not bool")
@@ -489,7 +545,9 @@ def _text(name, value, integer=False):
     if isinstance(value, str):
         if not value:
             raise ValueError(f"{'-' if name == 'N' else '--'}{name}: empty value")
-        return value
+        return _option_text(name, value)
+    if name in _SI_UNITS:
+        return _si_text(name, value)
     if integer:
         return str(_integer(name, value))
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
@@ -508,7 +566,9 @@ def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=
     """msw-film modes' table: the lowest spin-wave modes of a film with
     exchange, at any direction of the magnetisation.
 
-    Dimensioned values are strings with their units, as msw-film modes takes
+    Dimensioned values are numbers in SI units (Ms and the fields in A/m,
+    thickness in m, exchange in J/m, gamma in Hz/T, Ku in J/m^3, kmin and
+    kmax in rad/m) or strings with their units, as msw-film modes takes
     them: Ms, thickness, exchange (e.g. "3.7 pJ/m"), field (the internal
     field along M, with theta 90 or 0) or applied (with field_angle, degrees
     from the normal), gamma (e.g. "28 GHz/T") or g, Ku (e.g. "1e5 J/m^3"),
@@ -518,7 +578,8 @@ def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=
     for those not given.
 
     Returns a dict of numpy arrays keyed as MODES_COLUMNS, one entry per mode
-    and wave number, sorted by mode then k, the numbers msw-film prints;
+    and wave number, sorted by mode then k: "mode" integers from 0, the
+    others the library's doubles, which msw-film prints with %.10g;
     decay lengths that cannot be had are NaN, as in the program (which says
     how many on standard error). The work runs with the GIL released and
     stops at Ctrl-C (KeyboardInterrupt) between chunks of wave numbers.
@@ -528,7 +589,7 @@ def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=
              "applied": applied, "field_angle": field_angle, "g": g, "gamma": gamma, "Ku": Ku, "alpha": alpha,
              "phi": phi, "modes": modes, "pinning": pinning, "kmin": kmin, "kmax": kmax, "N": N}
     given = _with_material(material, given, ("Ms", "exchange", "alpha") + (("g",) if gamma is None else ()))
-    text = {name: str(v) if name == "pinning" else _text(name, v, integer=name in ("modes", "N"))
+    text = {name: _option_text(name, str(v)) if name == "pinning" else _text(name, v, integer=name in ("modes", "N"))
             for name, v in given.items() if v is not None}
     header, columns, note = _msw.modes(text)
     if note:

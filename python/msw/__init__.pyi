@@ -8,6 +8,10 @@ Solver = Literal["tarnel", "sivrak", "quessel"]
 Wave = Literal["volume", "surface", "forward"]
 Number = float | int
 Columns = dict[str, npt.NDArray[np.float64]]
+# The modes' columns: "mode" integers, the others doubles.
+ModeColumns = dict[str, npt.NDArray[np.float64] | npt.NDArray[np.int64]]
+# A dimensioned value: a number in SI units (fields and Ms in A/m) or a string with its unit.
+Dimensioned = Number | str
 
 SOLVERS: tuple[str, ...]
 WAVES: tuple[str, ...]
@@ -17,7 +21,9 @@ MATERIALS: tuple[str, ...]
 
 class Trace:
     solver: str
-    a: float
+    alpha: float
+    @property
+    def a(self) -> float: ...
     Oh: float
     phi: float
     mode: int | None
@@ -32,27 +38,29 @@ class Trace:
     refused: int
     def table(self) -> str: ...
 
-def trace(solver: Solver, *, a: Number = ..., Oh: Number = ..., phi: Number | None = ..., mode: int | None = ...,
-          xmin: Number = ..., xmax: Number | None = ..., N: int = ...) -> Trace: ...
+def trace(solver: Solver, *, alpha: Number | None = ..., Oh: Number = ..., phi: Number | None = ...,
+          mode: int | None = ..., xmin: Number = ..., xmax: Number | None = ..., N: int = ...,
+          a: Number | None = ...) -> Trace: ...
 def sweep(solver: Solver, runs: Iterable[Mapping[str, Any]], *, client: Any = ..., threads: int | None = ...,
           batch: int | None = ..., timeout: float | None = ...) -> list[Trace]: ...
 @overload
-def kappa(wave: Wave, W: float, *, Oh: Number, a: Number = ..., phi: Number | None = ...,
-          mode: int | None = ...) -> complex: ...
+def kappa(wave: Wave, W: float, *, Oh: Number, alpha: Number | None = ..., phi: Number | None = ...,
+          mode: int | None = ..., a: Number | None = ...) -> complex: ...
 @overload
-def kappa(wave: Wave, W: npt.ArrayLike, *, Oh: Number, a: Number = ..., phi: Number | None = ...,
-          mode: int | None = ...) -> npt.NDArray[np.complex128]: ...
+def kappa(wave: Wave, W: npt.ArrayLike, *, Oh: Number, alpha: Number | None = ..., phi: Number | None = ...,
+          mode: int | None = ..., a: Number | None = ...) -> npt.NDArray[np.complex128]: ...
 def band(wave: Wave, *, Oh: Number, phi: Number | None = ...) -> tuple[float, float]: ...
-def film(wave: Wave, *, field: str | None = ..., Ms: str | None = ..., thickness: str, applied: str | None = ...,
-         g: Number | str | None = ..., alpha: Number | str | None = ..., phi: Number | str | None = ...,
-         mode: int | str | None = ..., kmin: str | None = ..., kmax: str | None = ..., fmin: str | None = ...,
-         fmax: str | None = ..., N: int | str = ..., material: str | None = ...) -> Columns: ...
-def modes(*, Ms: str | None = ..., thickness: str, exchange: str | None = ..., field: str | None = ...,
-          theta: Number | str | None = ..., applied: str | None = ..., field_angle: Number | str | None = ...,
-          g: Number | str | None = ..., gamma: str | None = ..., Ku: str | None = ..., alpha: Number | str | None = ...,
-          phi: Number | str | None = ..., modes: int | str | None = ..., pinning: str | None = ...,
-          kmin: str | None = ..., kmax: str | None = ..., N: int | str | None = ...,
-          material: str | None = ...) -> Columns: ...
+def film(wave: Wave, *, field: Dimensioned | None = ..., Ms: Dimensioned | None = ..., thickness: Dimensioned,
+         applied: Dimensioned | None = ..., g: Number | str | None = ..., alpha: Number | str | None = ...,
+         phi: Number | str | None = ..., mode: int | str | None = ..., kmin: Dimensioned | None = ...,
+         kmax: Dimensioned | None = ..., fmin: Dimensioned | None = ..., fmax: Dimensioned | None = ...,
+         N: int | str = ..., material: str | None = ...) -> Columns: ...
+def modes(*, Ms: Dimensioned | None = ..., thickness: Dimensioned, exchange: Dimensioned | None = ...,
+          field: Dimensioned | None = ..., theta: Number | str | None = ..., applied: Dimensioned | None = ...,
+          field_angle: Number | str | None = ..., g: Number | str | None = ..., gamma: Dimensioned | None = ...,
+          Ku: Dimensioned | None = ..., alpha: Number | str | None = ..., phi: Number | str | None = ...,
+          modes: int | str | None = ..., pinning: str | None = ..., kmin: Dimensioned | None = ...,
+          kmax: Dimensioned | None = ..., N: int | str | None = ..., material: str | None = ...) -> ModeColumns: ...
 def antenna(wave: Wave, *, field: str | None = ..., applied: str | None = ..., Ms: str | None = ..., thickness: str,
             g: Number | str | None = ..., alpha: Number | str | None = ..., phi: Number | str | None = ...,
             mode: int | str | None = ..., antenna: str, width: str | None = ..., signal: str | None = ...,

@@ -5,7 +5,7 @@
 #include "msw/trace.h"
 
 int main() {
-    msw::run_params p(msw::solver::quessel);
+    msw::run_params p(msw::solver::surface);
     p.N = 20;
     p.alpha = 0.01;
     msw::band b = msw::band_edges(p);

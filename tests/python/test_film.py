@@ -78,7 +78,6 @@ BAD = [
     ("bulk", YIG),
     ("surface", dict(YIG, field="437.5 Xe")),
     ("surface", dict(YIG, field="437.5")),
-    ("surface", dict(YIG, field=437.5)),
     ("surface", dict(YIG, field="-1 Oe")),
     ("surface", dict(YIG, Ms="0 G")),
     ("surface", dict(YIG, Ms="1750 um")),
@@ -247,7 +246,7 @@ def test_ctrl_c_interrupts_a_long_call(call):
     (dict(phi=np.bool_(True)), TypeError, "phi must be a number or a string, not bool"),
     (dict(mode=True), TypeError, "mode must be an integer, not bool"),
     (dict(N=True), TypeError, "N must be an integer, not bool"),
-    (dict(field=True), TypeError, "field must be a string with its unit, not bool"),
+    (dict(field=True), TypeError, "field must be a number in SI units or a string with its unit, not bool"),
     # Never clamped: beyond 64 bits, or beyond memory, refused before any work.
     (dict(N=2**70), ValueError, "-N: 1180591620717411303424 is out of range"),
     (dict(N=-2**70), ValueError, "-N: -1180591620717411303424 is out of range"),

@@ -45,13 +45,17 @@ def test_modes_gives_the_programs_table(kw, tmp_path):
     assert prog.status == 0, prog.err
     lines = prog.table.splitlines()
     assert tuple(lines[1].split("\t")) == msw.MODES_COLUMNS
-    expected = np.array([[float(v) for v in line.split("\t")] for line in lines[2:]])
+    expected = [line.split("\t") for line in lines[2:]]
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         got = msw.modes(**kw)
     assert list(got) == list(msw.MODES_COLUMNS)
-    for i, name in enumerate(msw.MODES_COLUMNS):
-        np.testing.assert_array_equal(got[name], expected[:, i], err_msg=name)
+    # The library's numbers, not the printed ones read back: printed as the
+    # program prints them they give its digits; the mode is an integer.
+    assert got["mode"].dtype.kind == "i"
+    assert [str(m) for m in got["mode"]] == [row[0] for row in expected]
+    for i, name in enumerate(msw.MODES_COLUMNS[1:], start=1):
+        assert ["%.10g" % v for v in got[name]] == [row[i] for row in expected], name
     # The program's note on NaN decay lengths is the warning.
     notes = [str(w.message) for w in caught]
     assert notes == ([prog.err[len("msw-film: "):-1]] if prog.err else [])

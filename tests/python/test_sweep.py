@@ -50,8 +50,8 @@ def test_a_bad_run_is_named_and_nothing_runs():
         msw.sweep("sivrak", [dict(mode=2)])
     with pytest.raises(TypeError, match="run 1: N must be an integer"):
         msw.sweep("quessel", [dict(N=10), dict(N=10.0)])
-    with pytest.raises(TypeError, match="run 0: unknown keyword 'alpha'"):
-        msw.sweep("quessel", [dict(alpha=0.1)])
+    with pytest.raises(TypeError, match="run 0: unknown keyword 'damping'"):
+        msw.sweep("quessel", [dict(damping=0.1)])
     with pytest.raises(TypeError, match="run 1: a dict"):
         msw.sweep("quessel", [dict(N=10), 0.1])
     with pytest.raises(ValueError, match="threads must be at least 1"):

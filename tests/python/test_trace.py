@@ -2,6 +2,7 @@
 # tables byte for byte, "?" counts, and the messages of every refusal.
 import math
 
+import numpy as np
 import pytest
 
 import msw
@@ -201,3 +202,18 @@ def test_traces_compare_by_every_bit():
     assert t != msw.trace("sivrak", a=0.01, N=20)
     import pickle
     assert pickle.loads(pickle.dumps(t)) == t
+
+
+@pytest.mark.parametrize("call", [
+    lambda damping: msw.trace("quessel", N=20, **damping),
+    lambda damping: msw.trace("tarnel", N=20, mode=2, **damping),
+    lambda damping: msw.sweep("sivrak", [dict(N=20, **damping)], threads=1)[0],
+    lambda damping: msw.kappa("surface", [0.6, 0.7], Oh=0.25, **damping),
+])
+def test_the_damping_is_alpha_and_a_is_its_old_name(call):
+    by_alpha, by_a = call(dict(alpha=0.01)), call(dict(a=0.01))
+    assert np.array_equal(by_alpha, by_a) if isinstance(by_a, np.ndarray) else by_alpha == by_a
+    if isinstance(by_a, msw.Trace):
+        assert by_a.alpha == by_a.a == 0.01
+    with pytest.raises(TypeError, match="alpha or as its old name a, not both"):
+        call(dict(alpha=0.01, a=0.01))

@@ -1,5 +1,5 @@
 /// @file
-/// The solvers' command line: options, defaults and the messages of refusal.
+/// The solvers' words: their command line, its messages of refusal, and their table's format.
 #pragma once
 #include <string>
 
@@ -43,5 +43,15 @@ command_line parse_command_line(solver s, int argc, const char* const* argv);
 /// @return e.g. "wrong -a argument." for alpha, "xmin >= xmax." for the
 ///   range; e.what() for an error that names no run parameter.
 std::string refusal_message(const error& e);
+
+/// The header line of the programs' table, with the run's parameters, and
+/// its newline, e.g. "#N = 20; a = 0.01; phi = 0; Oh = 0.25\n".
+/// @param p the run.
+/// @return the line.
+std::string table_header(const run_params& p);
+
+/// The C format of one row of the programs' table: the four columns in the
+/// order kd_re, w_re, kd_im, w_im.
+inline constexpr const char* table_row_format = "%12g\t%12g\t%12g\t%12g\n";
 
 }  // namespace msw

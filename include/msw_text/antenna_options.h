@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "msw/film.h"
+#include "msw_text/film.h"
 
 namespace msw {
 
@@ -43,7 +43,7 @@ struct antenna_table {
 /// msw-film antenna's table from the values as written.
 /// @param o the values as text.
 /// @return the header, the column names and the rows.
-/// @throws film_error with msw-film's message (without "msw-film: ").
+/// @throws msw::error whose what() is msw-film's message (without "msw-film: ").
 antenna_table antenna_run(const antenna_options& o);
 
 /// The table as msw-film writes it.

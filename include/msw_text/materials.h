@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "msw/film.h"
-#include "msw/modes.h"
+#include "msw_text/film.h"
+#include "msw_text/modes.h"
 
 namespace msw {
 
@@ -37,7 +37,7 @@ std::span<const material> materials();
 /// The material that a name names.
 /// @param name one of the names of materials(), in lower case.
 /// @return its entry.
-/// @throws film_error "NAME: not a material; give yig, permalloy, ...".
+/// @throws msw::error whose what() is "NAME: not a material; give yig, permalloy, ...".
 const material& find_material(const std::string& name);
 
 /// A material's constants in SI units, read from its texts by the unit parser.

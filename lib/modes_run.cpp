@@ -1,0 +1,127 @@
+// A run of msw-film modes from its options to its columns and rows, refusals in its words.
+#include <cmath>
+#include <string>
+
+#include "msw/error.h"
+#include "msw/modes.h"
+#include "msw_text/modes.h"
+#include "msw_text/units.h"
+#include "constants.h"
+#include "option_values.h"
+#include "unit_table.h"
+
+namespace msw {
+namespace {
+
+using detail::fail, detail::g10;
+
+// The option that sets a parameter of the library's modes, as the user gave it.
+std::string option_of(const std::string& parameter, const modes_options& o) {
+    const bool applied = !o.applied.empty();
+    auto given = [](const char* flag, const std::string& text) { return std::string(flag) + " " + text; };
+    if (parameter == "Ms") return given("--Ms", o.Ms);
+    if (parameter == "d") return given("--thickness", o.thickness);
+    if (parameter == "A") return given("--exchange", o.exchange);
+    if (parameter == "gamma") return o.gamma.empty() ? given("--g", o.g.empty() ? "2" : o.g) : given("--gamma", o.gamma);
+    if (parameter == "alpha") return given("--alpha", o.alpha);
+    if (parameter == "Ku") return given("--Ku", o.Ku);
+    if (parameter == "phi") return given("--phi", o.phi);
+    if (parameter == "theta_H" || parameter == "theta") return given("--field-angle", o.field_angle);
+    if (parameter == "modes") return given("--modes", o.modes.empty() ? "3" : o.modes);
+    if (parameter == "k") return given("--kmax", o.kmax.empty() ? "50rad/um" : o.kmax);
+    if (parameter == "H" || parameter == "H_int") return applied ? given("--applied", o.applied) : given("--field", o.field);
+    return "";
+}
+
+// The library's refusal in msw-film's words, naming the option.
+[[noreturn]] void refuse(const error& e, const modes_options& o) {
+    const std::string option = option_of(e.parameter(), o);
+    if (option.empty()) fail(e.what(), e.why());
+    if (e.parameter() == "H_int" && !o.Ku.empty())
+        fail(option_of("Ku", o) + " with " + option +
+                 ": the field is too weak to hold M against the anisotropy; the state is not stable",
+             e.why());
+    if (e.parameter() == "gamma" && !std::isfinite(e.value()))
+        fail(option + ": the gyromagnetic ratio g*muB/h is beyond the range of a double", e.why());
+    if (e.parameter() == "k" && !std::isfinite(e.value()))
+        fail(option + ": the wave number is beyond the range of a double in rad/m", e.why());
+    fail(option + ": " + e.parameter() + " " + e.detail(), e.why());
+}
+
+// What a double cannot carry through the modes' operator, refused before it
+// is built, naming the options: the exchange of the first standing wave,
+// λ_ex·(π/d)² against Ms, must leave the dipolar and Zeeman terms (of the
+// order of Ms and H) their digits; an angle must have a whole degree.
+void refuse_beyond_digits(const modes_options& o) {
+    double Ms, d, A;
+    try {
+        Ms = detail::in(detail::kind::magnetisation, "A/m", parse_value(quantity::magnetisation, o.Ms));
+        d = detail::in(detail::kind::length, "m", parse_value(quantity::length, o.thickness));
+        A = parse_value(quantity::exchange, o.exchange);
+    } catch (const error&) {
+        return;  // read_modes refuses them in its order
+    }
+    if (!(Ms > 0 && d > 0 && A > 0)) return;
+    const double exchange = 2 * A / (detail::mu0 * Ms * Ms) * (detail::pi / d) * (detail::pi / d);
+    // 2^52: beyond it the terms of order 1 drown in the exchange's rounding.
+    if (!(exchange < 0x1p52))
+        fail("--Ms " + o.Ms + ", --thickness " + o.thickness + " and --exchange " + o.exchange +
+                 ": the first standing wave's exchange, lambda_ex*(pi/d)^2 = " + g10(exchange) +
+                 ", is beyond 2^52 times the dipolar field: the modes' frequencies would keep no digit",
+             reason::out_of_range);
+    if (!o.phi.empty()) {
+        // Beyond 2^53 degrees a double holds no whole degree: no direction.
+        const double phi = std::fabs(std::strtod(o.phi.c_str(), nullptr));
+        if (phi >= 0x1p53 && std::isfinite(phi))
+            fail("--phi: " + o.phi + " is beyond 2^53 degrees, where a double holds no whole degree",
+                 reason::out_of_range);
+    }
+}
+
+}  // namespace
+
+modes_run read_run(const modes_options& o) {
+    // The options' own refusals first, in read_modes' order; the library's
+    // checks of the film after them, where digits lost are the cause to say.
+    try {
+        modes_run r = read_modes(o);
+        refuse_beyond_digits(o);
+        return r;
+    } catch (const error& e) {
+        if (e.parameter().empty()) throw;  // already in msw-film's words
+        refuse_beyond_digits(o);
+        refuse(e, o);
+    }
+}
+
+mode_columns compute_run(const modes_run& r, const modes_options& o, const std::function<void()>& before_row) {
+    try {
+        return spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
+    } catch (const error& e) {
+        if (e.parameter().empty()) fail(e.what(), e.why());
+        refuse(e, o);
+    }
+}
+
+mode_row modes_row(const modes_run& run, const mode_columns& c, int64_t mode, int64_t i) {
+    using detail::in_unit;
+    namespace units = detail::units;
+    // The columns are SI; the units' factors are from the base units cm, cm/s, s.
+    const size_t q = (size_t)(mode * c.points + i);
+    const double k = run.k[i];
+    return {(int)mode,
+            in_unit(c.f[q], units::GHz),
+            in_unit(k / 100, units::per_um),
+            in_unit(2 * detail::pi / k * 100, units::um),
+            in_unit(c.vg[q] * 100, units::km_s),
+            in_unit(c.decay[q] * 100, units::um),
+            in_unit(c.lifetime[q], units::ns)};
+}
+
+modes_table run_modes(const modes_options& o, const std::function<void()>& before_row) {
+    modes_run r = read_run(o);
+    mode_columns c = compute_run(r, o, before_row);
+    return {std::move(r), std::move(c)};
+}
+
+}  // namespace msw
