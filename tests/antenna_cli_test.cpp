@@ -10,13 +10,7 @@
 
 namespace {
 
-using args = std::vector<std::string>;
 const std::string F = MSW_FILM;
-
-args operator+(args a, const args& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 const args yig = {"antenna", "surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10um", "--alpha", "1e-4"};
 const args strip = {"--antenna", "stripline", "--width", "20um"};

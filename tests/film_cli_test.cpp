@@ -20,15 +20,9 @@
 
 namespace {
 
-using args = std::vector<std::string>;
 const std::string F = MSW_FILM;
 const double pi = std::numbers::pi;
 const double muB_h = 1.39962449361e6;  // Hz per Oe, CODATA
-
-args operator+(args a, const args& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 const args yig = {"--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10um"};
 const char* const columns = "f (GHz)\tk (rad/um)\twavelength (um)\tvg (km/s)\tdecay length (um)\tlifetime (ns)";

@@ -14,14 +14,8 @@
 
 namespace {
 
-using args = std::vector<std::string>;
 const std::string F = MSW_FILM;
 const args yig = {"--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10um"};
-
-args operator+(args a, const args& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::string fatal(const std::string& what) { return "msw-film: " + what + "\n"; }
 

@@ -13,15 +13,9 @@
 
 namespace {
 
-using args = std::vector<std::string>;
 const std::string F = MSW_FILM;
 const double pi = std::numbers::pi, mu0 = 1.25663706212e-6;
 const char* const columns = "mode\tf (GHz)\tk (rad/um)\twavelength (um)\tvg (km/s)\tdecay length (um)\tlifetime (ns)";
-
-args operator+(args a, const args& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 const args py = {"modes", "--Ms", "800kA/m", "--thickness", "20nm", "--exchange", "13pJ/m"};
 

@@ -10,13 +10,7 @@
 
 namespace {
 
-using args = std::vector<std::string>;
 const std::string F = MSW_FILM;
-
-args operator+(args a, const args& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::string words(const args& a) {
     std::string s;

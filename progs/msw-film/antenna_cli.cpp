@@ -61,13 +61,7 @@ int antenna_main(int argc, char** argv) {
             antenna_options.take(argc, argv, i, o))
             continue;
         if (word.size() > 1 && word[0] == '-') fatal(word + ": unknown option; see msw-film antenna --help");
-        if (wave) fatal(msw::film_second_wave(word));
-        try {
-            o.film.w = msw::film_wave(word);
-        } catch (const msw::error& e) {
-            fatal(e.what());
-        }
-        wave = true;
+        take_wave(word, wave, o.film.w);
     }
     if (!wave) fatal(msw::film_no_wave());
     apply_material(material, o.film);

@@ -84,13 +84,7 @@ command init_data(int argc, char** argv) {
             continue;
         if (word.size() > 1 && word[0] == '-') fatal(word + ": unknown option; see msw-film --help");
         if (word == "modes") fatal("modes: the first word, before the options: msw-film modes --Ms ...; see msw-film modes --help");
-        if (wave) fatal(msw::film_second_wave(word));
-        try {
-            c.o.w = msw::film_wave(word);
-        } catch (const msw::error& e) {
-            fatal(e.what());
-        }
-        wave = true;
+        take_wave(word, wave, c.o.w);
     }
     if (!wave) fatal(msw::film_no_wave());
     apply_material(material, c.o);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "msw/error.h"
+#include "msw_text/film.h"
 #include "write_table.h"
 
 // An option table (entries of flag and member) and the options seen so far.
@@ -39,4 +41,15 @@ inline bool take_output(int argc, char** argv, int& i, const char*& file) {
     file = argv[++i];
     if (!*file) fatal("-o: empty value");
     return true;
+}
+
+// Takes the wave's word into w: one word, naming a wave; seen records it.
+inline void take_wave(const std::string& word, bool& seen, msw::wave& w) {
+    if (seen) fatal(msw::film_second_wave(word));
+    try {
+        w = msw::film_wave(word);
+    } catch (const msw::error& e) {
+        fatal(e.what());
+    }
+    seen = true;
 }

@@ -11,6 +11,13 @@ struct Outcome {
 // Inside a gtest body the name Run is the fixture's method: use Outcome there.
 using Run = Outcome;
 
+// A command line's words, and two of them joined: a film's options + a grid's.
+using args = std::vector<std::string>;
+inline args operator+(args a, const args& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // Runs `prog` with `args` in directory `cwd` (empty: the current one), with
 // standard input from /dev/null. When `stdout_path` is not empty, standard
 // output goes to that file (e.g. /dev/full) instead of being captured.
