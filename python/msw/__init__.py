@@ -530,8 +530,13 @@ def parse_command_line(solver, words):
     _solver(solver)
     if isinstance(words, (str, bytes)) or not hasattr(words, "__iter__"):
         raise TypeError(f"words must be a list of command-line words, not {type(words).__name__}")
-    words = list(words)
-    read = _msw.command_line(solver, [str(w) for w in words])
+    words = [str(w) for w in words]
+    for i, w in enumerate(words):
+        try:
+            w.encode("utf-8")
+        except UnicodeEncodeError:
+            raise ValueError(f"word {i + 1}, {w!r}, holds a lone surrogate, which is no character") from None
+    read = _msw.command_line(solver, words)
     if read[0] == "help":
         raise ValueError(f"{words[0]} asks for the usage lines, not a run.")
     if read[0] == "refused":

@@ -19,6 +19,7 @@ MODES = dict(thickness="100nm", exchange="3.7pJ/m", field="50mT", N=3)
     (lambda: msw.film("surface", Ms="1750\ud800G", **FILM), "--Ms: '1750\\ud800G'"),
     (lambda: msw.modes(Ms="1750\ud800G", **MODES), "--Ms: '1750\\ud800G'"),
     (lambda: msw.modes(Ms="1750G", pinning="free\ud800", **MODES), "--pinning"),
+    (lambda: msw.parse_command_line("quessel", ["-Oh", "1", "-N", "34", "\ud800"]), "word 5, '\\ud800'"),
     # band refuses the angle kappa refuses.
     (lambda: msw.band("surface", Oh=0.25, phi=math.nan), "phi: nan"),
     (lambda: msw.kappa("surface", 0.6, Oh=0.25, phi=math.nan), "phi: nan"),
