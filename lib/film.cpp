@@ -220,6 +220,10 @@ film_curve film(const film_params& p, const film_progress& progress) {
 
     // h = H/(4·pi·Ms) in the same unit, and the magnetisation frequency.
     const double h = p.H / p.M, fM = (p.g * muB_h) * p.M, d = p.d, a = p.alpha;
+    // The waves depend on the field through h alone.
+    if (!finite(h))
+        throw error(reason::overflow, "M", p.M,
+                    "with the field H = " + g10(p.H) + "Oe gives h = H/4piMs beyond the range of a double");
     // Every frequency is W·f_M: beyond a double, no row has a number.
     if (!finite(fM))
         throw error(reason::overflow, "g", p.g,

@@ -31,6 +31,9 @@ TEST(Refusals, AbsurdValuesAreRefusedNamingTheOptionGiven) {
     const refusal cases[] = {
         // Frequencies beyond a double: rows of inf and nan before.
         {surface + args{"--g", "1e300"}, {"--g: 1e300"}, {"inf"}},
+        // A magnetisation so weak that H/4piMs is beyond a double ("Oh is not positive" before).
+        {{"volume", "--field", "50mT", "--thickness", "1um", "--Ms", "1e-310 T"}, {"--Ms: 1e-310 T"}, {"Oh"}},
+        {{"surface", "--field", "50mT", "--thickness", "1um", "--Ms", "4.941e-324 T"}, {"--Ms: 4.941e-324 T"}, {"Oh"}},
         // Exchange so strong against the dipolar field that no digit of f is left (f(0) = 2e35 GHz before).
         {yig + args{"--Ms", "1e-30A/m", "--field", "50mT", "-N", "3"}, {"--Ms 1e-30A/m"}, {"H_int"}},
         {yig + args{"--Ms", "1e-300A/m", "--field", "50mT", "-N", "3"}, {"--Ms 1e-300A/m"}, {"H_int", "anisotropy"}},
