@@ -365,3 +365,36 @@ TEST(ModesCli, SpellingsOfOneValueGiveOneTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModesCli, LifetimeAndDecayLengthGoAsOneOverAlphaDownToTheSmallestDamping) {
+    // Im ω ∝ α as α → 0: lifetime·α and decay length·α tend to constants.
+    // At k = 0 the uniform mode's exact τ = (1 + α²)/(α·γ·μ0·(H + Ms/2)).
+    const args base = {"modes", "--Ms", "1750G", "--exchange", "3.7pJ/m", "--thickness", "100nm", "--field", "50mT",
+                       "--gamma", "28GHz/T", "-N", "3", "--kmax", "1rad/um"};
+    const double kittel_ns = 1e9 / (2 * pi * 28e9 * (0.05 + 0.0875));
+    std::vector<std::vector<double>> limit;
+    for (const char* alpha : {"1e-300", "1e-200", "1e-100", "1e-30", "1e-18", "1e-15", "1e-12", "1e-9", "1e-6",
+                              "1e-3"}) {
+        const double a = std::stod(alpha);
+        const Outcome r = run(F, base + args{"--alpha", alpha});
+        ASSERT_EQ(r.status, 0) << alpha << ": " << r.err;
+        const auto t = rows(lines(r.out));
+        ASSERT_EQ(t.size(), 9u) << alpha;
+        EXPECT_NEAR(t[0][6] * a, kittel_ns * (1 + a * a), 1e-9 * kittel_ns) << alpha;
+        if (limit.empty()) limit = t;
+        for (size_t i = 0; i < t.size(); ++i) {
+            // Gilbert's 1/(1 + α²) aside, Im ω is odd in α: the next term is α³.
+            EXPECT_NEAR(t[i][6] * a / (1 + a * a), limit[i][6] * 1e-300, 1e-6 * limit[i][6] * 1e-300)
+                << alpha << " row " << i;
+            // The decay lengths at k > 0, where the root lies within the first-order step (the
+            // slow modes 1 and 2 need α ≤ 1e-9 for that).
+            if (i % 3 != 0 && a <= 1e-9) {
+                EXPECT_NEAR(t[i][5] * a, limit[i][5] * 1e-300, 1e-6 * limit[i][5] * 1e-300) << alpha << " row " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
