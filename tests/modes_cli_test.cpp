@@ -83,6 +83,9 @@ TEST(ModesCli, Refusals) {
          "the internal field along M is 0T of mu0*H: M is not held stably there; a stronger --applied holds it"},
         {py + args{"--field", "50mT", "--kmin", "2rad/um", "--kmax", "1rad/um"}, "--kmin 2rad/um is not below --kmax 1rad/um"},
         {py + args{"--field", "50mT", "-N", "1"}, "-N: 1 is below 2"},
+        {py + args{"--field", "50mT", "--alpha", "4e-324", "-N", "2"},
+         "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
+         "lossless film has them infinite"},
         {py + args{"--field", "50mT", "--bogus", "1"}, "--bogus: unknown option; see msw-film modes --help"},
         {py + args{"--field", "50mT", "--field", "60mT"}, "--field is given twice"},
         {py + args{"--field"}, "--field needs a value"},
