@@ -365,6 +365,10 @@ TEST(FilmOutput, HeaderAndColumns) {
          "# volume wave; mode = 1; field = 437.5Oe; Ms = 1750G; thickness = 10um; g = 2; alpha = 0; phi = 90; "
          "kmin = 0rad/um; kmax = 6rad/um; N = 200" + tail + "band = " + g10(0.25 * fM / 1e9) + "GHz to " +
              g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},
+        // A negative zero is 0.
+        {args{"surface"} + yig + args{"--alpha", "-0", "--phi", "-0.0e3", "--kmin", "-0rad/um", "-N", "3"},
+         "# surface wave; field = 437.5Oe; Ms = 1750G; thickness = 10um; g = 2; alpha = 0; phi = 0.0e3; "
+         "kmin = 0rad/um; kmax = 0.3rad/um; N = 3" + tail + band},
     };
     for (const header& c : cases) {
         Outcome r = run(F, c.a);
@@ -615,6 +619,12 @@ TEST(FilmCommandLine, Refusals) {
         {args{"forward"} + yig + args{"--fmin", "3GHz", "--fmax", "4GHz"},
          "no row: no frequency of the grid is on the forward volume wave's curve; its band is " +
              g10(0.25 * fM / 1e9) + "GHz to " + g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},
+        // k grids the table's rad/um and um cannot carry: no row of k printed 0 and wavelength inf.
+        {s + args{"--kmax", "1e-320rad/m"},
+         "--kmax: 1e-320rad/m: the k grid's steps are too small for the table's k in rad/um and wavelength in um "
+         "to be doubles"},
+        {v + args{"--kmin", "1e-305rad/m", "--kmax", "1rad/m"},
+         "--kmin: 1e-305rad/m is too small for the table's k in rad/um and wavelength in um to be doubles"},
         {s + args{"--fmin", "1GHz", "--fmax", "2GHz"},
          "no row: no frequency of the grid is on the surface wave's curve; its band is " +
              g10(std::sqrt(0.3125) * fM / 1e9) + "GHz to " + g10(0.75 * fM / 1e9) + "GHz"},

@@ -83,6 +83,11 @@ TEST(ModesCli, Refusals) {
          "the internal field along M is 0T of mu0*H: M is not held stably there; a stronger --applied holds it"},
         {py + args{"--field", "50mT", "--kmin", "2rad/um", "--kmax", "1rad/um"}, "--kmin 2rad/um is not below --kmax 1rad/um"},
         {py + args{"--field", "50mT", "-N", "1"}, "-N: 1 is below 2"},
+        {py + args{"--field", "50mT", "--kmax", "1e-320rad/m"},
+         "--kmax: 1e-320rad/m: the k grid's steps are too small for the table's k in rad/um and wavelength in um "
+         "to be doubles"},
+        {py + args{"--field", "50mT", "--kmin", "1e-305rad/m", "--kmax", "1rad/m"},
+         "--kmin: 1e-305rad/m is too small for the table's k in rad/um and wavelength in um to be doubles"},
         {py + args{"--field", "50mT", "--alpha", "4e-324", "-N", "2"},
          "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
          "lossless film has them infinite"},
@@ -370,6 +375,25 @@ TEST(ModesCli, SpellingsOfOneValueGiveOneTable) {
 }  // namespace
 
 namespace {
+
+TEST(ModesCli, HeaderWritesANegativeZeroAs0) {
+    struct header_case {
+        args a;
+        std::string part;
+    };
+    const header_case cases[] = {
+        {{"--alpha", "-0", "--phi", "-0.0"}, "; alpha = 0; phi = 0.0; "},
+        {{"--kmin", "-0e5rad/um", "--Ku", "-0J/m^3"}, "; Ku = 0J/m^3; alpha = 0; phi = 0; "},
+        {{"--kmin", "-0e5rad/um"}, "; kmin = 0e5rad/um; "},
+        {{"--phi", "-30"}, "; phi = -30; "},
+    };
+    for (const header_case& c : cases) {
+        const args a = py + args{"--field", "50mT", "-N", "2", "--kmax", "1rad/um"} + c.a;
+        const Outcome r = run(F, a);
+        ASSERT_EQ(r.status, 0) << words(a) << ": " << r.err;
+        EXPECT_NE(lines(r.out).at(0).find(c.part), std::string::npos) << words(a) << "\n" << lines(r.out).at(0);
+    }
+}
 
 TEST(ModesCli, LifetimeAndDecayLengthGoAsOneOverAlphaDownToTheSmallestDamping) {
     // Im ω ∝ α as α → 0: lifetime·α and decay length·α tend to constants.
