@@ -34,13 +34,25 @@ def cluster(tmp_path_factory):
         c.stop()
 
 
-def sweep_tasks(stream):
-    """The tasks of the last sweep in a task stream (which may still report
-    the end of the one before)."""
-    tasks = [t for t in stream.data if t["key"].startswith("msw-sweep-")]
+def sweep_tasks(records):
+    """The tasks of the last sweep in a task stream's records (which may
+    still report the end of the one before)."""
+    tasks = [t for t in records if t["key"].startswith("msw-sweep-")]
     tag = lambda t: t["key"].rsplit("-", 1)[0]
     last = tag(max(tasks, key=lambda t: t["startstops"][-1]["stop"]))
     return [t for t in tasks if tag(t) == last]
+
+
+def settled_tasks(client, stream, expected, wait=10.0):
+    """The last sweep's tasks once the stream holds `expected` of them, or
+    after `wait` seconds: the scheduler records a task's end after its
+    result may have reached the client, later still on a loaded machine."""
+    tasks = sweep_tasks(stream.data)
+    deadline = time.monotonic() + wait
+    while len({t["key"] for t in tasks}) < expected and time.monotonic() < deadline:
+        time.sleep(0.1)
+        tasks = sweep_tasks(client.get_task_stream(start=stream.start))
+    return tasks
 
 
 SWEEPS = [
@@ -57,8 +69,9 @@ def test_a_sweep_on_the_cluster_gives_the_local_results(cluster, solver, runs):
     with distributed.get_task_stream(client) as stream:
         remote = msw.sweep(solver, runs, client=client, batch=7, timeout=120)
     assert remote == local
-    tasks = sweep_tasks(stream)
-    assert len({t["key"] for t in tasks}) == -(-len(runs) // 7)  # seven runs a task
+    expected = -(-len(runs) // 7)  # seven runs a task
+    tasks = settled_tasks(client, stream, expected)
+    assert len({t["key"] for t in tasks}) == expected
     if len(tasks) > 10:
         assert len({t["worker"] for t in tasks}) == 2
 
@@ -70,7 +83,7 @@ def test_batches_by_default_are_a_few_per_worker(cluster):
         remote = msw.sweep("quessel", runs, client=client, timeout=120)
     assert remote == msw.sweep("quessel", runs, threads=4)
     # Two workers of one thread each: about four tasks each.
-    assert len({t["key"] for t in sweep_tasks(stream)}) == 8
+    assert len({t["key"] for t in settled_tasks(client, stream, 8)}) == 8
 
 
 def test_a_worker_lost_in_the_middle_of_a_sweep(cluster):
