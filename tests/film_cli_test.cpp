@@ -321,8 +321,9 @@ TEST(FilmOutput, LifetimeAndDecayLengthGoAsOneOverAlphaDownToTheSmallestDamping)
                 const row &r = t.rows[i], &l = limit[i];
                 EXPECT_LT(rel(r[5] * alpha, l[5] * 1e-300), 1e-6) << wave << " " << a << " row " << i;
                 EXPECT_LT(rel(r[4] * alpha, l[4] * 1e-300), 1e-6) << wave << " " << a << " row " << i;
-                if (std::string(wave) == "surface")
+                if (std::string(wave) == "surface") {
                     EXPECT_LT(rel(r[5] * 1e-9 * alpha, 2 / (wM * (2 * h + 1))), 1e-6) << a << " row " << i;
+                }
             }
         }
     }
