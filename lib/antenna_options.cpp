@@ -112,7 +112,7 @@ antenna_table antenna_run(const antenna_options& o) {
     const std::string kind = a.kind == antenna_kind::stripline ? "stripline; width = " + o.width
                                                                : "cpw; signal = " + o.signal + "; gap = " + o.gap +
                                                                      "; ground = " + o.ground;
-    t.header = header + "; antenna " + kind + "; height = " + (o.height.empty() ? "0um" : o.height);
+    t.header = header + "; antenna " + kind + "; height = " + (o.height.empty() ? "0um" : detail::as_in_header(o.height));
     try {
         if (o.spectrum) {
             const double lo = f.kmin.empty() ? 0 : parse_value(quantity::wavenumber, f.kmin) * 100;
@@ -132,7 +132,7 @@ antenna_table antenna_run(const antenna_options& o) {
         for (int64_t i = 0; i < N; ++i) grid[i] = (double)i * ((hi - lo) / (double)(N - 1)) + lo;
         const std::vector<transmission_point> s = transmission(p, a, D, grid);
         if (s.empty()) fail("no row: no frequency of the grid is on the wave's band");
-        t.header += "; distance = " + o.distance +
+        t.header += "; distance = " + detail::as_in_header(o.distance) +
                     "; amplitude: |dL21| per unit length of the antennas, nH/mm; phase: arg dL21 (time as e^(i w t)); "
                     "group delay: -dphase/domega";
         t.columns = {"f (GHz)", "amplitude", "phase (rad)", "group delay (ns)"};

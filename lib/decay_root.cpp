@@ -92,10 +92,13 @@ bool decay_root::series_root(double& miss) {
     miss = INFINITY;
     double ratio = INFINITY;
     if (n_terms >= 2) {
-        std::array<double, J + 1> size;
-        for (int q = 0; q <= n_terms; ++q) size[q] = std::abs(m[q]) * std::pow(std::abs(t), q);
-        ratio = std::max(size[n_terms] / size[n_terms - 1], size[n_terms - 1] / size[n_terms - 2]);
-        miss = std::max(size[n_terms] * ratio, size[n_terms - 1] * ratio * ratio) / std::abs(m[1]);
+        // The ratios from the terms' own, not from |t|^q, which underflows at the smallest damping.
+        const double at = std::abs(t), last = std::abs(m[n_terms]) / std::abs(m[n_terms - 1]) * at;
+        ratio = std::max(last, std::abs(m[n_terms - 1]) / std::abs(m[n_terms - 2]) * at);
+        // size of the last term over μ_1: |μ_n/μ_1|·|t|^n.
+        double size = std::abs(m[n_terms]) / std::abs(m[1]);
+        for (int q = 0; q < n_terms; ++q) size *= at;
+        miss = std::max(size * ratio, size / last * ratio * ratio);
     }
     z = r.x + t;
     return std::isfinite(miss) && ratio < 0.3;

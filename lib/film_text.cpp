@@ -135,6 +135,7 @@ film_params read(const film_options& o, const film_numbers& n, bool fgrid) {
         }
         admit_film_hi(p);
         p.N = n.N ? *n.N : o.N.empty() ? p.N : whole("-N", o.N);
+        if (!fgrid && p.hi) admit_k_grid(p.lo, *p.hi, p.N, o.kmin, o.kmax);
     } catch (const error& e) {
         if (!e.parameter().empty()) refuse(e, o, p);
         throw;
@@ -173,7 +174,7 @@ std::string header(const film_options& o, const film_curve& c, bool fgrid) {
     const film_params defaults;
     std::string h = std::string("# ") + wave_name(w) + " wave";
     auto param = [&h](const char* key, const std::string& given, const std::string& def) {
-        h += std::string("; ") + key + " = " + (given.empty() ? def : given);
+        h += std::string("; ") + key + " = " + (given.empty() ? def : detail::as_in_header(given));
     };
     if (volume) param("mode", o.mode, "1");
     if (forward) param("mode", o.mode, "0");

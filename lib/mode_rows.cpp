@@ -47,13 +47,25 @@ void mode_rows::eigen(size_t i) {
 void mode_rows::velocities(size_t i) {
     modes_workspace& W = *ws;
     const double a = film.alpha;
+    const int N = W.N;
     for (int j = 0; j < modes; ++j) W.es.left(W.order[j], W.Wl.col(j));
     llg(W.K[1], a, W.M[1]);
     for (int j = 0; j < modes; ++j) {
         const int p = W.order[j];
-        Omega[j] = cplx(0, -1) * W.es.mu[p] / (1 + a * a);
+        cplx mu = W.es.mu[p];
+        // Re μ ∝ α drowns in the rounding of μ at small α; the Rayleigh
+        // quotient of the eigenvector gives it with α as a factor:
+        // Ω = v·K·v/(v·B·v), v·B·v = −s + iα·n, s = −i·v·J·v, n = |v|².
+        if (std::fabs(mu.real()) < 1e-3 * std::abs(mu)) {
+            const auto v = W.V.col(p);
+            W.Kx.noalias() = W.K[0] * v;
+            const double kv = v.dot(W.Kx).real(), n = v.squaredNorm();
+            const double s = (v.head(N).dot(v.tail(N)) - v.tail(N).dot(v.head(N))).imag();
+            mu.real((1 + a * a) * a * (kv * n / (s * s + a * a * n * n)));
+        }
+        Omega[j] = cplx(0, -1) * mu / (1 + a * a);
         W.s1[j].noalias() = W.M[1] * W.V.col(p);
-        series[j][0] = W.es.mu[p], series[j][1] = W.Wl.col(j).cwiseProduct(W.s1[j]).sum();
+        series[j][0] = mu, series[j][1] = W.Wl.col(j).cwiseProduct(W.s1[j]).sum();
         dOmega[j] = cplx(0, -1) * series[j][1] / (1 + a * a);
         c.vg[j * k.size() + i] = wM * film.d * dOmega[j].real();
     }
@@ -79,6 +91,13 @@ void mode_rows::decay_lengths(size_t i) {
         const double dx = neighbour ? std::fabs(k[i] - k[i - 1]) * d : NAN;
         const decay_row row{S, W, film.alpha, k[i] * d, d, W.order[j], j, Omega[j], dOmega[j], neighbour, d2, dx};
         double& L = c.decay[j * k.size() + i];
+        // A slope at the level of its rounding (a standing mode at k = 0) is no guide to the
+        // root; at tiny damping it would put one there all the same.
+        const double rounding = 1e-13 * W.M[1].norm() * W.V.col(W.order[j]).norm() * W.Wl.col(j).norm();
+        if (!(std::abs(series[j][1]) > rounding)) {
+            L = NAN, ++c.no_decay, memory[j].before = memory[j].last, memory[j].last.ok = false;
+            continue;
+        }
         L = decay_root(row, series[j], memory[j]).length();
         if (std::isnan(L)) ++c.no_decay;
     }

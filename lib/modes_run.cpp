@@ -95,12 +95,24 @@ modes_run read_run(const modes_options& o) {
 }
 
 mode_columns compute_run(const modes_run& r, const modes_options& o, const std::function<void()>& before_row) {
+    mode_columns c;
     try {
-        return spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
+        c = spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
     } catch (const error& e) {
         if (e.parameter().empty()) fail(e.what(), e.why());
         refuse(e, o);
     }
+    // Damped, an infinite decay length or lifetime in the table's units is an overflow, no value.
+    if (r.film.alpha > 0)
+        for (size_t q = 0; q < c.f.size(); ++q) {
+            const double L = detail::in_unit(c.decay[q] * 100, detail::units::um),
+                         t = detail::in_unit(c.lifetime[q], detail::units::ns);
+            if (std::isinf(L) || !std::isfinite(t))
+                fail("the decay length or the lifetime is beyond the range of a double at this damping and "
+                     "g-factor; only a lossless film has them infinite",
+                     reason::overflow);
+        }
+    return c;
 }
 
 mode_row modes_row(const modes_run& run, const mode_columns& c, int64_t mode, int64_t i) {

@@ -49,7 +49,7 @@ using detail::dimensioned, detail::fail, detail::g10, detail::in, detail::plain,
 std::string header(const modes_options& o, const modes_run& r, bool internal) {
     std::string h = "# modes";
     auto param = [&](const char* key, const std::string& given, const std::string& def) {
-        h += std::string("; ") + key + " = " + (given.empty() ? def : given);
+        h += std::string("; ") + key + " = " + (given.empty() ? def : detail::as_in_header(given));
     };
     param("Ms", o.Ms, "");
     param("thickness", o.thickness, "");
@@ -151,6 +151,7 @@ modes_run read_modes(const modes_options& o) {
     const int64_t N = o.N.empty() ? 200 : whole("-N", o.N);
     if (N < 2) fail("-N: " + o.N + " is below 2");
     if (N > 100000000) fail("-N: " + o.N + " is above 100000000");
+    detail::admit_k_grid(kmin / 100, kmax / 100, N, o.kmin, o.kmax);
 
     try {
         modes_run r{magnetic_film(Ms, d, A, gamma, alpha, Ku, spins), state, phi, (int)n, {}, 0, ""};

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "constants.h"
 #include "msw/error.h"
 #include "msw_text/modes.h"
 #include "msw_text/units.h"
@@ -34,9 +36,31 @@ inline std::string one_line(const std::string& text) {
     return s;
 }
 
+// A value of a table's header as written, a negative zero (-0, -0.0e3rad/um)
+// without its sign: the value is 0.
+inline std::string as_in_header(const std::string& text) {
+    if (text.size() < 2 || text[0] != '-') return text;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return end > text.c_str() + 1 && v == 0 ? text.substr(1) : text;
+}
+
 // A refusal in the programs' words: what() is the message.
 [[noreturn]] inline void fail(const std::string& what, reason why = reason::unreadable) {
     throw error(why, "", NAN, one_line(what));
+}
+
+// A grid of k from lo to hi (base units, as read), N points: its smallest k
+// above 0 must be a normal double in the table's rad/um, with a finite
+// wavelength in um, lest the table print it as 0 and inf.
+inline void admit_k_grid(double lo, double hi, int64_t N, const std::string& kmin, const std::string& kmax) {
+    if (!(hi > lo)) return;
+    const double smallest = lo > 0 ? lo : (hi - lo) / (double)(N - 1);
+    if (in_unit(smallest, units::per_um) >= 0x1p-1022 && std::isfinite(in_unit(2 * pi / smallest, units::um))) return;
+    fail(lo > 0 ? "--kmin: " + kmin + " is too small for the table's k in rad/um and wavelength in um to be doubles"
+                : "--kmax: " + kmax + ": the k grid's steps are too small for the table's k in rad/um and wavelength "
+                  "in um to be doubles",
+         reason::out_of_range);
 }
 
 // A unit's spelling, checked when the program is compiled: a name that is

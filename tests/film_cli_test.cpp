@@ -300,6 +300,35 @@ TEST(FilmOutput, LifetimeIsTheFirstOrderEstimate) {
     }
 }
 
+TEST(FilmOutput, LifetimeAndDecayLengthGoAsOneOverAlphaDownToTheSmallestDamping) {
+    // Im ω ∝ α as α → 0: lifetime·α and decay length·α are constants, to
+    // second order in α (14·(α·e^(2kd))² for the surface wave: below 1e-6
+    // from α = 1e-5 at these kd ≤ 1); the surface
+    // wave's lifetime is 2/(α·ω_M·(2h + 1)) at every kd.
+    const double wM = 2 * pi * 2 * muB_h * 1750, h = 0.25;
+    for (const char* wave : {"surface", "volume", "forward"}) {
+        std::vector<row> limit;
+        for (const char* a : {"1e-300", "1e-200", "1e-100", "1e-30", "1e-18", "1e-15", "1e-12", "1e-9", "1e-6",
+                              "1e-5"}) {
+            const double alpha = atof(a);
+            const Outcome o = run(F, args{wave} + yig + args{"--alpha", a, "-N", "5", "--kmin", "0.01rad/um",
+                                                             "--kmax", "0.1rad/um"});
+            ASSERT_EQ(o.status, 0) << wave << " " << a << ": " << o.err;
+            const table t = parse(o.out);
+            ASSERT_EQ(t.rows.size(), 5u) << wave << " " << a;
+            if (limit.empty()) limit = t.rows;
+            for (size_t i = 0; i < t.rows.size(); ++i) {
+                const row &r = t.rows[i], &l = limit[i];
+                EXPECT_LT(rel(r[5] * alpha, l[5] * 1e-300), 1e-6) << wave << " " << a << " row " << i;
+                EXPECT_LT(rel(r[4] * alpha, l[4] * 1e-300), 1e-6) << wave << " " << a << " row " << i;
+                if (std::string(wave) == "surface") {
+                    EXPECT_LT(rel(r[5] * 1e-9 * alpha, 2 / (wM * (2 * h + 1))), 1e-6) << a << " row " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(FilmOutput, LosslessSurfaceWaveAtAnAngle) {
     // h = 4/7 at 30 degrees: W(kd = 0.1) = 0.961792, W(1) = 1.006081, W(3) = 1.010350.
     const double fM = 2 * muB_h * 1750;
@@ -337,6 +366,10 @@ TEST(FilmOutput, HeaderAndColumns) {
          "# volume wave; mode = 1; field = 437.5Oe; Ms = 1750G; thickness = 10um; g = 2; alpha = 0; phi = 90; "
          "kmin = 0rad/um; kmax = 6rad/um; N = 200" + tail + "band = " + g10(0.25 * fM / 1e9) + "GHz to " +
              g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},
+        // A negative zero is 0.
+        {args{"surface"} + yig + args{"--alpha", "-0", "--phi", "-0.0e3", "--kmin", "-0rad/um", "-N", "3"},
+         "# surface wave; field = 437.5Oe; Ms = 1750G; thickness = 10um; g = 2; alpha = 0; phi = 0.0e3; "
+         "kmin = 0rad/um; kmax = 0.3rad/um; N = 3" + tail + band},
     };
     for (const header& c : cases) {
         Outcome r = run(F, c.a);
@@ -587,6 +620,12 @@ TEST(FilmCommandLine, Refusals) {
         {args{"forward"} + yig + args{"--fmin", "3GHz", "--fmax", "4GHz"},
          "no row: no frequency of the grid is on the forward volume wave's curve; its band is " +
              g10(0.25 * fM / 1e9) + "GHz to " + g10(std::sqrt(0.3125) * fM / 1e9) + "GHz"},
+        // k grids the table's rad/um and um cannot carry: no row of k printed 0 and wavelength inf.
+        {s + args{"--kmax", "1e-320rad/m"},
+         "--kmax: 1e-320rad/m: the k grid's steps are too small for the table's k in rad/um and wavelength in um "
+         "to be doubles"},
+        {v + args{"--kmin", "1e-305rad/m", "--kmax", "1rad/m"},
+         "--kmin: 1e-305rad/m is too small for the table's k in rad/um and wavelength in um to be doubles"},
         {s + args{"--fmin", "1GHz", "--fmax", "2GHz"},
          "no row: no frequency of the grid is on the surface wave's curve; its band is " +
              g10(std::sqrt(0.3125) * fM / 1e9) + "GHz to " + g10(0.75 * fM / 1e9) + "GHz"},

@@ -83,6 +83,14 @@ TEST(ModesCli, Refusals) {
          "the internal field along M is 0T of mu0*H: M is not held stably there; a stronger --applied holds it"},
         {py + args{"--field", "50mT", "--kmin", "2rad/um", "--kmax", "1rad/um"}, "--kmin 2rad/um is not below --kmax 1rad/um"},
         {py + args{"--field", "50mT", "-N", "1"}, "-N: 1 is below 2"},
+        {py + args{"--field", "50mT", "--kmax", "1e-320rad/m"},
+         "--kmax: 1e-320rad/m: the k grid's steps are too small for the table's k in rad/um and wavelength in um "
+         "to be doubles"},
+        {py + args{"--field", "50mT", "--kmin", "1e-305rad/m", "--kmax", "1rad/m"},
+         "--kmin: 1e-305rad/m is too small for the table's k in rad/um and wavelength in um to be doubles"},
+        {py + args{"--field", "50mT", "--alpha", "4e-324", "-N", "2"},
+         "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
+         "lossless film has them infinite"},
         {py + args{"--field", "50mT", "--bogus", "1"}, "--bogus: unknown option; see msw-film modes --help"},
         {py + args{"--field", "50mT", "--field", "60mT"}, "--field is given twice"},
         {py + args{"--field"}, "--field needs a value"},
@@ -361,6 +369,58 @@ TEST(ModesCli, SpellingsOfOneValueGiveOneTable) {
         const std::vector<std::string> lx = lines(x.out), ly = lines(y.out);
         ASSERT_EQ(lx.size(), ly.size());
         for (size_t i = 1; i < lx.size(); ++i) EXPECT_EQ(lx[i], ly[i]) << words(a) << " against" << words(b);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModesCli, HeaderWritesANegativeZeroAs0) {
+    struct header_case {
+        args a;
+        std::string part;
+    };
+    const header_case cases[] = {
+        {{"--alpha", "-0", "--phi", "-0.0"}, "; alpha = 0; phi = 0.0; "},
+        {{"--kmin", "-0e5rad/um", "--Ku", "-0J/m^3"}, "; Ku = 0J/m^3; alpha = 0; phi = 0; "},
+        {{"--kmin", "-0e5rad/um"}, "; kmin = 0e5rad/um; "},
+        {{"--phi", "-30"}, "; phi = -30; "},
+    };
+    for (const header_case& c : cases) {
+        const args a = py + args{"--field", "50mT", "-N", "2", "--kmax", "1rad/um"} + c.a;
+        const Outcome r = run(F, a);
+        ASSERT_EQ(r.status, 0) << words(a) << ": " << r.err;
+        EXPECT_NE(lines(r.out).at(0).find(c.part), std::string::npos) << words(a) << "\n" << lines(r.out).at(0);
+    }
+}
+
+TEST(ModesCli, LifetimeAndDecayLengthGoAsOneOverAlphaDownToTheSmallestDamping) {
+    // Im ω ∝ α as α → 0: lifetime·α and decay length·α tend to constants.
+    // At k = 0 the uniform mode's exact τ = (1 + α²)/(α·γ·μ0·(H + Ms/2)).
+    const args base = {"modes", "--Ms", "1750G", "--exchange", "3.7pJ/m", "--thickness", "100nm", "--field", "50mT",
+                       "--gamma", "28GHz/T", "-N", "3", "--kmax", "1rad/um"};
+    const double kittel_ns = 1e9 / (2 * pi * 28e9 * (0.05 + 0.0875));
+    std::vector<std::vector<double>> limit;
+    for (const char* alpha : {"1e-300", "1e-200", "1e-100", "1e-30", "1e-18", "1e-15", "1e-12", "1e-9", "1e-6",
+                              "1e-3"}) {
+        const double a = std::stod(alpha);
+        const Outcome r = run(F, base + args{"--alpha", alpha});
+        ASSERT_EQ(r.status, 0) << alpha << ": " << r.err;
+        const auto t = rows(lines(r.out));
+        ASSERT_EQ(t.size(), 9u) << alpha;
+        EXPECT_NEAR(t[0][6] * a, kittel_ns * (1 + a * a), 1e-9 * kittel_ns) << alpha;
+        if (limit.empty()) limit = t;
+        for (size_t i = 0; i < t.size(); ++i) {
+            // Gilbert's 1/(1 + α²) aside, Im ω is odd in α: the next term is α³.
+            EXPECT_NEAR(t[i][6] * a / (1 + a * a), limit[i][6] * 1e-300, 1e-6 * limit[i][6] * 1e-300)
+                << alpha << " row " << i;
+            // The decay lengths at k > 0, where the root lies within the first-order step (the
+            // slow modes 1 and 2 need α ≤ 1e-9 for that).
+            if (i % 3 != 0 && a <= 1e-9) {
+                EXPECT_NEAR(t[i][5] * a, limit[i][5] * 1e-300, 1e-6 * limit[i][5] * 1e-300) << alpha << " row " << i;
+            }
+        }
     }
 }
 
