@@ -9,6 +9,7 @@
 #include "msw/error.h"
 #include "antenna_response.h"
 #include "constants.h"
+#include "film_admitted.h"
 
 namespace msw {
 
@@ -19,6 +20,7 @@ void check_antenna(const antenna_geometry& a);  // antenna.cpp
 namespace {
 
 using detail::cplx, detail::dual, detail::mu0, detail::pi;
+using detail::admit_film_H, detail::admit_film_d, detail::admit_film_g, detail::admit_film_alpha;
 
 // The film's normalised numbers: h = H/Ms, f_M = g·(µB/h)·µ0·Ms.
 struct normalised {
@@ -26,11 +28,12 @@ struct normalised {
 };
 
 normalised check_film(const antenna_film& p) {
-    if (!(p.H > 0) || !std::isfinite(p.H)) throw error("H", "is not positive: the film is not saturated along M");
-    if (!(p.Ms > 0) || !std::isfinite(p.Ms)) throw error("Ms", "is not positive");
-    if (!(p.d > 0) || !std::isfinite(p.d)) throw error("d", "is not positive");
-    if (!(p.g > 0) || !std::isfinite(p.g)) throw error("g", "is not positive");
-    if (!(p.alpha >= 0 && p.alpha < 1)) throw error("alpha", "is not in [0, 1)");
+    // The film's checks, whatever their units; Ms by the antenna's own name.
+    admit_film_H(p.H);
+    if (!(p.Ms > 0) || !std::isfinite(p.Ms)) throw error(reason::not_positive, "Ms", p.Ms, "is not positive");
+    admit_film_d(p.d);
+    admit_film_g(p.g);
+    admit_film_alpha(p.alpha);
     if (p.w == wave::volume && p.mode < 1) throw error("mode", "is below 1");
     if (p.w == wave::forward && p.mode < 0) throw error("mode", "is below 0");
     if (p.w == wave::surface && p.mode != 1) throw error("mode", "is not 1: only the volume waves have mode numbers");
