@@ -256,8 +256,7 @@ film_curve film(const film_params& p, const film_progress& progress) {
                          in_unit(L, units::um), in_unit(L / std::fabs(vg), units::ns)};
         // Lossless, both are infinite; damped, infinite is an overflow, no value.
         if (a > 0 && !(finite(r.decay_um) && finite(r.lifetime_ns)))
-            throw error(reason::overflow, "", a, "the decay length or the lifetime is beyond the range of a double at this damping and "
-                            "g-factor; only a lossless film has them infinite");
+            throw error(reason::overflow, "", a, detail::decay_overflow);
         t.rows.push_back(r);
     };
     const double step = (hi - lo) / (double)(p.N - 1);

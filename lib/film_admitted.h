@@ -13,6 +13,12 @@ namespace msw::detail {
 
 inline bool finite(double x) { return std::isfinite(x); }
 
+// A damped film's decay length or lifetime beyond a double in the table's
+// units: said alike for every wave and the modes.
+inline constexpr char decay_overflow[] =
+    "the decay length or the lifetime is beyond the range of a double at this damping and g-factor; only a "
+    "lossless film has them infinite";
+
 // The wave as the library's words and msw-film's header name it.
 inline const char* wave_name(wave w) {
     switch (w) {

@@ -7,6 +7,7 @@
 #include "msw_text/modes.h"
 #include "msw_text/units.h"
 #include "constants.h"
+#include "film_admitted.h"
 #include "option_values.h"
 #include "unit_table.h"
 
@@ -108,9 +109,7 @@ mode_columns compute_run(const modes_run& r, const modes_options& o, const std::
             const double L = detail::in_unit(c.decay[q] * 100, detail::units::um),
                          t = detail::in_unit(c.lifetime[q], detail::units::ns);
             if (std::isinf(L) || !std::isfinite(t))
-                fail("the decay length or the lifetime is beyond the range of a double at this damping and "
-                     "g-factor; only a lossless film has them infinite",
-                     reason::overflow);
+                fail(detail::decay_overflow, reason::overflow);
         }
     return c;
 }
