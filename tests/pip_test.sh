@@ -14,9 +14,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 # The files git knows (and untracked ones it would not ignore), as a clone has them.
 mkdir -p "$tmp/src" "$tmp/elsewhere"
-(cd "$src" && git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
-  tar --null -T - -cf -) | tar -xf - -C "$tmp/src" || { echo "FAIL: cannot copy the source tree" >&2; exit 1; }
+source_tar "$src" | tar -xf - -C "$tmp/src" || { echo "FAIL: cannot copy the source tree" >&2; exit 1; }
 
 /usr/bin/python3 -m venv --system-site-packages "$tmp/venv" || { echo "FAIL: python3 -m venv" >&2; exit 1; }
 (cd "$tmp/src" && CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} \

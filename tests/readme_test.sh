@@ -28,14 +28,8 @@ here=$(dirname "${BASH_SOURCE[0]}")
 tmp=$(mktemp -d)
 trap 'stop_dask; rm -rf "$tmp"' EXIT
 
-# The source tree as a clone has it: the files git knows, untracked ones that
-# it would not ignore included, so that a change not yet committed is tested.
-(cd "$src" && if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files -z --cached --others --exclude-standard |
-      while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done | tar --null -T - -cf -
-  else
-    tar --exclude='./build*' -cf - .
-  fi) >"$tmp/tree.tar" || { echo "FAIL: cannot copy the source tree" >&2; exit 1; }
+# The source tree as a clone has it.
+source_tar "$src" >"$tmp/tree.tar" || { echo "FAIL: cannot copy the source tree" >&2; exit 1; }
 
 # The prelude of each block's shell: cmake configuring or building build/
 # checks its directory and does nothing, as the build is there already.

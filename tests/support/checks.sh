@@ -8,6 +8,18 @@ fail() {
   failures=$((failures + 1))
 }
 
+# source_tar SRC: the source tree as a clone has it, as a tar on standard
+# output: the files git knows, and untracked ones it would not ignore, so
+# that a change not yet committed is tested; outside git, all but build*.
+source_tar() {
+  (cd "$1" && if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+      git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done | tar --null -T - -cf -
+    else
+      tar --exclude='./build*' -cf - .
+    fi)
+}
+
 # needs TOOL...: the test cannot run without these programs.
 needs() {
   local tool
