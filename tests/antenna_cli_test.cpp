@@ -41,6 +41,33 @@ TEST(AntennaCli, TheSignalsColumnsAndAContinuousFallingPhase) {
     }
 }
 
+TEST(AntennaCli, TheGroupDelayIsTheDistanceOverTheWavesVg) {
+    // The README's example: far from the antennas (2 mm, 100 widths) the
+    // delay is the wave's travel time D/vg, vg from msw-film's own table.
+    const args film = {"--material", "yig", "--field", "437.5Oe", "--thickness", "10um"};
+    const Outcome s = run(F, args{"antenna", "surface"} + film +
+                                 args{"--antenna", "stripline", "--width", "20um", "--distance", "2mm", "--fmin",
+                                      "2.9GHz", "--fmax", "3GHz", "-N", "5"});
+    const Outcome w = run(F, args{"surface"} + film + args{"--fmin", "2.9GHz", "--fmax", "3GHz", "-N", "5"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    ASSERT_EQ(w.status, 0) << w.err;
+    const std::vector<std::string> a = lines(s.out), b = lines(w.out);
+    ASSERT_EQ(a.size(), 7u);
+    ASSERT_EQ(b.size(), 7u);
+    for (size_t i = 2; i < a.size(); ++i) {
+        double f, amp, phase, tau, f2, k, lambda, vg;
+        ASSERT_EQ(sscanf(a[i].c_str(), "%lf\t%lf\t%lf\t%lf", &f, &amp, &phase, &tau), 4) << a[i];
+        ASSERT_EQ(sscanf(b[i].c_str(), "%lf\t%lf\t%lf\t%lf", &f2, &k, &lambda, &vg), 4) << b[i];
+        EXPECT_EQ(f, f2);
+        const double travel = 2e-3 / (vg * 1e3) * 1e9;  // ns
+        EXPECT_NEAR(tau, travel, 1e-3 * travel) << a[i];
+    }
+    // As the README quotes it: 18.1 ns at 2.9 GHz, where vg is 110 km/s.
+    double f, amp, phase, tau;
+    ASSERT_EQ(sscanf(a[2].c_str(), "%lf\t%lf\t%lf\t%lf", &f, &amp, &phase, &tau), 4);
+    EXPECT_NEAR(tau, 18.1, 0.05);
+}
+
 TEST(AntennaCli, AMaterialFillsTheFilmsConstants) {
     // --material permalloy against its constants written out.
     const args film = {"antenna", "surface", "--field", "20mT", "--thickness", "20nm"};
