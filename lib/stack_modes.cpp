@@ -1,0 +1,212 @@
+// A stack's modes row by row: the eigenproblem of B⁻¹·K at each k, vg from
+// the left and right eigenvectors, and each mode's decay length by Newton's
+// method in complex k at the row's real frequency.
+#include <Eigen/Dense>
+#include <algorithm>
+#include <cmath>
+
+#include "constants.h"
+#include "msw/error.h"
+#include "msw/stack.h"
+#include "stack_operator.h"
+
+namespace msw {
+
+namespace {
+
+using detail::cmatrix, detail::cplx;
+
+void positive_finite(double v, const char* name, const char* what) {
+    if (!(v > 0) || !std::isfinite(v)) throw error(reason::not_positive, name, v, what);
+}
+
+// One complex k: the eigenvalues ω (rad/s), right vectors and the rows of their inverse.
+struct spectrum {
+    Eigen::VectorXcd omega;
+    cmatrix V, W;  // W = V⁻¹
+};
+
+spectrum solve_at(const detail::stack_operator& op, cplx k, int sigma, cmatrix& K, cmatrix& A, cmatrix* dK) {
+    op.at(k, sigma, K, dK);
+    op.to_llg(K, A);
+    Eigen::ComplexEigenSolver<cmatrix> es(A, true);
+    if (es.info() != Eigen::Success) throw error(reason::not_converged, "", NAN, "the eigenproblem did not converge");
+    spectrum s{es.eigenvalues(), es.eigenvectors(), {}};
+    s.W = s.V.partialPivLu().inverse();
+    return s;
+}
+
+// The eigenvalue's slope dω/dk: the p-th diagonal element of V⁻¹·B⁻¹·dK·V.
+cplx slope(const spectrum& s, const cmatrix& BdK, int p) { return s.W.row(p) * BdK * s.V.col(p); }
+
+}  // namespace
+
+void check_stack(const film_stack& s) {
+    if (s.layers.empty()) throw error(reason::not_given, "layers", NAN, "has no layer");
+    if (s.spacers.size() + 1 != s.layers.size())
+        throw error(reason::wrong_size, "spacers", (double)s.spacers.size(),
+                    "are not one fewer than the layers: a spacer lies between two layers");
+    for (const stack_layer& l : s.layers) {
+        positive_finite(l.d, "d", "is not a positive finite thickness");
+        positive_finite(l.Ms, "Ms", "is not a positive finite magnetisation");
+        positive_finite(l.A, "A", "is not a positive finite exchange stiffness");
+        positive_finite(l.gamma, "gamma", "is not a positive finite gyromagnetic ratio");
+        if (!(l.alpha >= 0 && l.alpha < 1)) throw error(reason::out_of_range, "alpha", l.alpha, "is not in [0, 1)");
+        for (const double v : {l.Ku, l.Ku_in, l.Ku_in_angle, l.D, l.bottom.Ks, l.top.Ks})
+            if (!std::isfinite(v)) throw error(reason::not_finite, "layer", v, "has a value that is not finite");
+        if (!(l.bottom.Ks >= 0) || !(l.top.Ks >= 0))
+            throw error(reason::negative, "Ks", std::min(l.bottom.Ks, l.top.Ks), "is below 0");
+        if (!(2 * l.Ku < detail::mu0 * l.Ms * l.Ms))
+            throw error(reason::out_of_range, "Ku", l.Ku,
+                        "is not below mu0*Ms^2/2: M would leave the plane, which the stack does not take");
+    }
+    for (const stack_spacer& p : s.spacers) {
+        if (!(p.d >= 0) || !std::isfinite(p.d)) throw error(reason::negative, "spacer d", p.d, "is not a finite thickness >= 0");
+        if (!std::isfinite(p.J1)) throw error(reason::not_finite, "J1", p.J1, "is not finite");
+        if (!std::isfinite(p.J2)) throw error(reason::not_finite, "J2", p.J2, "is not finite");
+    }
+}
+
+int stack_basis_size(const film_stack& s, int modes, double kmax) {
+    // Legendre's series of a mode converges once its degree passes the profile's
+    // wave number through the layer: k·d of the dipolar decay, and the
+    // standing waves the lowest modes reach. 12 polynomials hold the uniform
+    // mode of a 5 nm layer with its faces' coupling to 1e-12; the rest grows
+    // with the modes each layer may carry and with k·d.
+    double kd = 0;
+    for (const stack_layer& l : s.layers) kd = std::max(kd, kmax * l.d);
+    return std::min(64, 12 + 2 * modes + (int)std::ceil(kd / 2));
+}
+
+stack_columns stack_modes(const film_stack& s, const stack_state& state, double H, double phi, int modes,
+                          const std::vector<double>& k, int basis, const std::function<void()>& before_row) {
+    check_stack(s);
+    if (state.angle.size() != s.layers.size())
+        throw error(reason::wrong_size, "state", (double)state.angle.size(), "has not one angle for each layer");
+    if (!(H >= 0) || !std::isfinite(H)) throw error(reason::negative, "H", H, "is not a finite field >= 0");
+    if (!std::isfinite(phi)) throw error(reason::not_finite, "phi", phi, "is not finite");
+    if (modes < 1) throw error(reason::below_least, "modes", modes, "is below 1");
+    double kmax = 0, dmax = 0;
+    for (const stack_layer& l : s.layers) dmax = std::max(dmax, l.d);
+    for (double kk : k) {
+        if (!std::isfinite(kk)) throw error(reason::not_finite, "k", kk, "is not a finite wave number");
+        if (!(std::fabs(kk) * dmax <= stack_max_kd))
+            throw error(reason::out_of_range, "k", kk, "has |k|*d beyond 200 in a layer, the most the stack's expansion covers");
+        kmax = std::max(kmax, std::fabs(kk));
+    }
+    const int P = basis ? basis : stack_basis_size(s, modes, kmax);
+    // The decay's roots lie off the real axis by 1/decay length: room for |Im k| up to |k| + 1/d.
+    const detail::stack_operator op(s, state, H, phi, P, 2 * kmax + 1 / dmax);
+    if (op.size() / 2 < modes) throw error(reason::too_large, "modes", modes, "is more than the basis holds");
+    stack_columns c;
+    c.modes = modes, c.points = (int64_t)k.size(), c.basis = P;
+    const size_t total = (size_t)modes * k.size();
+    c.f.assign(total, NAN), c.vg.assign(total, NAN), c.lifetime.assign(total, NAN), c.decay.assign(total, NAN);
+    c.kind.assign(total, mode_kind::wave);
+    // Rounding of B⁻¹·K splits a zero eigenvalue's Jordan block (the free rotation
+    // of an undamped antiparallel state) by √ε: growth below 1e-6·ω_M is
+    // rounding, and |Re ω| below 1e-7·ω_M no wave.
+    const double wM = op.omega_scale(), tol = 1e-7 * wM, growth = 1e-6 * wM;
+    cmatrix K, dK, A, BdK;
+    for (size_t i = 0; i < k.size(); ++i) {
+        if (before_row) before_row();
+        const int sigma = k[i] < 0 ? -1 : 1;
+        const spectrum sp = solve_at(op, k[i], sigma, K, A, &dK);
+        op.to_llg(dK, BdK);
+        // The physical half: Re ω ≥ 0 (the rest are their mirror at −k); growth is instability.
+        std::vector<int> order;
+        for (int p = 0; p < sp.omega.size(); ++p) {
+            const cplx o = sp.omega[p];
+            if (o.imag() > growth)
+                throw error(reason::unstable, "state", k[i], "is not stable: a mode grows at this k");
+            if (o.real() > -tol) order.push_back(p);
+        }
+        auto still = [&](int p) { return std::fabs(sp.omega[p].real()) <= tol; };
+        // The eigenvalues on the imaginary axis come in pairs, each pair one
+        // mode that does not oscillate (a wave's ±ω met there): a row of the
+        // slower relaxation, zero where either is zero, before the waves.
+        std::vector<int> axis, waves;
+        for (int p : order) (still(p) ? axis : waves).push_back(p);
+        std::sort(axis.begin(), axis.end(), [&](int p, int q) { return sp.omega[p].imag() > sp.omega[q].imag(); });
+        std::sort(waves.begin(), waves.end(), [&](int p, int q) { return sp.omega[p].real() < sp.omega[q].real(); });
+        struct row {
+            int p;
+            mode_kind kind;
+        };
+        std::vector<row> rows;
+        for (size_t r = 0; r < axis.size(); r += 2) {
+            const bool zero = std::abs(sp.omega[axis[r]]) <= growth;
+            rows.push_back({axis[r], zero ? mode_kind::zero : mode_kind::overdamped});
+        }
+        for (int p : waves) rows.push_back({p, mode_kind::wave});
+        if ((int)rows.size() < modes) throw error(reason::too_large, "modes", modes, "is more than the basis holds");
+        for (int m = 0; m < modes; ++m) {
+            const size_t q = (size_t)m * k.size() + i;
+            const int p = rows[m].p;
+            const cplx o = sp.omega[p];
+            c.kind[q] = rows[m].kind;
+            if (c.kind[q] != mode_kind::wave) {
+                c.f[q] = 0;
+                c.lifetime[q] = c.kind[q] == mode_kind::zero ? INFINITY : 1 / std::fabs(o.imag());
+                continue;
+            }
+            const cplx v = slope(sp, BdK, p);
+            c.f[q] = o.real() / (2 * detail::pi);
+            c.vg[q] = v.real();
+            if (op.undamped()) {
+                c.lifetime[q] = INFINITY, c.decay[q] = INFINITY;
+                continue;
+            }
+            c.lifetime[q] = 1 / std::fabs(o.imag());
+            // Newton in complex k for ω(k) = Re ω at the row, the mode followed by its predicted ω.
+            const double goal = o.real();
+            cplx kz = k[i], w = o, dw = v;
+            // Converged where the step falls below 1e-13 of k, or stops falling (rounding) below 1e-9 of Im k.
+            bool ok = false;
+            double last = INFINITY;
+            for (int it = 0; it < 30 && std::isfinite(std::abs(kz)); ++it) {
+                const cplx step = -(w - goal) / dw;
+                kz += step;
+                if ((kz.real() < 0) != (sigma < 0) && kz.real() != 0) break;
+                const double size = std::abs(step);
+                if (size <= 1e-13 * std::abs(kz) || (size > 0.5 * last && size <= 1e-9 * std::fabs(kz.imag()))) {
+                    ok = true;
+                    break;
+                }
+                last = size;
+                const cplx guess = w + dw * step;
+                cmatrix dKz;
+                const spectrum sz = solve_at(op, kz, sigma, K, A, &dKz);
+                int best = 0;
+                for (int r = 1; r < sz.omega.size(); ++r)
+                    if (std::abs(sz.omega[r] - guess) < std::abs(sz.omega[best] - guess)) best = r;
+                cmatrix B;
+                op.to_llg(dKz, B);
+                w = sz.omega[best], dw = slope(sz, B, best);
+            }
+            if (ok) c.decay[q] = 1 / std::fabs(kz.imag());
+        }
+    }
+    for (size_t q = 0; q < total; ++q)
+        if (std::isnan(c.decay[q])) ++c.no_decay;
+    return c;
+}
+
+std::vector<std::complex<double>> stack_eigenfrequencies(const film_stack& s, const stack_state& state, double H,
+                                                         double phi, int modes, std::complex<double> k, int basis) {
+    check_stack(s);
+    if (modes < 1) throw error(reason::below_least, "modes", modes, "is below 1");
+    if (basis < 1) throw error(reason::below_least, "basis", basis, "is below 1");
+    const int sigma = k.real() < 0 ? -1 : 1;
+    const detail::stack_operator op(s, state, H, phi, basis, 2 * std::abs(k));
+    cmatrix K, A;
+    const spectrum sp = solve_at(op, k, sigma, K, A, nullptr);
+    std::vector<cplx> w;
+    for (int p = 0; p < sp.omega.size(); ++p)
+        if (sp.omega[p].real() >= -1e-7 * op.omega_scale()) w.push_back(sp.omega[p]);
+    std::sort(w.begin(), w.end(), [](cplx p, cplx q) { return p.real() < q.real(); });
+    if ((int)w.size() > modes) w.resize(modes);
+    return w;
+}
+
+}  // namespace msw
