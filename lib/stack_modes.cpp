@@ -103,16 +103,20 @@ stack_columns stack_modes(const film_stack& s, const stack_state& state, double 
     const size_t total = (size_t)modes * k.size();
     c.f.assign(total, NAN), c.vg.assign(total, NAN), c.lifetime.assign(total, NAN), c.decay.assign(total, NAN);
     c.kind.assign(total, mode_kind::wave);
-    // Rounding of B⁻¹·K splits a zero eigenvalue's Jordan block (the free rotation
-    // of an undamped antiparallel state) by √ε: growth below 1e-6·ω_M is
-    // rounding, and |Re ω| below 1e-7·ω_M no wave.
-    const double wM = op.omega_scale(), tol = 1e-7 * wM, growth = 1e-6 * wM;
+    // The eigenvalues' rounding, ε·‖B⁻¹K‖, bounds what is no wave (|Re ω|) and
+    // no growth (Im ω > 0). Without damping the free rotation of an
+    // antiparallel state is a Jordan block at 0, which rounding splits by about
+    // √(ε·‖B⁻¹K‖·ω_M): there that is the bound.
+    double tol = 0, growth = 0;
     cmatrix K, dK, A, BdK;
     for (size_t i = 0; i < k.size(); ++i) {
         if (before_row) before_row();
         const int sigma = k[i] < 0 ? -1 : 1;
         const spectrum sp = solve_at(op, k[i], sigma, K, A, &dK);
         op.to_llg(dK, BdK);
+        const double norm = A.cwiseAbs().colwise().sum().maxCoeff();
+        tol = op.undamped() ? 1e-7 * std::sqrt(norm * op.omega_scale()) : 1e-13 * norm;
+        growth = 10 * tol;
         // The physical half: Re ω ≥ 0 (the rest are their mirror at −k); growth is instability.
         std::vector<int> order;
         for (int p = 0; p < sp.omega.size(); ++p) {
@@ -135,7 +139,7 @@ stack_columns stack_modes(const film_stack& s, const stack_state& state, double 
         };
         std::vector<row> rows;
         for (size_t r = 0; r < axis.size(); r += 2) {
-            const bool zero = std::abs(sp.omega[axis[r]]) <= growth;
+            const bool zero = std::abs(sp.omega[axis[r]]) <= tol;
             rows.push_back({axis[r], zero ? mode_kind::zero : mode_kind::overdamped});
         }
         for (int p : waves) rows.push_back({p, mode_kind::wave});

@@ -81,7 +81,7 @@ stack_operator::stack_operator(const film_stack& s, const stack_state& state, do
     double z = 0;
     for (size_t i = 0; i < s.layers.size(); ++i) {
         const stack_layer& l = s.layers[i];
-        if (i) z += s.spacers[i - 1].d;
+        if (i) z += s.layers[i - 1].d + s.spacers[i - 1].d;
         layer_data L;
         L.z0 = z, L.d = l.d, L.Ms = l.Ms, L.A = l.A, L.D = l.D;
         const double a = state.angle[i];
