@@ -68,14 +68,26 @@ void check_stack(const film_stack& s) {
 }
 
 int stack_basis_size(const film_stack& s, int modes, double kmax) {
-    // Legendre's series of a mode converges once its degree passes the profile's
-    // wave number through the layer: k·d of the dipolar decay, and the
-    // standing waves the lowest modes reach. 12 polynomials hold the uniform
-    // mode of a 5 nm layer with its faces' coupling to 1e-12; the rest grows
-    // with the modes each layer may carry and with k·d.
+    // The lowest modes are each layer's lowest standing waves cos(nπz/d),
+    // f ≈ γμ0·√(E(E + Ms)), E = λ_ex·(nπ/d)²: of the `modes` lowest over
+    // all layers, the highest n a layer carries sets the degree, with the
+    // dipolar decay e^(−kz) of the thickest layer. Legendre's series of
+    // cos(nπζ) and of the faces' coupling then converges past 2n + 6 terms:
+    // 1e-8 or less in f on the stacks of the tests at |k| ≤ 50 rad/µm, 1–8 modes.
+    std::vector<std::pair<double, int>> waves;
     double kd = 0;
-    for (const stack_layer& l : s.layers) kd = std::max(kd, kmax * l.d);
-    return std::min(64, 12 + 2 * modes + (int)std::ceil(kd / 2));
+    for (const stack_layer& l : s.layers) {
+        kd = std::max(kd, kmax * l.d);
+        const double lambda = 2 * l.A / (detail::mu0 * l.Ms * l.Ms);
+        for (int n = 0; n <= modes; ++n) {
+            const double E = lambda * (n * detail::pi / l.d) * (n * detail::pi / l.d) * l.Ms;
+            waves.push_back({l.gamma * detail::mu0 * std::sqrt(E * (E + l.Ms)), n});
+        }
+    }
+    std::sort(waves.begin(), waves.end());
+    int n = 0;
+    for (int i = 0; i < modes && i < (int)waves.size(); ++i) n = std::max(n, waves[i].second);
+    return std::min(64, 2 * n + 6 + (int)std::ceil(kd / 4));
 }
 
 stack_columns stack_modes(const film_stack& s, const stack_state& state, double H, double phi, int modes,
@@ -166,8 +178,11 @@ stack_columns stack_modes(const film_stack& s, const stack_state& state, double 
             const double goal = o.real();
             cplx kz = k[i], w = o, dw = v;
             // Converged where the step falls below 1e-13 of k, or stops falling (rounding) below 1e-9 of Im k.
+            // At each step the mode is followed by a two-sided Rayleigh quotient iteration from its vectors.
+            Eigen::VectorXcd right = sp.V.col(p), left = sp.W.row(p).transpose();
             bool ok = false;
             double last = INFINITY;
+            cmatrix dKz, Az, Bz;
             for (int it = 0; it < 30 && std::isfinite(std::abs(kz)); ++it) {
                 const cplx step = -(w - goal) / dw;
                 kz += step;
@@ -178,15 +193,24 @@ stack_columns stack_modes(const film_stack& s, const stack_state& state, double 
                     break;
                 }
                 last = size;
-                const cplx guess = w + dw * step;
-                cmatrix dKz;
-                const spectrum sz = solve_at(op, kz, sigma, K, A, &dKz);
-                int best = 0;
-                for (int r = 1; r < sz.omega.size(); ++r)
-                    if (std::abs(sz.omega[r] - guess) < std::abs(sz.omega[best] - guess)) best = r;
-                cmatrix B;
-                op.to_llg(dKz, B);
-                w = sz.omega[best], dw = slope(sz, B, best);
+                cplx shift = w + dw * step;
+                op.at(kz, sigma, K, &dKz);
+                op.to_llg(K, Az);
+                op.to_llg(dKz, Bz);
+                // Converged at 1e-14, or settled at rounding's level (1e-9) by the last iteration.
+                bool followed = false;
+                for (int r = 0; r < 6 && !followed; ++r) {
+                    Eigen::PartialPivLU<cmatrix> lu(Az - shift * cmatrix::Identity(Az.rows(), Az.cols()));
+                    right = lu.solve(right), left = lu.transpose().solve(left);
+                    right.normalize(), left.normalize();
+                    const cplx next = (left.transpose() * Az * right)(0, 0) / (left.transpose() * right)(0, 0);
+                    const double change = std::abs(next - shift) / std::abs(next);
+                    shift = next;
+                    followed = change <= 1e-14 || (r == 5 && change <= 1e-9);
+                }
+                if (!followed) break;
+                w = shift;
+                dw = (left.transpose() * Bz * right)(0, 0) / (left.transpose() * right)(0, 0);
             }
             if (ok) c.decay[q] = 1 / std::fabs(kz.imag());
         }

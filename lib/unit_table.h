@@ -10,10 +10,12 @@ namespace msw::detail {
 
 // What a unit measures: the quantities a user writes, and the two that only
 // the tables' columns give (velocity, base cm/s; time, base s).
-enum class kind { field, magnetisation, length, wavenumber, frequency, exchange, gyromagnetic, anisotropy, velocity, time };
+enum class kind {
+    field, magnetisation, length, wavenumber, frequency, exchange, gyromagnetic, anisotropy, surface_energy, velocity, time
+};
 
 // How many kinds a user writes: the quantities.
-inline constexpr int quantities = 8;
+inline constexpr int quantities = 9;
 
 // A unit is 10^e10 base units, times 4·pi where four_pi is set (the SI
 // field and magnetisation in A/m against the oersted and 4·pi·Ms in gauss).
@@ -51,6 +53,10 @@ inline constexpr unit GHz_T{kind::gyromagnetic, "GHz/T", 9, false}, MHz_T{kind::
     MHz_Oe{kind::gyromagnetic, "MHz/Oe", 10, false}, MHz_mT{kind::gyromagnetic, "MHz/mT", 9, false};
 inline constexpr unit J_m3{kind::anisotropy, "J/m^3", 0, false}, kJ_m3{kind::anisotropy, "kJ/m^3", 3, false},
     MJ_m3{kind::anisotropy, "MJ/m^3", 6, false}, erg_cm3{kind::anisotropy, "erg/cm^3", -1, false};
+// Energies per area: 1 erg/cm^2 = 1e-3 J/m^2; J/m2 and mJ/m2 as they are often written.
+inline constexpr unit J_m2{kind::surface_energy, "J/m^2", 0, false}, mJ_m2{kind::surface_energy, "mJ/m^2", -3, false},
+    erg_cm2{kind::surface_energy, "erg/cm^2", -3, false}, J_m2_plain{kind::surface_energy, "J/m2", 0, false},
+    mJ_m2_plain{kind::surface_energy, "mJ/m2", -3, false};
 }  // namespace units
 
 // Every unit, in the order the messages list them.
@@ -63,6 +69,7 @@ inline constexpr const unit* table[] = {
     &units::km_s,   &units::s,        &units::ns,      &units::J_m,       &units::pJ_m,
     &units::erg_cm, &units::GHz_T,    &units::MHz_T,   &units::MHz_Oe,    &units::MHz_mT,
     &units::J_m3,   &units::kJ_m3,    &units::MJ_m3,   &units::erg_cm3,
+    &units::J_m2,   &units::mJ_m2,    &units::erg_cm2, &units::J_m2_plain, &units::mJ_m2_plain,
 };
 
 // The unit of kind k spelled name, or nullptr.

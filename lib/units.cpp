@@ -28,6 +28,7 @@ const char* kind_name(quantity q) {
         case quantity::exchange: return "exchange stiffness";
         case quantity::gyromagnetic: return "gyromagnetic ratio";
         case quantity::anisotropy: return "anisotropy";
+        case quantity::surface_energy: return "energy per area";
     }
     return "";
 }

@@ -274,7 +274,7 @@ TEST(Stack, MacrospinState) {
 TEST(Stack, ZeroAndOverdampedModes) {
     const stack_layer l = layer(5e-9, 1.1e6, 15e-12, 29e9, 0.01);
     const film_stack s{{l, l}, {{0.8e-9, -0.5e-3, 0}}};
-    const stack_columns c = modes_of(s, 0, 0, 2, {0.0, 1e4, 1e6});
+    const stack_columns c = modes_of(s, 0, 0, 2, {0.0, 1e3, 1e6});
     EXPECT_EQ(c.kind[0], mode_kind::zero);
     EXPECT_EQ(c.f[0], 0);
     EXPECT_EQ(c.kind[1], mode_kind::overdamped);

@@ -8,8 +8,9 @@ namespace msw {
 /// What a value measures, and the unit it is converted to: the internal field
 /// H in Oe; the magnetisation as 4πMs in G; a length in cm; a wave number in
 /// rad/cm; a frequency in Hz; an exchange stiffness in J/m; a gyromagnetic
-/// ratio over 2π in Hz/T; an anisotropy energy density in J/m³.
-enum class quantity { field, magnetisation, length, wavenumber, frequency, exchange, gyromagnetic, anisotropy };
+/// ratio over 2π in Hz/T; an anisotropy energy density in J/m³; an energy per area (interlayer exchange,
+/// DMI, a surface's pinning) in J/m².
+enum class quantity { field, magnetisation, length, wavenumber, frequency, exchange, gyromagnetic, anisotropy, surface_energy };
 
 /// The units accepted for a quantity.
 /// @param q the quantity.
@@ -26,7 +27,7 @@ const char* accepted_units(quantity q);
 /// is 0 of its sign.
 /// @param q the quantity the value measures.
 /// @param text the number and its unit.
-/// @return the value in q's unit (Oe, G of 4πMs, cm, rad/cm, Hz, J/m, Hz/T or J/m³).
+/// @return the value in q's unit (Oe, G of 4πMs, cm, rad/cm, Hz, J/m, Hz/T, J/m³ or J/m²).
 /// @throws msw::error (with no parameter) when the number or the unit is
 ///   missing, the unit is not one of q's, or the value overflows a double.
 double parse_value(quantity q, const std::string& text);

@@ -10,6 +10,7 @@
 #include "write_table.h"
 #include "msw/error.h"
 #include "msw_text/modes.h"
+#include "msw_text/stack.h"
 #include "msw_text/units.h"
 
 namespace {
@@ -43,7 +44,58 @@ void help() {
     printf("  --kmax K          last wave number (default 50rad/um)\n");
     printf("  -N POINTS         wave numbers (default 200)\n");
     printf("  -o FILE           write the table to FILE instead of standard output\n");
-    printf("  -h, --help        print this help\n");
+    printf("  -h, --help        print this help\n\n");
+    printf("A stack of films, layers from the bottom up, a spacer between each two, in place of the film's options:\n");
+    printf("  --layer KEYS      a layer, key=value,...: %s;\n", msw::layer_keys);
+    printf("                    thickness, Ms and exchange required; bottom and top free (default), pinned\n");
+    printf("                    or a pinning energy Ks (J/m^2); Kin an in-plane anisotropy along Kin-angle degrees\n");
+    printf("                    from the field; D the interfacial DMI (J/m^2)\n");
+    printf("  --spacer KEYS     a spacer: %s (interlayer exchange, J/m^2)\n", msw::spacer_keys);
+    printf("  --applied H       the in-plane applied field (0 allowed where the coupling holds the layers),\n");
+    printf("                    --phi the angle of k from the in-plane normal to it; k of either sign\n");
+    printf("  --mirror          of a canted state's two mirror twins the other one\n");
+    printf("  --D D             a single film's interfacial DMI: energy per area: %s\n",
+           msw::accepted_units(quantity::surface_energy));
+}
+
+// Takes a stack's word (--layer, --spacer, --D, --mirror) into w; false for any other word.
+bool take_stack(int argc, char** argv, int& i, msw::stack_words& w) {
+    const std::string word = argv[i];
+    if (word == "--mirror") {
+        if (w.mirror) fatal("--mirror is given twice");
+        w.mirror = true;
+        return true;
+    }
+    if (word != "--layer" && word != "--spacer" && word != "--D") return false;
+    if (i + 1 >= argc) fatal(word + " needs a value");
+    const char* value = argv[++i];
+    if (!*value) fatal(word + ": empty value");
+    if (word == "--D") {
+        if (!w.D.empty()) fatal("--D is given twice");
+        w.D = value;
+    } else {
+        w.items.push_back({word == "--spacer", value});
+    }
+    return true;
+}
+
+// A stack's run, its table written and its note said.
+int stack_main(const msw::modes_options& o, const msw::stack_words& w, const char* file, const char* material) {
+    if (material && !w.items.empty()) fatal("--layer and --material: give each layer's values in it");
+    std::string text, note;
+    try {
+        const msw::stack_run r = msw::read_stack_run(o, w);
+        const msw::stack_columns c = msw::compute_stack_run(r);
+        text = msw::format_stack_table(r, c);
+        note = msw::stack_note(c);
+    } catch (const msw::error& e) {
+        fatal(e.what());
+    } catch (const std::bad_alloc&) {
+        fatal("out of memory");
+    }
+    write_table(file, text);
+    if (!note.empty()) fprintf(stderr, "msw-film: %s\n", note.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -53,17 +105,21 @@ int modes_main(int argc, char** argv) {
     const char* file = nullptr;
     const char* material = nullptr;
     option_words<msw::modes_option> options{msw::modes_option_table};
+    msw::stack_words stack;
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "-h" || word == "--help") {
             help();
             return 0;
         }
-        if (take_output(argc, argv, i, file) || take_material(argc, argv, i, material) || options.take(argc, argv, i, o)) continue;
+        if (take_output(argc, argv, i, file) || take_material(argc, argv, i, material) || take_stack(argc, argv, i, stack) ||
+            options.take(argc, argv, i, o))
+            continue;
         fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
     }
 
     apply_material(material, o);
+    if (stack.any()) return stack_main(o, stack, file, material);
     std::string text;
     msw::mode_columns c;
     try {
