@@ -20,24 +20,33 @@ void positive_finite(double v, const char* name, const char* what) {
     if (!(v > 0) || !std::isfinite(v)) throw error(reason::not_positive, name, v, what);
 }
 
-// One complex k: the eigenvalues ω (rad/s), right vectors and the rows of their inverse.
+// One complex k: the eigenvalues ω (rad/s) of B⁻¹·K.
 struct spectrum {
     Eigen::VectorXcd omega;
-    cmatrix V, W;  // W = V⁻¹
 };
 
 spectrum solve_at(const detail::stack_operator& op, cplx k, int sigma, cmatrix& K, cmatrix& A, cmatrix* dK) {
     op.at(k, sigma, K, dK);
     op.to_llg(K, A);
-    Eigen::ComplexEigenSolver<cmatrix> es(A, true);
+    Eigen::ComplexEigenSolver<cmatrix> es(A, false);
     if (es.info() != Eigen::Success) throw error(reason::not_converged, "", NAN, "the eigenproblem did not converge");
-    spectrum s{es.eigenvalues(), es.eigenvectors(), {}};
-    s.W = s.V.partialPivLu().inverse();
-    return s;
+    return {es.eigenvalues()};
 }
 
-// The eigenvalue's slope dω/dk: the p-th diagonal element of V⁻¹·B⁻¹·dK·V.
-cplx slope(const spectrum& s, const cmatrix& BdK, int p) { return s.W.row(p) * BdK * s.V.col(p); }
+// The right and left eigenvectors of A at its eigenvalue w, by inverse iteration (A·r = w·r, lᵀ·A = w·lᵀ).
+void vectors(const cmatrix& A, cplx w, Eigen::VectorXcd& right, Eigen::VectorXcd& left) {
+    const Eigen::PartialPivLU<cmatrix> lu(A - w * cmatrix::Identity(A.rows(), A.cols()));
+    right = Eigen::VectorXcd::Ones(A.rows()), left = right;
+    for (int r = 0; r < 3; ++r) {
+        right = lu.solve(right), left = lu.transpose().solve(left);
+        right.normalize(), left.normalize();
+    }
+}
+
+// The eigenvalue's slope dω/dk = lᵀ·B⁻¹·dK·r/(lᵀ·r).
+cplx slope(const Eigen::VectorXcd& right, const Eigen::VectorXcd& left, const cmatrix& BdK) {
+    return (left.transpose() * BdK * right)(0, 0) / (left.transpose() * right)(0, 0);
+}
 
 }  // namespace
 
@@ -166,7 +175,9 @@ stack_columns stack_modes(const film_stack& s, const stack_state& state, double 
                 c.lifetime[q] = c.kind[q] == mode_kind::zero ? INFINITY : 1 / std::fabs(o.imag());
                 continue;
             }
-            const cplx v = slope(sp, BdK, p);
+            Eigen::VectorXcd right, left;
+            vectors(A, o, right, left);
+            const cplx v = slope(right, left, BdK);
             c.f[q] = o.real() / (2 * detail::pi);
             c.vg[q] = v.real();
             if (op.undamped()) {
@@ -179,7 +190,6 @@ stack_columns stack_modes(const film_stack& s, const stack_state& state, double 
             cplx kz = k[i], w = o, dw = v;
             // Converged where the step falls below 1e-13 of k, or stops falling (rounding) below 1e-9 of Im k.
             // At each step the mode is followed by a two-sided Rayleigh quotient iteration from its vectors.
-            Eigen::VectorXcd right = sp.V.col(p), left = sp.W.row(p).transpose();
             bool ok = false;
             double last = INFINITY;
             cmatrix dKz, Az, Bz;

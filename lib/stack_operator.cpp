@@ -64,8 +64,9 @@ stack_operator::stack_operator(const film_stack& s, const stack_state& state, do
     : P(P_) {
     double dmax = 0;
     for (const stack_layer& l : s.layers) dmax = std::max(dmax, l.d);
-    // e^(−x·s) on [0, 1] with x = |κ|d: Gauss's rule is exact to rounding once its nodes outnumber x/2.
-    nq = P + 14 + (int)std::ceil(0.75 * kmax * dmax);
+    // The integrands are polynomials of degree below 2P times e^(−x·s) on [0, 1], x = |κ|d: Gauss's rule
+    // of P + 6 nodes and 3x/4 more is exact to rounding for them.
+    nq = P + 6 + (int)std::ceil(0.75 * kmax * dmax);
     gauss_legendre(nq, x, w);
     Phi.resize(nq, P), Psi.resize(nq * nq, P);
     std::vector<double> v(P);
@@ -116,6 +117,7 @@ stack_operator::stack_operator(const film_stack& s, const stack_state& state, do
             L.Z = Qf.rightCols(P - (int)pins.size());
         }
         L.n = (int)L.Z.cols();
+        L.PhiZ = Phi * L.Z;
         L.top = L.Z.transpose() * top, L.bottom = L.Z.transpose() * bot;
         // ∫φ_n'φ_m' dz = 2√((2n + 1)(2m + 1))·l(l + 1)/d², l = min(n, m), n + m even.
         Eigen::MatrixXd S = Eigen::MatrixXd::Zero(P, P);
@@ -153,27 +155,29 @@ stack_operator::stack_operator(const film_stack& s, const stack_state& state, do
 void stack_operator::self_terms(const layer_data& L, cplx kappa, cmatrix& T, cmatrix& dT, Eigen::VectorXcd& F,
                                 Eigen::VectorXcd& dF, Eigen::VectorXcd& G, Eigen::VectorXcd& dG) const {
     const cplx X = kappa * L.d;
+    const bool real = X.imag() == 0;  // at the rows' own k: no complex exponentials
     // T = d·Σ_a Φ_an·w_a·ζ_a·Σ_b w_b·e^(−X·ζ_a(1 − t_b))·Ψ_(ab)m, the inner triangle by ζ′ = ζ·t.
     Eigen::MatrixXcd Y(nq, P), dY(nq, P);
     Eigen::VectorXcd e(nq), de(nq);
     for (int a = 0; a < nq; ++a) {
         for (int b = 0; b < nq; ++b) {
             const double s = x[a] * (1 - x[b]);
-            e[b] = w[b] * std::exp(-X * s);
+            e[b] = w[b] * (real ? cplx(std::exp(-X.real() * s)) : std::exp(-X * s));
             de[b] = -s * e[b];
         }
         const auto block = Psi.middleRows(a * nq, nq);
         Y.row(a) = (w[a] * x[a]) * (e.transpose() * block);
         dY.row(a) = (w[a] * x[a]) * (de.transpose() * block);
     }
-    const Eigen::MatrixXd PhiZ = Phi * L.Z;
+    const Eigen::MatrixXd& PhiZ = L.PhiZ;
     T = L.d * (PhiZ.transpose() * (Y * L.Z));
     dT = (L.d * L.d) * (PhiZ.transpose() * (dY * L.Z));
     // F = √d·Σ_a w_a φ̂(ζ_a)·e^(−X·ζ_a), G the same from the top face, e^(−X(1 − ζ_a)).
     Eigen::VectorXcd ef(nq), def(nq), eg(nq), deg(nq);
     for (int a = 0; a < nq; ++a) {
-        ef[a] = w[a] * std::exp(-X * x[a]), def[a] = -x[a] * ef[a];
-        eg[a] = w[a] * std::exp(-X * (1 - x[a])), deg[a] = -(1 - x[a]) * eg[a];
+        ef[a] = w[a] * (real ? cplx(std::exp(-X.real() * x[a])) : std::exp(-X * x[a])), def[a] = -x[a] * ef[a];
+        eg[a] = w[a] * (real ? cplx(std::exp(-X.real() * (1 - x[a]))) : std::exp(-X * (1 - x[a]))),
+        deg[a] = -(1 - x[a]) * eg[a];
     }
     const double r = std::sqrt(L.d);
     F = r * (PhiZ.transpose() * ef), dF = (r * L.d) * (PhiZ.transpose() * def);

@@ -41,6 +41,7 @@ class stack_operator {
         double beta, alpha;         // 2πγ/(Ms·(1 + α²)), α
         int off, n;                 // offset of the a block (b follows at off + n), functions after pinning
         Eigen::MatrixXd Z;          // P × n: the polynomials' combinations that meet pinned faces
+        Eigen::MatrixXd PhiZ;       // nq × n: those combinations at the nodes
         Eigen::VectorXd top, bottom;  // φ_n at the faces, in the reduced basis, 1/√m
         Eigen::MatrixXd S;          // ∫φ'φ' dz, reduced, 1/m²
         Eigen::MatrixXd local;      // face terms of a (pinning energy and interlayer), reduced
