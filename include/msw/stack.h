@@ -44,7 +44,8 @@ struct stack_layer {
     /// D·(m_z·∂m_x/∂x − m_x·∂m_z/∂x) (and its y terms), so that D > 0 with M along +y lowers the
     /// frequencies of waves with k > 0: f(k) − f(−k) = −2γDk/(πMs), γ in rad/(s·T), in a thin film.
     double D = 0;
-    stack_face bottom, top;  ///< the faces' boundary conditions
+    stack_face bottom;  ///< the bottom face's boundary condition
+    stack_face top;     ///< the top face's boundary condition
 };
 
 /// A nonmagnetic spacer between two layers, with the interlayer exchange energy per area
@@ -57,17 +58,18 @@ struct stack_spacer {
 
 /// Layers from the bottom up, a spacer between each two: spacers.size() == layers.size() − 1.
 struct film_stack {
-    std::vector<stack_layer> layers;
-    std::vector<stack_spacer> spacers;
+    std::vector<stack_layer> layers;    ///< the layers, bottom first
+    std::vector<stack_spacer> spacers;  ///< the spacers, the one above layer i at i
 };
 
 /// Refuses a stack with a value out of range or spacers that do not fit between the layers.
+/// @param s the stack.
 /// @throws msw::error naming the first fault ("layers", "spacers", or a member, e.g. "Ms", with its value).
 void check_stack(const film_stack& s);
 
 /// The layers' static in-plane directions, degrees from the field, counter-clockwise, bottom first.
 struct stack_state {
-    std::vector<double> angle;
+    std::vector<double> angle;  ///< each layer's angle from the field, degrees, counter-clockwise, bottom first
 };
 
 /// The static state: the global minimum of the macrospin energy per area
@@ -80,6 +82,7 @@ struct stack_state {
 /// @param s the stack, checked.
 /// @param H applied field, A/m, ≥ 0 and finite.
 /// @param mirror take the mirror image of the minimum.
+/// @return the layers' angles.
 /// @throws msw::error for a value out of range, or mirror where the mirror image is not of the same energy.
 stack_state stack_equilibrium(const film_stack& s, double H, bool mirror = false);
 
@@ -92,7 +95,7 @@ enum class mode_kind : int8_t {
 
 /// A stack's columns: mode_columns, with each value's kind (index mode·points + i).
 struct stack_columns : mode_columns {
-    std::vector<mode_kind> kind;
+    std::vector<mode_kind> kind;  ///< what each value is, index mode·points + i
 };
 
 /// The basis the stack's expansion takes: polynomials per layer, the fewest for a relative error of
@@ -124,6 +127,15 @@ stack_columns stack_modes(const film_stack& s, const stack_state& state, double 
 
 /// The complex eigenfrequencies ω (rad/s) at one complex wave number, continued from real k of the sign of
 /// Re k, in the order of Re ω, those with Re ω ≥ 0.
+/// @param s the stack.
+/// @param state the layers' static directions.
+/// @param H applied field, A/m.
+/// @param phi the angle of k from the in-plane normal to the field, degrees.
+/// @param modes how many, ≥ 1.
+/// @param k the wave number, rad/m.
+/// @param basis polynomials per layer, ≥ 1.
+/// @return the eigenfrequencies, at most modes of them.
+/// @throws msw::error for a value out of range.
 std::vector<std::complex<double>> stack_eigenfrequencies(const film_stack& s, const stack_state& state, double H,
                                                          double phi, int modes, std::complex<double> k, int basis);
 
