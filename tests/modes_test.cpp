@@ -210,13 +210,16 @@ TEST(SurfaceBasis, AgreesWithStandingWavesAlone) {
 TEST(SurfaceBasis, NoSpuriousModeInLargeBases) {
     // The polynomials' elements lose digits as the standing waves take more
     // of them: in a 5 µm permalloy film at kd = 250, 240 functions with them
-    // gave a mode at 0 Hz. The lowest mode stays where 160 functions put it.
-    const msw::magnetic_film f(py.Ms, 5e-6, py.A, py.gamma, 0);
-    const msw::equilibrium state{90, 0.01 / mu0};
-    const auto w160 = msw::eigenfrequencies(f, state, 0, 2, 5e7, 160);
-    const auto w240 = msw::eigenfrequencies(f, state, 0, 2, 5e7, 240);
-    EXPECT_GT(w160[0].real(), 2 * pi * 9e9);
-    EXPECT_LT(rel(w240[0].real(), w160[0].real()), 1e-5);
+    // gave a mode at 0 Hz. The lowest mode stays where 160 functions put it,
+    // with free and with pinned spins.
+    for (pinning spins : {pinning::free, pinning::pinned}) {
+        const msw::magnetic_film f(py.Ms, 5e-6, py.A, py.gamma, 0, 0, spins);
+        const msw::equilibrium state{90, 0.01 / mu0};
+        const auto w160 = msw::eigenfrequencies(f, state, 0, 2, 5e7, 160);
+        const auto w240 = msw::eigenfrequencies(f, state, 0, 2, 5e7, 240);
+        EXPECT_GT(w160[0].real(), 2 * pi * 9e9) << "pinned=" << (spins == pinning::pinned);
+        EXPECT_LT(rel(w240[0].real(), w160[0].real()), 1e-5) << "pinned=" << (spins == pinning::pinned);
+    }
 }
 
 TEST(Modes, StandingWavesAtZeroWaveNumber) {
