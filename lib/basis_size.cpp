@@ -24,14 +24,16 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
     // over 6000 random films of the same ranges (against 150 functions).
     // Their profiles' curvature at the surfaces is the dipolar field's, so
     // that the size grows with kd rather than k·l_ex; at k = 0 the sines are
-    // the modes. Up to 1.9 times the free spins' size.
+    // the modes. One more for films thicker than 3·l_ex; the size hardly
+    // depends on the modes asked for, the lowest being as hard as any. Up
+    // to 1.93 times the free spins' size.
     const double l = std::sqrt(film.lambda_ex()), r = film.d / l, x = k * film.d, kl = k * l;
     double N;
     if (film.spins == pinning::free)
         N = std::max(modes + 2.0 + (modes == 1 || r >= 4 || kl >= 0.5),
                      std::ceil(4 + 1.45 * std::pow(r, 0.85) * std::pow(kl / (kl + 1), 0.2)));
     else
-        N = std::max(modes + 2.0, std::ceil(1 + 0.5 * modes + 3.54 * std::pow(r, 0.7) * std::pow(x / (x + 3), 0.3)));
+        N = std::max(modes + 2.0 + (r >= 3), std::ceil(1 + 3.3 * std::pow(r, 0.7) * std::pow(x / (x + 1), 0.35)));
     return (int)std::min(N, 160.0);
 }
 

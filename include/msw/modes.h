@@ -70,7 +70,7 @@ struct mode_columns {
 /// polynomials, the fewest for a relative error of the frequencies of 7e-7 or less for YIG and
 /// permalloy films of 5–400 nm at k ≤ 50 rad/µm, 1–8 modes, in any direction of M and k and at
 /// internal fields of 1 mT and up. Pinned spins: likewise N − 2 standing waves and two surface polynomials,
-/// fitted to the same error over the same films; up to 1.9 times the free spins' size, as their profiles
+/// fitted to the same error over the same films; up to 1.93 times the free spins' size, as their profiles
 /// vanish at the surfaces with the curvature the dipolar field gives them there. At most 160.
 /// @param film the film.
 /// @param state the static magnetisation, whose internal field must be positive.
