@@ -89,3 +89,25 @@ def eigenfrequencies(*, Ms, d, A, gamma, alpha, Ku, theta, H_int, phi, k, pinned
     W = scipy.linalg.eigvals(K, B)
     W = W[W.real > 0]
     return 2 * np.pi * gamma * MU0 * Ms * W[np.argsort(W.real)][:modes]
+
+
+def decay_wave_number(film, k, mode, modes, start, n=40):
+    """The complex k (rad/m) near start at which the mode (counted from the
+    lowest at real k) has the real frequency its Re omega has at k, by secant
+    iteration from k, following at each step the eigenvalue nearest the last."""
+    def nearest(kk, w):
+        ws = eigenfrequencies(**film, k=kk, modes=modes + 3, n=n)
+        return ws[np.argmin(np.abs(ws - w))]
+    w_k = eigenfrequencies(**film, k=k, modes=modes, n=n)[mode]
+    target = w_k.real
+    k0, m0 = complex(k), w_k - target
+    k1 = start
+    w1 = nearest(k1, w_k)
+    m1 = w1 - target
+    for _ in range(40):
+        if abs(m1) <= 1e-13 * target:
+            return k1
+        k0, m0, k1 = k1, m1, k1 - m1 * (k1 - k0) / (m1 - m0)
+        w1 = nearest(k1, w1)
+        m1 = w1 - target
+    raise ArithmeticError(f"no complex k found near {start}")

@@ -1,7 +1,8 @@
 # msw-film modes against a second solver written apart from the library
 # (modes_reference.py: Legendre–Galerkin, the dipolar kernel by quadrature):
-# f and the lifetime of every row to 1e-6, pinned and free spins, films up
-# to 400 nm at k up to 50 rad/µm, M in the plane, along the normal and
+# f and the lifetime of every row to 1e-6, and the decay length to 1e-5
+# where the table gives one and the wave moves, pinned and free spins, films
+# up to 400 nm at k up to 50 rad/µm, M in the plane, along the normal and
 # tilted, k across, along and oblique to M.
 import numpy as np
 import pytest
@@ -70,3 +71,13 @@ def test_every_row_agrees_with_a_second_solver(name, words, tmp_path):
         lifetime = at[:, names.index("lifetime (ns)")] * 1e-9
         assert np.max(np.abs(f / (w2.real / (2 * np.pi)) - 1)) < 1e-6, f"{name}: f at k = {k} rad/um"
         assert np.max(np.abs(lifetime * np.abs(w2.imag) - 1)) < 1e-6, f"{name}: lifetime at k = {k} rad/um"
+        # The decay length: the complex k of the row's real frequency, by
+        # secant iteration on the second solver from the first-order guess.
+        v0 = 0.01 * 2 * np.pi * film["gamma"] * MU0 * film["Ms"] * film["d"]
+        for mode, row in enumerate(at):
+            vg, decay = row[names.index("vg (km/s)")] * 1e3, row[names.index("decay length (um)")] * 1e-6
+            if k == 0 or abs(vg) < v0 or not np.isfinite(decay):
+                continue
+            root = modes_reference.decay_wave_number(film, k * 1e6, mode, modes,
+                                                     k * 1e6 + 1j / (vg * row[names.index("lifetime (ns)")] * 1e-9))
+            assert abs(decay * abs(root.imag) - 1) < 1e-5, f"{name}: decay length at k = {k} rad/um, mode {mode}"
