@@ -1,9 +1,15 @@
-// The web build's from_chars and to_chars for double, read and written as the host's.
-#include "charconv.h"
+// The web build's doubles as text, read and written as the host's: its C++
+// library (emscripten's libc++) has no from_chars or to_chars for double.
+#include "number_chars.h"
+
+#define FMT_HEADER_ONLY
+#include <fmt/compile.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +17,14 @@
 #include <string>
 #include <strings.h>
 
-namespace std {
+namespace msw::detail {
+
+using std::errc, std::string;
 
 // As the host reads a number: no blank or '+' before it, decimal, inf or
 // nan; out of range when the value overflows or a nonzero number underflows
 // to 0, the value then untouched.
-from_chars_result from_chars(const char* first, const char* last, double& value, chars_format) {
+std::from_chars_result read_double(const char* first, const char* last, double& value) {
     const char* p = first;
     if (p < last && *p == '-') ++p;
     auto word = [&](const char* w) {
@@ -54,24 +62,85 @@ from_chars_result from_chars(const char* first, const char* last, double& value,
     return {end, errc{}};
 }
 
-// With a precision, only the general form, as printf's %.*g.
-to_chars_result to_chars(char* first, char* last, double value, chars_format fmt, int precision) {
-    if (fmt != chars_format::general) return {last, errc::invalid_argument};
-    char out[400];
-    const int n = snprintf(out, sizeof out, "%.*g", precision, value);
-    if (n < 0 || n > last - first) return {last, errc::value_too_large};
-    memcpy(first, out, n);
-    return {first + n, errc{}};
+namespace {
+
+// printf's %.*g from the exact binary value, by {fmt}: several times faster
+// than the C library's printf, which works in software long double here.
+std::to_chars_result exact_general(char* first, char* last, double value, int precision) {
+    const auto r = fmt::format_to_n(first, size_t(last - first), FMT_COMPILE("{:.{}g}"), value, precision);
+    if (r.size > size_t(last - first)) return {last, errc::value_too_large};
+    return {r.out, errc{}};
+}
+
+// The digits q (without trailing zeros) times 10^e as %g writes them for
+// precision P: %e's form where the exponent X of the first digit is below
+// -4 or not below P, %f's otherwise.
+std::to_chars_result write_g(char* first, char* last, bool negative, uint64_t q, int e, int P) {
+    char d[24];
+    int m = 0;
+    for (; q != 0; q /= 10) d[m++] = char('0' + q % 10);
+    std::reverse(d, d + m);
+    const int X = m - 1 + e;
+    char out[48];
+    char* o = out;
+    if (negative) *o++ = '-';
+    if (X < -4 || X >= P) {
+        *o++ = d[0];
+        if (m > 1) *o++ = '.', o = std::copy(d + 1, d + m, o);
+        *o++ = 'e', *o++ = X < 0 ? '-' : '+';
+        const int x = std::abs(X);
+        if (x >= 100) *o++ = char('0' + x / 100);
+        *o++ = char('0' + x / 10 % 10), *o++ = char('0' + x % 10);
+    } else if (X >= 0) {
+        for (int i = 0; i <= X; ++i) *o++ = i < m ? d[i] : '0';
+        if (m > X + 1) *o++ = '.', o = std::copy(d + X + 1, d + m, o);
+    } else {
+        *o++ = '0', *o++ = '.';
+        o = std::fill_n(o, -X - 1, '0');
+        o = std::copy(d, d + m, o);
+    }
+    if (last - first < o - out) return {last, errc::value_too_large};
+    return {std::copy(out, o, first), errc{}};
+}
+
+}  // namespace
+
+// printf's %.*g, from the shortest digits that read back (Dragonbox, as
+// {fmt} finds them), a quarter of the exact digits' cost. The shortest
+// digits S of a normal double x lie with x in the interval that reads back
+// as x, of a width of 1.1e-16 of x or less. Where S has P digits or fewer
+// (P up to 15) it is x rounded to P digits: the P-digit numbers' midpoints
+// are at least 5e-16 of x away from it. Where S has more, S rounded is x
+// rounded, unless a midpoint lies between them: it would be in the
+// interval, and no longer than S, so S itself. There, for more digits,
+// and for zeros, subnormals, infinities and NaNs, the exact digits.
+std::to_chars_result write_general(char* first, char* last, double value, int precision) {
+    const int P = precision < 0 ? 6 : precision == 0 ? 1 : precision;
+    if (!std::isnormal(value) || P > 15) return exact_general(first, last, value, precision);
+    const auto S = fmt::detail::dragonbox::to_decimal(value);
+    uint64_t q = S.significand;
+    int e = S.exponent, n = 0;
+    for (uint64_t t = q; t != 0; t /= 10) ++n;
+    if (n > P) {
+        uint64_t unit = 1;
+        for (int i = P; i < n; ++i) unit *= 10;
+        const uint64_t tail = q % unit, half = unit / 2;
+        if (tail == half) return exact_general(first, last, value, precision);
+        q = q / unit + (tail > half);
+        e += n - P;
+    }
+    while (q % 10 == 0) q /= 10, ++e;
+    return write_g(first, last, std::signbit(value), q, e, P);
 }
 
 // As the host writes a number by itself: the fewest digits that read back
 // as value, in %f or %e, whichever is shorter (%f on a tie).
-to_chars_result to_chars(char* first, char* last, double value) {
+std::to_chars_result write_shortest(char* first, char* last, double value) {
     char out[400];
     int n = 0;
-    if (!isfinite(value) || value == 0) {
-        n = snprintf(out, sizeof out, "%s%s", signbit(value) ? "-" : "",
-                     isnan(value) ? "nan" : isinf(value) ? "inf" : "0");
+    if (!std::isfinite(value) || value == 0) {
+        n = snprintf(out, sizeof out, "%s%s", std::signbit(value) ? "-" : "",
+                     std::isnan(value) ? "nan" : std::isinf(value) ? "inf" : "0");
     } else {
         // The shortest digits: %.*e with one more digit until they read back.
         // Next to a power of 2 the interval that reads back is lopsided, and
@@ -81,7 +150,7 @@ to_chars_result to_chars(char* first, char* last, double value) {
         int exp10 = 0;
         for (int p = 0; p <= 16 && e.empty(); ++p) {
             char nearest[40];
-            snprintf(nearest, sizeof nearest, "%.*e", p, fabs(value));
+            snprintf(nearest, sizeof nearest, "%.*e", p, std::fabs(value));
             const char* mark = strchr(nearest, 'e');
             string near_digits;
             for (const char* q = nearest; q < mark; ++q)
@@ -100,7 +169,7 @@ to_chars_result to_chars(char* first, char* last, double value) {
                 if (t[0] == '0') continue;
                 char text[48];
                 snprintf(text, sizeof text, "%s%c%s%se%c%02d", value < 0 ? "-" : "", t[0], t.size() > 1 ? "." : "",
-                         t.c_str() + 1, x < 0 ? '-' : '+', abs(x));
+                         t.c_str() + 1, x < 0 ? '-' : '+', std::abs(x));
                 if (strtod(text, nullptr) == value) {
                     digits = t, exp10 = x, e = text;
                     break;
@@ -126,4 +195,4 @@ to_chars_result to_chars(char* first, char* last, double value) {
     return {first + n, errc{}};
 }
 
-}  // namespace std
+}  // namespace msw::detail
