@@ -236,21 +236,31 @@ film_table film(const film_options& o, const film_numbers& n, const film_progres
     return {header(o, c, fgrid), std::move(c.rows)};
 }
 
-std::string format_row(const film_row& r) {
-    // %.10g each, tab-separated.
-    char buf[256];
+namespace {
+
+// A row's line, %.10g each, tab-separated, into buf (256 bytes); its end.
+char* write_row(char* buf, const film_row& r) {
     char* p = buf;
     for (double v : {r.f_GHz, r.k_rad_um, r.wavelength_um, r.vg_km_s, r.decay_um, r.lifetime_ns}) {
         if (p != buf) *p++ = '\t';
-        p = detail::write_general(p, buf + sizeof buf, v, 10).ptr;
+        p = detail::write_general(p, buf + 255, v, 10).ptr;
     }
     *p++ = '\n';
-    return std::string(buf, p);
+    return p;
+}
+
+}  // namespace
+
+std::string format_row(const film_row& r) {
+    char buf[256];
+    return std::string(buf, write_row(buf, r));
 }
 
 std::string format_table(const film_table& t) {
     std::string text = t.header + "\n" + film_columns + "\n";
-    for (const film_row& r : t.rows) text += format_row(r);
+    text.reserve(text.size() + 96 * t.rows.size());
+    char buf[256];
+    for (const film_row& r : t.rows) text.append(buf, write_row(buf, r));
     return text;
 }
 

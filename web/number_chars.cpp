@@ -3,6 +3,9 @@
 #include "number_chars.h"
 
 #define FMT_HEADER_ONLY
+// Its 64-bit products in halves: wasm has no 128-bit multiply, and the
+// compiler's __multi3 costs a fifth of the digits' time.
+#define FMT_USE_INT128 0
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
@@ -64,6 +67,11 @@ std::from_chars_result read_double(const char* first, const char* last, double& 
 
 namespace {
 
+constexpr uint64_t powers_of_10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                     1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000,
+                                     100000000000000, 1000000000000000, 10000000000000000, 100000000000000000,
+                                     1000000000000000000, 10000000000000000000u};
+
 // printf's %.*g from the exact binary value, by {fmt}: several times faster
 // than the C library's printf, which works in software long double here.
 std::to_chars_result exact_general(char* first, char* last, double value, int precision) {
@@ -76,10 +84,9 @@ std::to_chars_result exact_general(char* first, char* last, double value, int pr
 // precision P: %e's form where the exponent X of the first digit is below
 // -4 or not below P, %f's otherwise.
 std::to_chars_result write_g(char* first, char* last, bool negative, uint64_t q, int e, int P) {
-    char d[24];
-    int m = 0;
-    for (; q != 0; q /= 10) d[m++] = char('0' + q % 10);
-    std::reverse(d, d + m);
+    const fmt::format_int digits(q);
+    const char* d = digits.data();
+    const int m = (int)digits.size();
     const int X = m - 1 + e;
     char out[48];
     char* o = out;
@@ -119,12 +126,10 @@ std::to_chars_result write_general(char* first, char* last, double value, int pr
     if (!std::isnormal(value) || P > 15) return exact_general(first, last, value, precision);
     const auto S = fmt::detail::dragonbox::to_decimal(value);
     uint64_t q = S.significand;
-    int e = S.exponent, n = 0;
-    for (uint64_t t = q; t != 0; t /= 10) ++n;
+    int e = S.exponent;
+    const int n = int(std::upper_bound(std::begin(powers_of_10), std::end(powers_of_10), q) - std::begin(powers_of_10));
     if (n > P) {
-        uint64_t unit = 1;
-        for (int i = P; i < n; ++i) unit *= 10;
-        const uint64_t tail = q % unit, half = unit / 2;
+        const uint64_t unit = powers_of_10[n - P], tail = q % unit, half = unit / 2;
         if (tail == half) return exact_general(first, last, value, precision);
         q = q / unit + (tail > half);
         e += n - P;
