@@ -80,13 +80,29 @@ std::to_chars_result exact_general(char* first, char* last, double value, int pr
     return {r.out, errc{}};
 }
 
-// The digits q (without trailing zeros) times 10^e as %g writes them for
-// precision P: %e's form where the exponent X of the first digit is below
-// -4 or not below P, %f's otherwise.
+// The decimal digits of q < 10^16, at most 16, ending at end; where they
+// begin. In 32-bit halves: wasm has no 64-bit product's high half, so a
+// 64-bit division by a constant is a real division, a slow one.
+char* digits_of(uint64_t q, char* end) {
+    const uint64_t high = q / 100000000;
+    uint32_t low = uint32_t(q - high * 100000000);
+    char* p = end;
+    if (high != 0) {
+        for (int i = 0; i < 8; ++i, low /= 10) *--p = char('0' + low % 10);
+        low = uint32_t(high);
+    }
+    do *--p = char('0' + low % 10); while ((low /= 10) != 0);
+    return p;
+}
+
+// The digits q times 10^e as %g writes them for precision P: %e's form
+// where the exponent X of the first digit is below -4 or not below P, %f's
+// otherwise; trailing zeros dropped.
 std::to_chars_result write_g(char* first, char* last, bool negative, uint64_t q, int e, int P) {
-    const fmt::format_int digits(q);
-    const char* d = digits.data();
-    const int m = (int)digits.size();
+    char buf[16];
+    const char* d = digits_of(q, buf + 16);
+    int m = int(buf + 16 - d);
+    while (m > 1 && d[m - 1] == '0') --m, ++e;
     const int X = m - 1 + e;
     char out[48];
     char* o = out;
@@ -129,12 +145,11 @@ std::to_chars_result write_general(char* first, char* last, double value, int pr
     int e = S.exponent;
     const int n = int(std::upper_bound(std::begin(powers_of_10), std::end(powers_of_10), q) - std::begin(powers_of_10));
     if (n > P) {
-        const uint64_t unit = powers_of_10[n - P], tail = q % unit, half = unit / 2;
+        const uint64_t unit = powers_of_10[n - P], tail = q - q / unit * unit, half = unit / 2;
         if (tail == half) return exact_general(first, last, value, precision);
         q = q / unit + (tail > half);
         e += n - P;
     }
-    while (q % 10 == 0) q /= 10, ++e;
     return write_g(first, last, std::signbit(value), q, e, P);
 }
 
