@@ -156,10 +156,11 @@ double root(const curve& c, const branch& b, double kd) {
         // The root on the chord of the last bracket, where g is as straight
         // as its rounding: where the curve is steep, the bracket's middle
         // would move the columns taken at W, vg and the decay length, by
-        // 1e-9 from one rounding of g to another. Not on the band's edge,
-        // where kappa's slope is 0/0 (and its rounding no value).
+        // 1e-9 from one rounding of g to another. At kd = 0 the root is the
+        // band's edge, where kappa's slope loses its digits (lossless, 0/0):
+        // there the bracket's middle, off the edge.
         const double chord = lo + (hi - lo) * (-flo / (fhi - flo));
-        W = fhi == 0 ? hi : chord != b.s0 ? chord : lo + (hi - lo) / 2;
+        W = fhi == 0 ? hi : kd > 0 ? chord : lo + (hi - lo) / 2;
         width = std::max(std::fabs(hi - lo), tol);
     }
     // A sign change without a root (a jump of Re kappa) gives kd back only
