@@ -43,17 +43,8 @@ onmessage = (e) => {
   else queue.push(e.data);
 };
 
-// V8 optimises a function of the library only once it has run a while: a
-// few magnetostatic tables at load (some 40 ms), so that the user's first
-// tables run at full speed (the first ones ran twice as long).
-const WARM_UP_ROUNDS = 20;
-const WARM_UP = ['surface', 'volume', 'forward'].flatMap((wave) => [
-  {wave, field: '437.5Oe', Ms: '1750G', thickness: '10um', alpha: '1e-4', N: '200'},
-  {wave, field: '437.5Oe', Ms: '1750G', thickness: '10um', alpha: '1e-4', N: '200', fmin: '1GHz', fmax: '8GHz'}]);
-
 msw_module().then((m) => {
   lib = m;
-  for (let i = 0; i < WARM_UP_ROUNDS; ++i) for (const o of WARM_UP) m.table(o, () => true);
   // What the page's boxes offer: the options of each family, each kind's
   // units with their size in the library's base unit, and the materials.
   const units = {};
