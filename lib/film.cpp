@@ -14,6 +14,7 @@
 #include "film_admitted.h"
 #include "ten_digits.h"
 #include "unit_table.h"
+#include "wave_frequency.h"
 #include "wave_kappa.h"
 
 namespace msw {
@@ -249,11 +250,15 @@ film_curve film(const film_params& p, const film_progress& progress) {
     const curve c = p.over_frequency ? curve{} : trace_curve(br);
     auto row = [&](double W, double k, kappa_slope ks) {
         const double vg = ((2 * pi) * fM * d) / ks.dkappa_dW.real();
-        // Lossless, k is real: the decay length is infinite, not 1/|Im kappa| of a rounding.
+        // Lossless, k and ω are real: the decay length and the lifetime are
+        // infinite, not the inverse of a rounding.
         const double L = a > 0 ? d / std::fabs(ks.kappa.imag()) : INFINITY;
+        // The lifetime is the root in ω at the row's real k, kd exactly 0 at k = 0.
+        const double tau = a > 0 ? 1 / (((2 * pi) * fM) * std::fabs(detail::complex_frequency(w, k * d, W, h, a, phi, mode).imag()))
+                                 : INFINITY;
         const film_row r{in_unit(W * fM, units::GHz), in_unit(k, units::per_um),
                          in_unit((2 * pi) / k, units::um), in_unit(vg, units::km_s),
-                         in_unit(L, units::um), in_unit(L / std::fabs(vg), units::ns)};
+                         in_unit(L, units::um), in_unit(tau, units::ns)};
         // Lossless, both are infinite; damped, infinite is an overflow, no value.
         if (a > 0 && !(finite(r.decay_um) && finite(r.lifetime_ns)))
             throw error(reason::overflow, "", a, detail::decay_overflow);

@@ -104,6 +104,8 @@ struct curve_form {
     std::function<double(double)> slope;
     bool forward;  // vg > 0
     double vg_tol, life_tol;
+    // |Im W| of the damped relation's root in ω at a real kd, from the row's real W.
+    std::function<double(double kd, double W)> rate;
 };
 
 // Every row of a table against the closed form: f, k, wavelength, vg and
@@ -135,7 +137,8 @@ void expect_on_curve(const table& t, const curve_form& c, const std::string& wha
             EXPECT_EQ(r[5], INFINITY) << at;
         } else {
             EXPECT_LT(rel(r[4] * 1e-4, L), 1e-8) << at;
-            EXPECT_LT(rel(r[5] * 1e-9, L / std::fabs(vg)), c.life_tol) << at;
+            // The lifetime 1/|Im ω| at the row's k; L/|vg| only to first order in a.
+            EXPECT_LT(rel(r[5] * 1e-9, 1 / (wM * c.rate(k * c.d, W))), c.life_tol) << at;
         }
     }
 }
@@ -145,8 +148,12 @@ void expect_on_curve(const table& t, const curve_form& c, const std::string& wha
 curve_form form_of(const physics& p) {
     const closed c{p};
     const double tol = p.volume ? 1e-7 : 1e-8;
+    const double h = c.h(), a = p.a;
+    const bool volume = p.volume;
+    const int mode = p.mode;
     return {p.g * muB_h * p.M, p.d, p.a, p.fgrid, p.lo, p.hi, p.N,
-            [c](double W) { return c.kappa(W); }, [c](double W) { return c.slope(W).real(); }, !p.volume, tol, tol};
+            [c](double W) { return c.kappa(W); }, [c](double W) { return c.slope(W).real(); }, !p.volume, tol, 1e-9,
+            [=](double kd, double W) { return decay_rate(false, kd, W, h, a, volume ? 90 : 0, volume ? mode : 0); }};
 }
 
 // The rows the closed forms give: grid points on the curve, from the
@@ -297,6 +304,71 @@ TEST(FilmOutput, LifetimeIsTheFirstOrderEstimate) {
     for (size_t i = 0; i < delta[0].size(); ++i) {
         EXPECT_LT(std::fabs(delta[0][i]), 1e-4) << i;
         EXPECT_LT(std::fabs(delta[1][i]), std::fabs(delta[0][i]) / 30 + 1e-8) << i;
+    }
+}
+
+TEST(FilmOutput, DamonEshbachLifetimeIsExactInAlpha) {
+    // At phi = 0 the damped relation at a real kd is the quadratic
+    // 4(1 + a²)W² − 4i·a·(1 + 2h)·W − ((1 + 2h)² − e^(−2kd)) = 0: Im ω is
+    // the same at every k, tau = 2(1 + a²)/(a·(2ω_H + ω_M)), up to the cap of
+    // Re kappa, where L/|vg| falls away from it.
+    struct film {
+        args a;
+        double H, M, g;  // Oe, G of 4πMs
+    } films[] = {
+        {yig, 437.5, 1750, 2},
+        {{"--field", "20mT", "--Ms", "800kA/m", "--thickness", "30nm", "--g", "2.1"}, 200, 4 * pi * 800, 2.1},
+        {{"--field", "1T", "--Ms", "1.2T", "--thickness", "1um"}, 1e4, 12e3, 2},
+    };
+    const args grids[] = {{"-N", "40"}, {"--kmin", "1rad/um", "--kmax", "2rad/um", "-N", "7"},
+                          {"--fmin", "1GHz", "--fmax", "80GHz", "-N", "400"}};
+    for (const film& f : films)
+        for (const char* a : {"1e-5", "1e-4", "1e-3", "0.007", "0.02", "0.05"})
+            for (const args& grid : grids) {
+                const std::string what = words(f.a + grid) + " alpha " + a;
+                const Outcome o = run(F, args{"surface"} + f.a + args{"--alpha", a} + grid);
+                if (o.status != 0 && &grid == &grids[1] && f.M != 4 * pi * 800) {
+                    // The thick films' waves do not reach 1 rad/um.
+                    EXPECT_NE(o.err.find("no row"), std::string::npos) << what << o.err;
+                    continue;
+                }
+                ASSERT_EQ(o.status, 0) << what << o.err;
+                const table t = parse(o.out);
+                ASSERT_FALSE(t.rows.empty()) << what;
+                const double alpha = atof(a), wM = 2 * pi * f.g * muB_h * f.M, wH = wM * f.H / f.M;
+                const double tau = 2 * (1 + alpha * alpha) / (alpha * (2 * wH + wM));
+                for (const row& r : t.rows) EXPECT_LT(rel(r[5] * 1e-9, tau), 1e-9) << what << " k " << r[1];
+            }
+    // The film near the cap: the first-order figure is 15 % off there.
+    const table cap = parse(run(F, args{"surface"} + films[1].a + args{"--alpha", "0.007", "--kmin", "57rad/um", "--kmax",
+                                                                        "57.1rad/um", "-N", "2"})
+                                .out);
+    ASSERT_EQ(cap.rows.size(), 2u);
+    EXPECT_GT(rel(cap.rows[0][4] / cap.rows[0][3], cap.rows[0][5]), 0.14);
+}
+
+TEST(FilmOutput, LifetimeAgreesWithTheModesOnAThickFilm) {
+    // 10 um of YIG at k <= 0.1 rad/um: lambda_ex·k² is 1e-5 of h, and the
+    // lowest mode with exchange along M is the backward volume wave; their
+    // lifetimes, each 1/|Im ω| of its own relation, agree to that correction.
+    const args k = {"--kmin", "0.02rad/um", "--kmax", "0.1rad/um", "-N", "3"};
+    for (const char* a : {"1e-4", "1e-3", "1e-2"}) {
+        const Outcome v = run(F, args{"volume"} + yig + args{"--alpha", a} + k);
+        const Outcome m = run(F, args{"modes", "--Ms", "1750G", "--thickness", "10um", "--exchange", "3.7pJ/m", "--field",
+                                      "437.5Oe", "--phi", "90", "--modes", "1", "--alpha", a} + k);
+        ASSERT_EQ(v.status, 0) << v.err;
+        ASSERT_EQ(m.status, 0) << m.err;
+        const table tv = parse(v.out);
+        const std::vector<std::string> ml = lines(m.out);
+        ASSERT_EQ(tv.rows.size(), 3u);
+        ASSERT_EQ(ml.size(), 5u) << m.out;
+        for (size_t i = 0; i < 3; ++i) {
+            double mode, f, kk, wl, vg, L, tau;
+            ASSERT_EQ(sscanf(ml[i + 2].c_str(), "%lg\t%lg\t%lg\t%lg\t%lg\t%lg\t%lg", &mode, &f, &kk, &wl, &vg, &L, &tau), 7)
+                << ml[i + 2];
+            EXPECT_EQ(kk, tv.rows[i][1]);
+            EXPECT_LT(rel(tv.rows[i][5], tau), 1e-4) << a << " k " << kk;
+        }
     }
 }
 
@@ -789,7 +861,8 @@ TEST(FilmOutput, ObliqueAndForwardVolumeWavesFollowTheClosedForms) {
         // The slope of differences allows 1e-6 on vg and on the lifetime.
         auto kappa = [&c](double W) { return closed_form_kappa(c, W); };
         auto slope = [&c](double W) { return richardson([&](double y) { return closed_form_kappa(c, y).real(); }, W, 1e-6); };
-        expect_on_curve(t, {fM, d, c.alpha, c.fgrid, c.lo, c.hi, c.N, kappa, slope, c.forward, 1e-6, 1e-6}, what);
+        auto rate = [&c](double kd, double W) { return decay_rate(c.forward, kd, W, c.h, c.alpha, c.phi, c.mode); };
+        expect_on_curve(t, {fM, d, c.alpha, c.fgrid, c.lo, c.hi, c.N, kappa, slope, c.forward, 1e-6, 1e-9, rate}, what);
     }
 }
 

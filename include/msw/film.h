@@ -24,7 +24,7 @@ struct film_row {
     double wavelength_um;  ///< 2π/k, µm; inf at k = 0
     double vg_km_s;        ///< group velocity dω/dk, km/s; negative for the backward volume wave
     double decay_um;       ///< amplitude decay length d/|Im kappa|, µm; inf without damping
-    double lifetime_ns;    ///< decay length over |vg|, ns; inf without damping
+    double lifetime_ns;    ///< 1/|Im ω|, ω the damped relation's complex root at the row's real k, ns; inf without damping
 };
 
 /// Called as the rows are worked out, with the grid points done and their
