@@ -254,8 +254,11 @@ film_curve film(const film_params& p, const film_progress& progress) {
         // infinite, not the inverse of a rounding.
         const double L = a > 0 ? d / std::fabs(ks.kappa.imag()) : INFINITY;
         // The lifetime is the root in ω at the row's real k, kd exactly 0 at k = 0.
-        const double tau = a > 0 ? 1 / (((2 * pi) * fM) * std::fabs(detail::complex_frequency(w, k * d, W, h, a, phi, mode).imag()))
-                                 : INFINITY;
+        const double rate = a > 0 ? detail::complex_frequency(w, k * d, W, h, a, phi, mode).imag() : 0;
+        if (std::isnan(rate))
+            throw error(reason::not_converged, "", k, "no lifetime at k = " + g10(in_unit(k, units::per_um)) +
+                                                          "rad/um: the damped relation's root in the frequency was not found");
+        const double tau = a > 0 ? 1 / (((2 * pi) * fM) * std::fabs(rate)) : INFINITY;
         const film_row r{in_unit(W * fM, units::GHz), in_unit(k, units::per_um),
                          in_unit((2 * pi) / k, units::um), in_unit(vg, units::km_s),
                          in_unit(L, units::um), in_unit(tau, units::ns)};

@@ -866,6 +866,43 @@ TEST(FilmOutput, ObliqueAndForwardVolumeWavesFollowTheClosedForms) {
     }
 }
 
+TEST(FilmOutput, LifetimeOfHeavilyDampedVolumeWaves) {
+    // Where damping moves ω by much of a narrow band, the row's real frequency
+    // is far from the root: the lifetime is still the mode's own root, as the
+    // damping grows from the lossless one (the test follows it by Muller's
+    // method on the boundary determinant, the library by Newton on kappa).
+    struct heavy {
+        args a;
+        bool forward;
+        double H, M, d, phi;  // Oe, G, cm, degrees
+        int mode;
+        double alpha;
+    } cases[] = {
+        {{"volume", "--phi", "9", "--mode", "2"}, false, 2299, 2629, 9990e-7, 9, 2, 0.00395},
+        {{"volume", "--phi", "40", "--mode", "2"}, false, 703, 1129, 6389e-7, 40, 2, 0.147},
+        {{"volume", "--phi", "16", "--mode", "3"}, false, 2479, 4996, 4058e-7, 16, 3, 0.014},
+        {{"volume", "--phi", "46"}, false, 923, 15161, 5329e-7, 46, 1, 0.155},
+        {{"volume", "--mode", "3"}, false, 200, 1750, 5e-4, 90, 3, 0.1},
+        {{"forward", "--mode", "1"}, true, 300, 1750, 5e-4, 0, 1, 0.3},
+    };
+    for (const heavy& c : cases)
+        for (const args& grid : {args{"-N", "300"}, args{"--fmin", "0.1GHz", "--fmax", "60GHz", "-N", "3000"}}) {
+            const args a = c.a + args{"--field", g10(c.H) + "Oe", "--Ms", g10(c.M) + "G", "--thickness", g10(c.d * 1e7) + "nm",
+                                      "--alpha", g10(c.alpha)} + grid;
+            const Outcome o = run(F, a);
+            ASSERT_EQ(o.status, 0) << words(a) << o.err;
+            const table t = parse(o.out);
+            ASSERT_GE(t.rows.size(), 2u) << words(a);
+            const double wM = 2 * pi * 2 * muB_h * c.M, h = c.H / c.M;
+            for (const row& r : t.rows) {
+                const double kd = r[1] * 1e4 * c.d;
+                if (kd == 0) continue;  // the uniform precession: the closed form of the other tests
+                EXPECT_LT(rel(r[5] * 1e-9, 1 / (wM * continued_rate(c.forward, kd, h, c.phi, c.alpha, c.mode))), 1e-8)
+                    << words(a) << " k " << r[1];
+            }
+        }
+}
+
 TEST(FilmOutput, TheVolumeWaveAlongMIsTheBackwardVolumeForm) {
     // phi = 90 given or not, the volume wave's table is the backward-volume
     // form's; the oblique one tends to it.

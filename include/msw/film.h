@@ -71,8 +71,8 @@ double default_kmax(wave w, double d);
 /// @return the normalised values and the rows, at least one.
 /// @throws msw::error naming the parameter of p that is out of range, or with
 ///   no parameter when the film has no such wave, its band is empty, no grid
-///   point is on the curve, a decay length or lifetime overflows a double, or
-///   progress returned false.
+///   point is on the curve, a decay length or lifetime overflows a double, a
+///   row's root in ω is not found (not_converged), or progress returned false.
 /// @throws std::bad_alloc when the rows cannot be had.
 film_curve film(const film_params& p, const film_progress& progress = {});
 

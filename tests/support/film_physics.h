@@ -157,3 +157,29 @@ inline double decay_rate(bool forward, double kd, double W0, double h, double a,
     }
     return NAN;
 }
+
+// The same root followed as the damping grows from 0, where it is the
+// lossless frequency of kd (by bisection on the mode's real kappa), in 64
+// steps of Muller's method: the volume wave's own root however far a heavy
+// damping moves it; NaN where a step leaves the mode.
+inline double continued_rate(bool forward, double kd, double h, double phi, double a, int n) {
+    const double c = std::cos(phi * std::numbers::pi / 180);
+    double lo = std::sqrt(h * (h + (forward ? 0 : c * c))), hi = std::sqrt(h * (h + 1));
+    if (forward) lo = h;
+    auto kappa = [&](cplx W, double damping) {
+        return forward ? fvw_kappa_at(W, h, damping, n) : oblique_kappa_at(W, h, damping, phi, n);
+    };
+    for (int i = 0; i < 200; ++i) {
+        const double m = (lo + hi) / 2, k = kappa(m, 0).real();
+        // kd falls towards the top of the in-plane band and rises along the normal
+        ((std::isnan(k) || k > kd) == forward ? hi : lo) = m;
+    }
+    cplx W = (lo + hi) / 2;
+    for (int s = 1; s <= 64; ++s) {
+        const double as = a * s / 64, y = std::max(1e-9, as * W.real() / 64);
+        auto f = [&](cplx x) { return forward ? forward_relation(x, kd, h, as, n) : inplane_relation(x, kd, h, as, phi); };
+        W = muller(f, W - y, W + y, W + cplx(0, y));
+        if (!(std::abs(kappa(W, as) - kd) <= 1e-8 * std::max(1.0, kd))) return NAN;
+    }
+    return std::fabs(W.imag());
+}
