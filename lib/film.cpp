@@ -254,7 +254,7 @@ film_curve film(const film_params& p, const film_progress& progress) {
         // infinite, not the inverse of a rounding.
         const double L = a > 0 ? d / std::fabs(ks.kappa.imag()) : INFINITY;
         // The lifetime is the root in ω at the row's real k, kd exactly 0 at k = 0.
-        const double rate = a > 0 ? detail::complex_frequency(w, k * d, W, h, a, phi, mode).imag() : 0;
+        const double rate = a > 0 ? detail::complex_frequency(w, k * d, W, ks, h, a, phi, mode).imag() : 0;
         if (std::isnan(rate))
             throw error(reason::not_converged, "", k, "no lifetime at k = " + g10(in_unit(k, units::per_um)) +
                                                           "rad/um: the damped relation's root in the frequency was not found");
