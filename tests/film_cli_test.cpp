@@ -472,6 +472,12 @@ TEST(FilmOutput, EquivalentSpellingsGiveTheSameTable) {
          args{"surface"} + yig + args{"--alpha", "1e-3", "--fmin", "2.8e9Hz", "--fmax", "3.6e9Hz", "-N", "9"}},
         {{"surface", "--field", "34.81513kA/m", "--Ms", "139.2605752kA/m", "--thickness", "10um", "--alpha", "1e-3"},
          {"surface", "--field", "34815.13A/m", "--Ms", "139260.5752A/m", "--thickness", "10um", "--alpha", "1e-3"}},
+        // The prefixed forms: kOe, uT, kG, MA/m.
+        {args{"volume"} + yig + args{"--alpha", "1e-3", "--kmax", "1rad/um"},
+         {"volume", "--field", "0.4375kOe", "--Ms", "1.75kG", "--thickness", "10um", "--alpha", "1e-3", "--kmax", "1rad/um"},
+         {"volume", "--field", "43750uT", "--Ms", "1.75 kG", "--thickness", "10um", "--alpha", "1e-3", "--kmax", "1rad/um"}},
+        {{"surface", "--field", "0.03481513MA/m", "--Ms", "0.1392605752MA/m", "--thickness", "10um", "--alpha", "1e-3"},
+         {"surface", "--field", "34.81513kA/m", "--Ms", "139.2605752kA/m", "--thickness", "10um", "--alpha", "1e-3"}},
         // The micro sign and the Greek mu spell the u of um.
         {args{"surface"} + yig + args{"--alpha", "1e-3", "--kmax", "0.2rad/um"},
          {"surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10\u00b5m", "--alpha", "1e-3", "--kmax",
@@ -537,7 +543,7 @@ TEST(FilmOutput, RowsWithoutARootAreLeftOut) {
 
 TEST(FilmCommandLine, Refusals) {
     const args s = args{"surface"} + yig, v = args{"volume"} + yig;
-    const std::string field = "; accepted: Oe, mT, T, A/m, kA/m", magn = "; accepted: G, mT, T, A/m, kA/m";
+    const std::string field = "; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m", magn = "; accepted: G, kG, mT, T, A/m, kA/m, MA/m";
     const std::string length = "; accepted: nm, um, mm, cm, m";
     const std::string wavenumber = "; accepted: rad/nm, rad/um, rad/mm, rad/cm, rad/m";
     const std::string frequency = "; accepted: Hz, kHz, MHz, GHz";
@@ -743,8 +749,8 @@ TEST(FilmCommandLine, NoRowOutsideTheWavesReach) {
 TEST(FilmCommandLine, Help) {
     const std::string opts[] = {"volume|surface|forward", "--field H", "--applied H", "--Ms M", "--thickness D", "--g G", "--alpha A",
                                 "--phi DEG", "--mode N", "--kmin K", "--kmax K", "--fmin F", "--fmax F",
-                                "-N POINTS", "-o FILE", "-h, --help", "Oe, mT, T, A/m, kA/m",
-                                "G, mT, T, A/m, kA/m", "nm, um, mm, cm, m", "rad/nm, rad/um, rad/mm, rad/cm, rad/m",
+                                "-N POINTS", "-o FILE", "-h, --help", "Oe, kOe, uT, mT, T, A/m, kA/m, MA/m",
+                                "G, kG, mT, T, A/m, kA/m, MA/m", "nm, um, mm, cm, m", "rad/nm, rad/um, rad/mm, rad/cm, rad/m",
                                 "Hz, kHz, MHz, GHz"};
     const args asks[] = {{"-h"}, {"--help"}, args{"surface"} + yig + args{"-h"}, {"--help", "--bogus"}};
     Outcome first = run(F, {"-h"});
