@@ -190,6 +190,7 @@ void check(const film_params& p) {
     admit_film_phi(p.w, p.phi);
     admit_film_mode(p.w, p.mode);
     admit_film_lo(p.over_frequency, p.lo);
+    admit_film_A(p.A);
     admit_film_hi(p);
     if (p.N < 2) throw error(reason::below_least, "N", (double)p.N, "is below 2");
     const int64_t fit = rows_in_memory();
@@ -210,6 +211,13 @@ double default_kmax(wave w, double d) {
     return NAN;
 }
 
+double exchange_kmax(const film_params& p) { return std::sqrt((p.H / p.M) / ((8 * pi) * p.A / (p.M * p.M))); }
+
+double default_kmax(const film_params& p) {
+    const double range = default_kmax(p.w, p.d);
+    return p.w == wave::forward ? range : std::min(range, exchange_kmax(p));
+}
+
 film_curve film(const film_params& p, const film_progress& progress) {
     const wave w = p.w;
     const std::string name = wave_name(w);
@@ -217,7 +225,7 @@ film_curve film(const film_params& p, const film_progress& progress) {
     check(p);
     const double phi = w == wave::forward ? 0 : p.phi.value_or(w == wave::volume ? 90 : 0);
     const int64_t mode = w == wave::surface ? 1 : p.mode.value_or(w == wave::volume ? 1 : 0);
-    const double lo = p.lo, hi = p.hi ? *p.hi : default_kmax(w, p.d);
+    const double lo = p.lo, hi = p.hi ? *p.hi : default_kmax(p);
 
     // h = H/(4·pi·Ms) in the same unit, and the magnetisation frequency.
     const double h = p.H / p.M, fM = (p.g * muB_h) * p.M, d = p.d, a = p.alpha;

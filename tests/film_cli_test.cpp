@@ -659,6 +659,9 @@ TEST(FilmCommandLine, Refusals) {
         {s + args{"--kmin", "2rad/um", "--kmax", "20000rad/cm"}, "--kmin 2rad/um is not below --kmax 20000rad/cm"},
         {s + args{"--kmin", "1rad/um"}, "--kmin 1rad/um is not below the default kmax, 3/thickness = 0.3rad/um"},
         {v + args{"--kmin", "7rad/um"}, "--kmin 7rad/um is not below the default kmax, 60/thickness = 6rad/um"},
+        {{"volume", "--field", "20mT", "--Ms", "800kA/m", "--thickness", "30nm", "--exchange", "13pJ/m", "--kmin", "25rad/um"},
+         "--kmin 25rad/um is not below the default kmax, where exchange lambda_ex*k^2 reaches h, 24.80694692rad/um"},
+        {s + args{"--exchange", "-1pJ/m"}, "--exchange: -1pJ/m is not positive"},
         {s + args{"--kmax", "0.3"}, "--kmax: 0.3 has no unit" + wavenumber},
         {s + args{"--kmax", "0.3um"}, "--kmax: 0.3um: um is not a unit of wave number" + wavenumber},
         {s + args{"--fmin", "3GHz"}, "--fmin needs --fmax"},
@@ -717,6 +720,74 @@ TEST(FilmCommandLine, Refusals) {
         // Nothing is written for a refused run: every case names a file too.
         expect_case(F, {names_file ? c.a : args{"-o", "t.txt"} + c.a, "", fatal(c.err), 1,
                            {{"t.txt", std::nullopt}, {"a.txt", std::nullopt}, {"b.txt", std::nullopt}}});
+    }
+}
+
+TEST(FilmOutput, TheDefaultGridEndsWhereExchangeReachesTheField) {
+    // kmax defaults to the smaller of the tracers' kd range over d (3/d,
+    // 60/d) and k = sqrt(h/lambda_ex), lambda_ex = 2A/(mu0·Ms²), where
+    // exchange, which these waves leave out, is as large as the field; the
+    // forward wave keeps 10/d. A is --exchange's, the material's or YIG's.
+    const double mu0 = 1.25663706212e-6;
+    auto k_ex = [&](double H_T, double Ms, double A) {  // rad/um, from mu0·H, Ms in A/m, A in J/m
+        return std::sqrt((H_T / mu0 / Ms) / (2 * A / (mu0 * Ms * Ms))) * 1e-6;
+    };
+    const args py = {"--field", "20mT", "--Ms", "800kA/m", "--thickness", "30nm", "--alpha", "0.007"};
+    const struct {
+        args a;
+        double kmax;  // rad/um
+    } cases[] = {
+        {args{"volume"} + py + args{"--exchange", "13pJ/m"}, k_ex(0.02, 8e5, 13e-12)},  // 24.8, not 60/d = 2000
+        {args{"surface"} + py + args{"--exchange", "13pJ/m"}, k_ex(0.02, 8e5, 13e-12)},  // not 3/d = 100
+        {args{"surface"} + py, k_ex(0.02, 8e5, 3.7e-12)},                               // YIG's A
+        {{"volume", "--material", "permalloy", "--field", "20mT", "--thickness", "30nm"}, k_ex(0.02, 8e5, 13e-12)},
+        {args{"surface"} + yig, 0.3},  // 3/d: exchange is as large as the field only at 28.7 rad/um
+        {args{"volume"} + yig, 6},     // 60/d
+        {args{"volume"} + yig + args{"--exchange", "1e-9J/m"}, k_ex(0.04375, 1750e3 / (4 * pi), 1e-9)},
+        {{"forward", "--applied", "1.1T", "--Ms", "800kA/m", "--thickness", "30nm", "--exchange", "13pJ/m"},
+         10 / 0.03},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(F, c.a + args{"-N", "5"});
+        ASSERT_EQ(o.status, 0) << words(c.a) << o.err;
+        const table t = parse(o.out);
+        const size_t at = t.header.find("kmax = ");
+        ASSERT_NE(at, std::string::npos) << t.header;
+        EXPECT_LT(rel(atof(t.header.c_str() + at + 7), c.kmax), 1e-9) << words(c.a) << t.header;
+        ASSERT_FALSE(t.rows.empty()) << words(c.a);
+        EXPECT_LE(t.rows.back()[1], c.kmax * (1 + 1e-9)) << words(c.a);
+    }
+}
+
+TEST(FilmOutput, DecayLengthAtRestIsTheLimitOfLongWaves) {
+    // Damped, the curve starts inside the band at k = 0, where kappa is
+    // analytic in ω: the row's decay length is the limit k → 0⁺ of the rows
+    // beside it (linear in k there), finite with vg; lossless, inf.
+    const args pf = {"--Ms", "800kA/m", "--thickness", "30nm", "--alpha", "0.007"};
+    const args films[] = {
+        args{"surface", "--field", "20mT"} + pf,
+        args{"surface", "--field", "20mT", "--phi", "30"} + pf,
+        args{"surface"} + yig + args{"--alpha", "1e-4"},
+        args{"forward", "--applied", "1.1T"} + pf,
+        args{"forward", "--applied", "2187.5Oe", "--Ms", "1750G", "--thickness", "10um", "--alpha", "1e-3"},
+    };
+    for (const args& a : films) {
+        const Outcome o = run(F, a + args{"--kmax", "2e-6rad/um", "-N", "3"});
+        ASSERT_EQ(o.status, 0) << words(a) << o.err;
+        const table t = parse(o.out);
+        ASSERT_EQ(t.rows.size(), 3u) << words(a);
+        const row &r0 = t.rows[0], &r1 = t.rows[1], &r2 = t.rows[2];
+        ASSERT_EQ(r0[1], 0) << words(a);
+        EXPECT_TRUE(std::isfinite(r0[4]) && r0[3] != 0) << words(a);
+        // To the 10 digits printed: 5e-10 of each row, thrice in the extrapolation.
+        EXPECT_LT(rel(r0[4], 2 * r1[4] - r2[4]), 2e-9) << words(a);
+        // Lossless the same rows have no decay.
+        args lossless = a;
+        for (size_t i = 0; i + 1 < lossless.size(); ++i)
+            if (lossless[i] == "--alpha") lossless[i + 1] = "0";
+        const table l = parse(run(F, lossless + args{"--kmax", "2e-6rad/um", "-N", "3"}).out);
+        ASSERT_FALSE(l.rows.empty()) << words(lossless);
+        for (const row& r : l.rows) EXPECT_EQ(r[4], INFINITY) << words(lossless);
     }
 }
 
