@@ -23,6 +23,9 @@ CASES = [
     ("volume", dict(YIG, alpha=1e-3, mode=2, kmin="0.1 rad/um", kmax="1 rad/um", N=25)),
     ("volume", dict(field="0.1 T", Ms="175 mT", thickness="1 mm", alpha=1e-4, fmin="2.9 GHz", fmax="3.4 GHz")),
     ("surface", dict(field="10 mT", Ms="800 kA/m", thickness="50 nm", g=2.1, alpha=0.01, kmax="20 rad/um", N=30)),
+    # The default kmax where exchange reaches the field: A given, or the material's.
+    ("volume", dict(field="20 mT", Ms="800 kA/m", thickness="30 nm", alpha=0.007, exchange="13 pJ/m", N=20)),
+    ("surface", dict(field="20 mT", material="permalloy", thickness="30 nm", N=20)),
 ]
 
 
@@ -51,6 +54,14 @@ def test_film_gives_msw_films_table(case, tmp_path):
     assert len(rows) > 0 and all(len(c) == len(rows) for c in got.values())
     printed = ["\t".join("%.10g" % v for v in r) for r in zip(*got.values())]
     assert printed == rows
+
+
+def test_exchange_as_a_number_is_in_j_per_m():
+    # As the other dimensioned values: a number in SI units, the same bits as its text.
+    kw = dict(field="20 mT", Ms="800 kA/m", thickness="30 nm", alpha=0.007, N=20)
+    a, b = msw.film("volume", exchange=13e-12, **kw), msw.film("volume", exchange="13 pJ/m", **kw)
+    assert all(np.array_equal(a[c], b[c]) for c in msw.FILM_COLUMNS)
+    assert a["k (rad/um)"][-1] == pytest.approx(24.80694692, rel=1e-9)
 
 
 def test_wave_numbers_and_decay_are_kappas():
