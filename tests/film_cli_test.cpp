@@ -943,6 +943,34 @@ TEST(FilmOutput, ObliqueAndForwardVolumeWavesFollowTheClosedForms) {
     }
 }
 
+TEST(FilmOutput, SurfaceWaveLifetimeAtAnAngle) {
+    // Off phi = 0 no closed form: the root in ω of the boundary determinant at
+    // the row's real k, by Muller's method from the row's frequency.
+    const struct {
+        args a;
+        double H, M, g;  // Oe, G
+        const char *phi, *alpha;
+    } cases[] = {
+        {yig, 437.5, 1750, 2, "30", "1e-4"},
+        {yig, 437.5, 1750, 2, "45", "0.01"},
+        {{"--field", "20mT", "--Ms", "800kA/m", "--thickness", "30nm", "--g", "2.1"}, 200, 4 * pi * 800, 2.1, "20", "0.007"},
+        {{"--field", "20mT", "--Ms", "800kA/m", "--thickness", "30nm", "--g", "2.1"}, 200, 4 * pi * 800, 2.1, "60", "0.05"},
+    };
+    for (const auto& c : cases)
+        for (const args& grid : {args{"-N", "30"}, args{"--fmin", "1GHz", "--fmax", "20GHz", "-N", "300"}}) {
+            const args a = args{"surface", "--phi", c.phi, "--alpha", c.alpha} + c.a + grid;
+            const Outcome o = run(F, a);
+            ASSERT_EQ(o.status, 0) << words(a) << o.err;
+            const table t = parse(o.out);
+            ASSERT_GE(t.rows.size(), 2u) << words(a);
+            const double fM = c.g * muB_h * c.M, d = c.a == yig ? 1e-3 : 3e-6, alpha = atof(c.alpha);
+            for (const row& r : t.rows) {
+                const double rate = decay_rate(false, r[1] * 1e4 * d, r[0] * 1e9 / fM, c.H / c.M, alpha, atof(c.phi), 0);
+                EXPECT_LT(rel(r[5] * 1e-9, 1 / (2 * pi * fM * rate)), 1e-9) << words(a) << " k " << r[1];
+            }
+        }
+}
+
 TEST(FilmOutput, LifetimeOfHeavilyDampedVolumeWaves) {
     // Where damping moves ω by much of a narrow band, the row's real frequency
     // is far from the root: the lifetime is still the mode's own root, as the

@@ -84,14 +84,16 @@ inline double fvw_W(double kd, double h, int n) {
 // residuals free of branches (each even in its root r or s), for a root in
 // ω found apart from the library's Newton steps on kappa.
 //
-// In the plane, for any in-plane angle: (P·Q − K²)·sin K/K + (P + Q)·cos K,
-// the boundary determinant over K, K = r·kd, r² = −(cos²phi + sin²phi/mu).
+// In the plane, for any in-plane angle, the boundary determinant
+// (P·Q − K²)·sin K + K·(P + Q)·cos K over K·kd/mu²: with K = r·kd,
+// r² = −(cos²phi + sin²phi/mu), P = kd·(1 + nu·c)/mu, Q = kd·(1 − nu·c)/mu,
+// kd·(1 − nu²c² + mu²c² + mu·s²)·sin K/K + 2·mu·cos K, which tends to 2·mu
+// as kd → 0 (the uniform precession, mu = 0) and has no root at mu's pole.
 inline cplx inplane_relation(cplx W, double kd, double h, double a, double phi) {
     const double p = phi * std::numbers::pi / 180, c = std::cos(p), s = std::sin(p);
     const cplx H = h + cplx(0, a) * W, D = H * H - W * W, mu = 1.0 + H / D, nu = W / D;
     const cplx K = std::sqrt(-(c * c + s * s / mu)) * kd;
-    const cplx P = kd * (1.0 + nu * c) / mu, Q = kd * (1.0 - nu * c) / mu;
-    return (P * Q - K * K) * std::sin(K) / K + (P + Q) * std::cos(K);
+    return kd * (1.0 - nu * nu * (c * c) + mu * mu * (c * c) + mu * (s * s)) * std::sin(K) / K + 2.0 * mu * std::cos(K);
 }
 
 // Along the normal, mode n: tan(s·kd/2 − n·pi/2) = 1/s, s² = −mu, written
@@ -140,7 +142,10 @@ inline cplx fvw_kappa_at(cplx W, double h, double a, int n) {
 // relation holds every mode: a volume wave's root is the one its mode's
 // kappa (mode >= 1 in the plane, >= 0 along the normal) gives kd back at,
 // tried from starts on several scales; NaN when none does. The surface wave
-// (n = 0 in the plane) has no other root near its own.
+// (n = 0 in the plane) is the root whose profile decays from the faces,
+// Re(cos²phi + sin²phi/mu) > 0 (K = r·kd nearly imaginary); the volume
+// waves' roots beside it near the foot of its band oscillate across the film.
+// Muller's method may also settle on W = H, the pole of mu, which is none.
 inline double decay_rate(bool forward, double kd, double W0, double h, double a, double phi, int n) {
     if (kd == 0) {
         if (forward) return h * a / (1 + a * a);  // W = h + i·a·W
@@ -152,7 +157,15 @@ inline double decay_rate(bool forward, double kd, double W0, double h, double a,
         const double y = a * W0 * scale;
         const cplx W = muller(f, W0 - y / 50, cplx(W0, y / 50), cplx(W0, y));
         const bool surface = !forward && n == 0;
-        const cplx k = surface ? kd : forward ? fvw_kappa_at(W, h, a, n) : oblique_kappa_at(W, h, a, phi, n);
+        if (surface) {
+            const double p = phi * std::numbers::pi / 180, c = std::cos(p), sn = std::sin(p);
+            const cplx H = h + cplx(0, a) * W, D = H * H - W * W, mu = 1.0 + H / D;
+            // W = H, mu's pole, where P and Q vanish, is no wave.
+            if ((c * c + sn * sn / mu).real() > 0 && W.real() > 0 && std::abs(D) > 1e-6 * std::norm(W))
+                return std::fabs(W.imag());
+            continue;
+        }
+        const cplx k = forward ? fvw_kappa_at(W, h, a, n) : oblique_kappa_at(W, h, a, phi, n);
         if (std::abs(k - kd) <= 1e-8 * std::max(1.0, kd)) return std::fabs(W.imag());
     }
     return NAN;
