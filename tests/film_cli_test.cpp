@@ -339,7 +339,7 @@ TEST(FilmOutput, DamonEshbachLifetimeIsExactInAlpha) {
                 const double tau = 2 * (1 + alpha * alpha) / (alpha * (2 * wH + wM));
                 for (const row& r : t.rows) EXPECT_LT(rel(r[5] * 1e-9, tau), 1e-9) << what << " k " << r[1];
             }
-    // The film near the cap: the first-order figure is 15 % off there.
+    // A thin permalloy film near the cap: the first-order figure is 15 % off there.
     const table cap = parse(run(F, args{"surface"} + films[1].a + args{"--alpha", "0.007", "--kmin", "57rad/um", "--kmax",
                                                                         "57.1rad/um", "-N", "2"})
                                 .out);
