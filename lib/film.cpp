@@ -14,6 +14,7 @@
 #include "film_admitted.h"
 #include "ten_digits.h"
 #include "unit_table.h"
+#include "wave_frequency.h"
 #include "wave_kappa.h"
 
 namespace msw {
@@ -126,11 +127,15 @@ double root(const curve& c, const branch& b, double kd) {
     auto g = [&](double W) { return b.re(W) - kd; };
     size_t i = std::lower_bound(c.P.begin(), c.P.end(), kd) - c.P.begin();
     if (i == c.P.size()) return NAN;
+    // width: how far the root may be from W, at least the bracket's stopping
+    // width (the last bracket may close to a double's spacing, where g is
+    // its rounding).
     double W = c.s[i].W, width = 0;
     if (i > 0) {
         // The Illinois method: regula falsi that halves the value kept at
         // an end twice in a row, so that both ends close in. g(lo) < 0 <= g(hi).
         double lo = c.s[i - 1].W, hi = W, glo = c.s[i - 1].re - kd, ghi = c.s[i].re - kd;
+        double flo = glo, fhi = ghi;  // g at the ends, not halved
         int side = 0;
         const double tol = std::min(root_width, root_fraction * std::fabs(W));
         for (int it = 0; it < 200 && std::fabs(hi - lo) > tol && ghi != 0; ++it) {
@@ -138,22 +143,29 @@ double root(const curve& c, const branch& b, double kd) {
             if (!(std::min(lo, hi) < x && x < std::max(lo, hi))) x = lo + (hi - lo) / 2;
             double v = g(x);
             if (v < 0) {
-                lo = x, glo = v;
+                lo = x, glo = flo = v;
                 if (side < 0) ghi /= 2;
                 side = -1;
             } else if (v >= 0) {
-                hi = x, ghi = v;
+                hi = x, ghi = fhi = v;
                 if (side > 0) glo /= 2;
                 side = 1;
             } else {
                 return NAN;
             }
         }
-        W = ghi == 0 ? hi : lo + (hi - lo) / 2;
-        width = std::fabs(hi - lo);
+        // The root on the chord of the last bracket, where g is as straight
+        // as its rounding: where the curve is steep, the bracket's middle
+        // would move the columns taken at W, vg and the decay length, by
+        // 1e-9 from one rounding of g to another. At kd = 0 the root is the
+        // band's edge, where kappa's slope loses its digits (lossless, 0/0):
+        // there the bracket's middle, off the edge.
+        const double chord = lo + (hi - lo) * (-flo / (fhi - flo));
+        W = fhi == 0 ? hi : kd > 0 ? chord : lo + (hi - lo) / 2;
+        width = std::max(std::fabs(hi - lo), tol);
     }
     // A sign change without a root (a jump of Re kappa) gives kd back only
-    // to far more than the slope over the last bracket.
+    // to far more than the slope over the bracket's width.
     double slope = b.at(W).dkappa_dW.real();
     return std::fabs(g(W)) <= 1e-9 * std::max(1.0, kd) + std::fabs(slope) * width ? W : NAN;
 }
@@ -189,6 +201,7 @@ void check(const film_params& p) {
     admit_film_phi(p.w, p.phi);
     admit_film_mode(p.w, p.mode);
     admit_film_lo(p.over_frequency, p.lo);
+    admit_film_A(p.A);
     admit_film_hi(p);
     if (p.N < 2) throw error(reason::below_least, "N", (double)p.N, "is below 2");
     const int64_t fit = rows_in_memory();
@@ -209,6 +222,13 @@ double default_kmax(wave w, double d) {
     return NAN;
 }
 
+double exchange_kmax(const film_params& p) { return std::sqrt((p.H / p.M) / ((8 * pi) * p.A / (p.M * p.M))); }
+
+double default_kmax(const film_params& p) {
+    const double range = default_kmax(p.w, p.d);
+    return p.w == wave::forward ? range : std::min(range, exchange_kmax(p));
+}
+
 film_curve film(const film_params& p, const film_progress& progress) {
     const wave w = p.w;
     const std::string name = wave_name(w);
@@ -216,7 +236,7 @@ film_curve film(const film_params& p, const film_progress& progress) {
     check(p);
     const double phi = w == wave::forward ? 0 : p.phi.value_or(w == wave::volume ? 90 : 0);
     const int64_t mode = w == wave::surface ? 1 : p.mode.value_or(w == wave::volume ? 1 : 0);
-    const double lo = p.lo, hi = p.hi ? *p.hi : default_kmax(w, p.d);
+    const double lo = p.lo, hi = p.hi ? *p.hi : default_kmax(p);
 
     // h = H/(4·pi·Ms) in the same unit, and the magnetisation frequency.
     const double h = p.H / p.M, fM = (p.g * muB_h) * p.M, d = p.d, a = p.alpha;
@@ -249,11 +269,18 @@ film_curve film(const film_params& p, const film_progress& progress) {
     const curve c = p.over_frequency ? curve{} : trace_curve(br);
     auto row = [&](double W, double k, kappa_slope ks) {
         const double vg = ((2 * pi) * fM * d) / ks.dkappa_dW.real();
-        // Lossless, k is real: the decay length is infinite, not 1/|Im kappa| of a rounding.
+        // Lossless, k and ω are real: the decay length and the lifetime are
+        // infinite, not the inverse of a rounding.
         const double L = a > 0 ? d / std::fabs(ks.kappa.imag()) : INFINITY;
+        // The lifetime is the root in ω at the row's real k, kd exactly 0 at k = 0.
+        const double rate = a > 0 ? detail::complex_frequency(w, k * d, W, ks, h, a, phi, mode).imag() : 0;
+        if (std::isnan(rate))
+            throw error(reason::not_converged, "", k, "no lifetime at k = " + g10(in_unit(k, units::per_um)) +
+                                                          "rad/um: the damped relation's root in the frequency was not found");
+        const double tau = a > 0 ? 1 / (((2 * pi) * fM) * std::fabs(rate)) : INFINITY;
         const film_row r{in_unit(W * fM, units::GHz), in_unit(k, units::per_um),
                          in_unit((2 * pi) / k, units::um), in_unit(vg, units::km_s),
-                         in_unit(L, units::um), in_unit(L / std::fabs(vg), units::ns)};
+                         in_unit(L, units::um), in_unit(tau, units::ns)};
         // Lossless, both are infinite; damped, infinite is an overflow, no value.
         if (a > 0 && !(finite(r.decay_um) && finite(r.lifetime_ns)))
             throw error(reason::overflow, "", a, detail::decay_overflow);

@@ -2,12 +2,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #include "msw/error.h"
 #include "msw/film.h"
 #include "msw_text/film.h"
 #include "msw_text/units.h"
 #include "film_admitted.h"
+#include "number_chars.h"
 #include "option_values.h"
 #include "unit_table.h"
 
@@ -52,8 +54,12 @@ template <class T>
 std::string written(const std::string& text, T v) {
     if (!text.empty()) return text;
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    char* end = nullptr;
+    if constexpr (std::is_floating_point_v<T>)
+        end = detail::write_shortest(buf, buf + sizeof buf, v).ptr;
+    else
+        end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return std::string(buf, end);
 }
 
 // The library's refusal of a run in msw-film's words: the option that set
@@ -63,10 +69,14 @@ std::string written(const std::string& text, T v) {
     if (at.empty()) fail(e.detail(), e.why());
     const wave w = o.w;
     if (e.why() == reason::not_below && at == "kmin") {
-        if (o.kmax.empty())
-            fail("--kmin " + o.kmin + " is not below the default kmax, " + g10(default_kmax(w, 1)) +
-                     "/thickness = " + g10(in_unit(default_kmax(w, p.d), units::per_um)) + "rad/um",
+        if (o.kmax.empty()) {
+            const double K = default_kmax(p);
+            fail("--kmin " + o.kmin + " is not below the default kmax, " +
+                     (K < default_kmax(w, p.d) ? std::string("where exchange lambda_ex*k^2 reaches h, ")
+                                               : g10(default_kmax(w, 1)) + "/thickness = ") +
+                     g10(in_unit(K, units::per_um)) + "rad/um",
                  e.why());
+        }
         fail("--kmin " + o.kmin + " is not below --kmax " + o.kmax, e.why());
     }
     if (e.why() == reason::not_below && at == "fmin") fail("--fmin " + o.fmin + " is not below --fmax " + o.fmax, e.why());
@@ -123,6 +133,8 @@ film_params read(const film_options& o, const film_numbers& n, bool fgrid) {
         else if (!o.mode.empty())
             p.mode = whole("--mode", o.mode);
         admit_film_mode(p.w, p.mode);
+        // The exchange stiffness weighs only the default kmax (and msw-film's note on exchange).
+        if (!o.exchange.empty()) p.A = in_unit(positive("--exchange", quantity::exchange, o.exchange), units::erg_cm);
         p.over_frequency = fgrid;
         if (fgrid) {
             p.lo = dimensioned("--fmin", quantity::frequency, o.fmin);
@@ -230,16 +242,31 @@ film_table film(const film_options& o, const film_numbers& n, const film_progres
     return {header(o, c, fgrid), std::move(c.rows)};
 }
 
+namespace {
+
+// A row's line, %.10g each, tab-separated, into buf (256 bytes); its end.
+char* write_row(char* buf, const film_row& r) {
+    char* p = buf;
+    for (double v : {r.f_GHz, r.k_rad_um, r.wavelength_um, r.vg_km_s, r.decay_um, r.lifetime_ns}) {
+        if (p != buf) *p++ = '\t';
+        p = detail::write_general(p, buf + 255, v, 10).ptr;
+    }
+    *p++ = '\n';
+    return p;
+}
+
+}  // namespace
+
 std::string format_row(const film_row& r) {
     char buf[256];
-    snprintf(buf, sizeof buf, "%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\n", r.f_GHz, r.k_rad_um, r.wavelength_um,
-             r.vg_km_s, r.decay_um, r.lifetime_ns);
-    return buf;
+    return std::string(buf, write_row(buf, r));
 }
 
 std::string format_table(const film_table& t) {
     std::string text = t.header + "\n" + film_columns + "\n";
-    for (const film_row& r : t.rows) text += format_row(r);
+    text.reserve(text.size() + 96 * t.rows.size());
+    char buf[256];
+    for (const film_row& r : t.rows) text.append(buf, write_row(buf, r));
     return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include "constants.h"
 #include "msw/error.h"
+#include "number_chars.h"
 #include "option_values.h"
 #include "unit_table.h"
 
@@ -56,7 +57,7 @@ stack_face face_of(const std::string& where, const std::string& key, const std::
         f.pinned = true;
         return f;
     }
-    f.Ks = value_of(where, key, quantity::surface_energy, text);
+    f.Ks = value_of(where, key, quantity::areal_energy, text);
     if (!(f.Ks >= 0)) fail(where + ": " + key + "=" + text + " is negative: give free, pinned or a pinning energy >= 0");
     return f;
 }
@@ -100,7 +101,7 @@ layer_text read_layer(int n, const std::string& text) {
         } else if (key == "Kin-angle") {
             l.Ku_in_angle = plain((where + ": Kin-angle").c_str(), v, "degrees, no unit");
         } else if (key == "D") {
-            l.D = value_of(where, key, quantity::surface_energy, v);
+            l.D = value_of(where, key, quantity::areal_energy, v);
         } else if (key == "bottom") {
             l.bottom = face_of(where, key, v);
         } else if (key == "top") {
@@ -126,9 +127,9 @@ layer_text read_spacer(int n, const std::string& text, stack_spacer& s) {
             s.d = in(kind::length, "m", value_of(where, key, quantity::length, v));
             if (!(s.d >= 0)) fail(where + ": thickness=" + v + " is negative");
         } else if (key == "J1") {
-            s.J1 = value_of(where, key, quantity::surface_energy, v);
+            s.J1 = value_of(where, key, quantity::areal_energy, v);
         } else if (key == "J2") {
-            s.J2 = value_of(where, key, quantity::surface_energy, v);
+            s.J2 = value_of(where, key, quantity::areal_energy, v);
         } else {
             fail(where + ": " + key + " is not a key of a spacer; give " + spacer_keys);
         }
@@ -284,7 +285,7 @@ std::string format_stack_table(const stack_run& r, const stack_columns& c) {
     char buf[320];
     auto put = [&](char*& p, double v) {
         *p++ = '\t';
-        p = std::to_chars(p, buf + sizeof buf, v, std::chars_format::general, 10).ptr;
+        p = detail::write_general(p, buf + sizeof buf, v, 10).ptr;
     };
     namespace units = detail::units;
     for (int64_t j = 0; j < c.modes; ++j)

@@ -58,7 +58,7 @@ TEST(StackCli, Refusals) {
         {{"modes", "--layer", "thickness=5,Ms=1100kA/m,exchange=15pJ/m", "--applied", "1mT"},
          "--layer 1: thickness=5 has no unit; accepted: nm, um, mm, cm, m"},
         {{"modes", "--layer", L, "--spacer", "thickness=1nm,J1=-0.5", "--layer", L, "--applied", "1mT"},
-         "--spacer 1: J1=-0.5 has no unit; accepted: J/m^2, mJ/m^2, erg/cm^2, J/m2, mJ/m2"},
+         "--spacer 1: J1=-0.5 has no unit; accepted: J/m^2, mJ/m^2, erg/cm^2"},
         {{"modes", "--layer", L + ",thickness=6nm", "--applied", "1mT"}, "--layer 1: thickness is given twice"},
         {{"modes", "--layer", L + ",", "--applied", "1mT"}, "--layer 1: an empty item is not key=value"},
         {{"modes", "--layer", L, "--Ms", "800kA/m", "--applied", "1mT"},
@@ -72,7 +72,7 @@ TEST(StackCli, Refusals) {
         {saf, "missing --applied (the in-plane applied field; 0mT where the coupling holds the state)"},
         {saf + args{"--applied", "-5mT"}, "--applied: -5mT is negative: the field's direction is set by --phi"},
         {{"modes", "--layer", L + ",bottom=sticky", "--applied", "1mT"},
-         "--layer 1: bottom=sticky is not a number with a unit; accepted: J/m^2, mJ/m^2, erg/cm^2, J/m2, mJ/m2"},
+         "--layer 1: bottom=sticky is not a number with a unit; accepted: J/m^2, mJ/m^2, erg/cm^2"},
         {{"modes", "--layer", L + ",Kin=1e4J/m^3,Kin-angle=30", "--applied", "10mT", "--mirror"},
          "--mirror: the state's mirror image about the field has another energy: there is no twin to take"},
         {saf + args{"--applied", "10mT", "--kmax", "50rad/nm"},
@@ -83,7 +83,7 @@ TEST(StackCli, Refusals) {
           "--field-angle", "45", "--D", "1mJ/m^2"},
          "--field-angle 45 with --D: the film's DMI is taken with M in the plane (90)"},
         {{"modes", "--Ms", "800kA/m", "--thickness", "10nm", "--exchange", "13pJ/m", "--applied", "10mT", "--D", "1"},
-         "--D: 1 has no unit; accepted: J/m^2, mJ/m^2, erg/cm^2, J/m2, mJ/m2"},
+         "--D: 1 has no unit; accepted: J/m^2, mJ/m^2, erg/cm^2"},
         {{"modes", "--layer", L, "--spacer", "thickness=1nm", "--layer", L, "--applied", "0mT"}, ""},
     };
     for (const refusal& c : cases) {

@@ -55,7 +55,7 @@ void help() {
     printf("                    --phi the angle of k from the in-plane normal to it; k of either sign\n");
     printf("  --mirror          of a canted state's two mirror twins the other one\n");
     printf("  --D D             a single film's interfacial DMI: energy per area: %s\n",
-           msw::accepted_units(quantity::surface_energy));
+           msw::accepted_units(quantity::areal_energy));
 }
 
 // Takes a stack's word (--layer, --spacer, --D, --mirror) into w; false for any other word.
