@@ -32,7 +32,11 @@ void mode_rows::eigen(size_t i) {
     modes_workspace& W = *ws;
     S.at<series_order>(k[i] * film.d, W.K, W.el);
     llg(W.K[0], film.alpha, W.M[0]);
-    W.es.find(W.M[0], k[i] * film.d, W.V);
+    // Lossless, the problem is Hermitian: only the modes asked for.
+    if (film.alpha == 0)
+        W.es.find_lossless(W.K[0], modes, W.V);
+    else
+        W.es.find(W.M[0], k[i] * film.d, W.V);
     const Eigen::VectorXcd& mu = W.es.mu;
     std::iota(W.order.begin(), W.order.end(), 0);
     // Ω = −iμ/(1 + α²): Re Ω = Im μ/(1 + α²).

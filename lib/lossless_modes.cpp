@@ -1,0 +1,137 @@
+// The lossless modes wanted, from one tridiagonal reduction: Sturm counts, bisection, inverse iteration.
+#include "lossless_modes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace msw::detail {
+
+namespace {
+constexpr double eps = std::numeric_limits<double>::epsilon();
+}
+
+bool lossless_modes::reduce(const matrix<double>& K) {
+    const Eigen::Index n = K.rows(), N = n / 2;
+    llt.compute(K);
+    if (llt.info() != Eigen::Success) return false;
+    Linv.setIdentity(n, n);
+    llt.matrixL().solveInPlace(Linv);
+    // C = L⁻¹·J·L⁻ᵀ, J·X = (−X₂, X₁) in the blocks of rows of X = L⁻ᵀ.
+    C.resize(n, n);
+    C.topRows(N) = -Linv.rightCols(N).transpose();
+    C.bottomRows(N) = Linv.leftCols(N).transpose();
+    C = (Linv.triangularView<Eigen::Lower>() * C).eval();
+    H.resize(n, n);
+    H.real().setZero();
+    H.imag() = C;
+    tri.compute(H);
+    d = tri.diagonal();
+    e = tri.subDiagonal();
+    bound = 0;
+    for (Eigen::Index i = 0; i < n; ++i)
+        bound = std::max(bound, std::fabs(d[i]) + (i > 0 ? std::fabs(e[i - 1]) : 0) +
+                                    (i + 1 < n ? std::fabs(e[i]) : 0));
+    return std::isfinite(bound) && bound > 0;
+}
+
+// LDLᵀ of T − x·I without square roots: the signs of the pivots are the
+// signs of the eigenvalues of T − x·I (Sylvester). A pivot of zero is taken
+// as a tiny negative one, as in LAPACK's bisection.
+int lossless_modes::sturm(double x) const {
+    const Eigen::Index n = d.size();
+    const double tiny = eps * eps * bound;
+    int below = 0;
+    double q = d[0] - x;
+    for (Eigen::Index i = 0;; ++i) {
+        if (std::fabs(q) < tiny) q = -tiny;
+        below += q < 0;
+        if (i + 1 == n) return below;
+        q = d[i + 1] - x - e[i] * (e[i] / q);
+    }
+}
+
+double lossless_modes::largest(int j) const {
+    const int below = (int)d.size() - 1 - j;  // eigenvalues below the one sought
+    double lo = -bound, hi = bound;
+    for (int it = 0; it < 200; ++it) {
+        const double mid = 0.5 * (lo + hi);
+        if (mid <= lo || mid >= hi || hi - lo <= 2 * eps * std::max(std::fabs(lo), std::fabs(hi))) break;
+        (sturm(mid) > below ? hi : lo) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+int lossless_modes::count_below(double W) const { return (int)d.size() - sturm(1 / W); }
+
+// Inverse iteration with T − λ·I factored by Gaussian elimination with row
+// exchanges (the factors of a tridiagonal: three diagonals of U and the
+// multipliers); the vectors of eigenvalues close to λ found before are
+// projected out at each step, so that a cluster gets independent vectors.
+void lossless_modes::vector_of(double lambda, int c, matrix<double>& Z) {
+    const Eigen::Index n = d.size();
+    const double tiny = eps * bound;
+    std::vector<double> u0(n), u1(n, 0), u2(n, 0), l(n, 0);
+    std::vector<char> swapped(n, 0);
+    for (Eigen::Index i = 0; i < n; ++i) u0[i] = d[i] - lambda;
+    for (Eigen::Index i = 0; i + 1 < n; ++i) u1[i] = e[i];
+    for (Eigen::Index i = 0; i + 1 < n; ++i) {
+        const double sub = e[i];
+        if (std::fabs(u0[i]) >= std::fabs(sub)) {
+            if (u0[i] == 0) u0[i] = tiny;
+            l[i] = sub / u0[i];
+            u0[i + 1] -= l[i] * u1[i];
+        } else {
+            const double a = u0[i], b = u1[i], cc = u0[i + 1], dd = i + 2 < n ? u1[i + 1] : 0;
+            l[i] = a / sub;
+            swapped[i] = 1;
+            u0[i] = sub, u1[i] = cc, u2[i] = dd;
+            u0[i + 1] = b - l[i] * cc;
+            if (i + 2 < n) u1[i + 1] = -l[i] * dd;
+        }
+    }
+    if (u0[n - 1] == 0) u0[n - 1] = tiny;
+    auto z = Z.col(c);
+    // A start with a component along every eigenvector, fixed so that runs agree.
+    for (Eigen::Index i = 0; i < n; ++i) z[i] = 1 + 0.5 * std::sin(1.0 + 3.7 * i);
+    for (int it = 0; it < 3; ++it) {
+        for (int p = 0; p < c; ++p) z -= Z.col(p).dot(z) * Z.col(p);
+        for (Eigen::Index i = 0; i + 1 < n; ++i) {
+            if (swapped[i]) std::swap(z[i], z[i + 1]);
+            z[i + 1] -= l[i] * z[i];
+        }
+        for (Eigen::Index i = n - 1; i >= 0; --i) {
+            double s = z[i];
+            if (i + 1 < n) s -= u1[i] * z[i + 1];
+            if (i + 2 < n) s -= u2[i] * z[i + 2];
+            z[i] = s / u0[i];
+        }
+        z /= z.norm();
+    }
+    for (int p = 0; p < c; ++p) z -= Z.col(p).dot(z) * Z.col(p);
+    z /= z.norm();
+}
+
+void lossless_modes::lowest(int n, Eigen::VectorXd& Omega, matrix<cplx>& m) {
+    const Eigen::Index size = d.size();
+    Omega.resize(n);
+    matrix<double> Z(size, n);
+    std::vector<double> lambda(n);
+    for (int j = 0; j < n; ++j) lambda[j] = largest(j);
+    for (int j = 0; j < n; ++j) {
+        vector_of(lambda[j], j, Z);
+        Omega[j] = 1 / lambda[j];
+    }
+    const matrix<cplx> w = tri.matrixQ() * Z.cast<cplx>();
+    // m = L⁻ᵀ·w, scaled by √Ω: mᴴ·K·m = |w|²·Ω.
+    const auto U = Linv.transpose().triangularView<Eigen::Upper>();
+    const matrix<double> re = U * w.real(), im = U * w.imag();
+    m.resize(size, n);
+    for (int j = 0; j < n; ++j) {
+        const double s = std::sqrt(Omega[j]) / w.col(j).norm();
+        m.col(j).real() = s * re.col(j), m.col(j).imag() = s * im.col(j);
+    }
+}
+
+}  // namespace msw::detail

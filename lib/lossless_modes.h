@@ -1,0 +1,48 @@
+// The lossless modes wanted of K·m = Ω·iJ·m at a real k: the lowest n of
+// positive Ω, or every one below a frequency, without the other 2N − n.
+//
+// K is real, symmetric and positive definite for a stable state. With
+// K = L·Lᵀ and m = L⁻ᵀ·w the problem is the Hermitian H·w = w/Ω,
+// H = i·L⁻¹·J·L⁻ᵀ: its eigenvalues are ±1/Ω, and the lowest modes are its
+// largest. H is reduced to a real tridiagonal T once (Householder, the one
+// step of cost (2N)³); the Sturm sequence of T counts its eigenvalues above
+// any 1/W exactly, so that no mode below W is missed, and bisection on it
+// gives each wanted one to the rounding of T; inverse iteration on T gives
+// its vector in O(N), carried back by the reflections and L⁻ᵀ in O(N²).
+#pragma once
+#include <Eigen/Dense>
+#include <complex>
+
+#include "dipolar.h"
+
+namespace msw::detail {
+
+class lossless_modes {
+  public:
+    using cplx = std::complex<double>;
+
+    // Factors K and reduces H. false where K is not positive definite (no stable state at this k).
+    bool reduce(const matrix<double>& K);
+    // How many modes have 0 < Ω < W (W > 0).
+    int count_below(double W) const;
+    // Modes 0..n − 1 from the lowest (n ≤ N): Ω ascending, m their vectors (columns), each with
+    // mᴴ·K·m = Ω, so that mᴴ·iJ·m = 1.
+    void lowest(int n, Eigen::VectorXd& Omega, matrix<cplx>& m);
+
+  private:
+    // The number of eigenvalues of T below x.
+    int sturm(double x) const;
+    // The j-th largest eigenvalue of T (j from 0).
+    double largest(int j) const;
+    // z: T's eigenvector for its eigenvalue lambda, orthogonal to the columns 0..c − 1 of Z.
+    void vector_of(double lambda, int c, matrix<double>& Z);
+
+    Eigen::LLT<matrix<double>> llt;
+    matrix<double> Linv, C;
+    matrix<cplx> H;
+    Eigen::Tridiagonalization<matrix<cplx>> tri;
+    Eigen::VectorXd d, e;
+    double bound = 0;  // |λ| ≤ bound for every eigenvalue of T (Gershgorin)
+};
+
+}  // namespace msw::detail
