@@ -12,6 +12,12 @@ namespace {
 constexpr double eps = std::numeric_limits<double>::epsilon();
 }
 
+bool above_floor(const matrix<double>& K, double floor) {
+    matrix<double> A = K;
+    A.diagonal().array() -= floor;
+    return Eigen::LLT<Eigen::Ref<matrix<double>>>(A).info() == Eigen::Success;
+}
+
 bool lossless_modes::reduce(const matrix<double>& K) {
     const Eigen::Index n = K.rows(), N = n / 2;
     llt.compute(K);

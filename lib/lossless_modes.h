@@ -17,6 +17,12 @@
 
 namespace msw::detail {
 
+// Whether K − floor·I is positive definite. The stiffness of a stable state is
+// never below its floor (Zeeman and anisotropy; exchange and the dynamic
+// dipolar energy are ≥ 0), so that a K below it has elements that lost
+// their digits, and its modes are no film's.
+bool above_floor(const matrix<double>& K, double floor);
+
 class lossless_modes {
   public:
     using cplx = std::complex<double>;

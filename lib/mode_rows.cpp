@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <string>
 
@@ -31,6 +32,15 @@ void mode_rows::eigen(size_t i) {
     S.N = N;
     modes_workspace& W = *ws;
     S.at<series_order>(k[i] * film.d, W.K, W.el);
+    // The Zeeman floor less the perpendicular anisotropy's part, by a hair for rounding.
+    const double floor = (S.h - S.st * S.st * std::max(S.kappa_u, 0.0)) * (1 - 1e-9);
+    if (!above_floor(W.K[0], floor)) {
+        char at[32];
+        snprintf(at, sizeof at, "%.6g", k[i]);
+        throw error(reason::out_of_range, "d", film.d,
+                    "is too thick for the lowest " + std::to_string(modes) + " modes at k = " + at +
+                        " rad/m: the expansion's elements lose their digits there");
+    }
     llg(W.K[0], film.alpha, W.M[0]);
     // Lossless, the problem is Hermitian: only the modes asked for.
     if (film.alpha == 0)

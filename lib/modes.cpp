@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lossless_modes.h"
 #include "mode_rows.h"
 #include "msw/error.h"
 #include "msw/modes.h"
+#include "constants.h"
 #include "stiffness.h"
 
 namespace msw {
@@ -46,6 +48,52 @@ mode_columns solve_modes(const magnetic_film& film, const equilibrium& state, do
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
                              const std::vector<double>& k, int basis, const std::function<void()>& before_row) {
     return detail::solve_modes(film, state, phi, modes, k, basis, before_row, {});
+}
+
+// The window's modes are counted on the lossless problem (its Sturm sequence
+// counts exactly); damping moves Re ω by O(α²), so the count reaches a little
+// above fmax. The basis: the one the modes below fmax need at the largest k,
+// and 20 functions more than there are modes, so that the highest in the
+// window is not the basis's last.
+mode_columns spin_wave_modes_in_window(const magnetic_film& film, const equilibrium& state, double phi, double fmin,
+                                       double fmax, const std::vector<double>& k,
+                                       const std::function<void()>& before_row) {
+    if (!(fmin >= 0) || !std::isfinite(fmin)) throw error("fmin", "is not a finite frequency >= 0");
+    if (!(fmax > fmin) || !std::isfinite(fmax)) throw error(reason::not_below, "fmin", fmin, "is not below fmax");
+    if (k.empty()) throw error("k", "has no wave number");
+    for (double kk : k)
+        if (!(kk >= 0) || !std::isfinite(kk) || !(kk * film.d <= max_kd))
+            throw error("k", "is not a finite wave number >= 0 with k*d up to 1e12");
+    const double top = 2 * detail::pi * fmax * (1 + 1e-3 + 10 * film.alpha * film.alpha) / film.omega_M();
+    const double kmax = *std::max_element(k.begin(), k.end());
+    const int largest = film.spins == pinning::free ? 100 : 160;
+    detail::stiffness S = detail::stiffness_of(film, state, phi, largest);
+    detail::taylor<double, 0> K;
+    detail::dipolar_elements<double, 0> el;
+    detail::lossless_modes count;
+    auto below = [&](double kk) {
+        S.at<0>(kk * film.d, K, el);
+        if (!count.reduce(K[0])) throw error("", "the stiffness is not positive definite: the state is not stable");
+        return count.count_below(top);
+    };
+    // The most below the top over the table: on the largest basis at nine of its k, for the size, then on
+    // the size chosen at every k.
+    auto most = [&](size_t stride) {
+        int n = 0;
+        for (size_t i = 0; i < k.size(); i += stride) n = std::max(n, below(k[i]));
+        return std::max(n, below(kmax));
+    };
+    int n = std::max(1, most(std::max<size_t>(1, k.size() / 8)));
+    int N = std::max(basis_size(film, state, n, kmax), n + 20);
+    if (N > largest)
+        throw error(reason::too_large, "fmax", fmax,
+                    "holds " + std::to_string(n) + " modes, more than the expansion's " + std::to_string(largest) +
+                        " functions keep converged: a narrower window or a thinner film");
+    S.N = N;
+    n = std::max(1, most(1));
+    mode_columns c = detail::solve_modes(film, state, phi, n, k, N, before_row, {});
+    c.fmin = fmin, c.fmax = fmax;
+    return c;
 }
 
 std::vector<detail::cplx> eigenfrequencies(const magnetic_film& film, const equilibrium& state, double phi,

@@ -9,6 +9,7 @@
 #include "constants.h"
 #include "film_admitted.h"
 #include "option_values.h"
+#include "surface_basis.h"
 #include "unit_table.h"
 
 namespace msw {
@@ -30,6 +31,8 @@ std::string option_of(const std::string& parameter, const modes_options& o) {
     if (parameter == "theta_H" || parameter == "theta") return given("--field-angle", o.field_angle);
     if (parameter == "modes") return given("--modes", o.modes.empty() ? "3" : o.modes);
     if (parameter == "k") return given("--kmax", o.kmax.empty() ? "50rad/um" : o.kmax);
+    if (parameter == "fmin") return given("--fmin", o.fmin);
+    if (parameter == "fmax") return given("--fmax", o.fmax);
     if (parameter == "H" || parameter == "H_int") return applied ? given("--applied", o.applied) : given("--field", o.field);
     return "";
 }
@@ -98,7 +101,8 @@ modes_run read_run(const modes_options& o) {
 mode_columns compute_run(const modes_run& r, const modes_options& o, const std::function<void()>& before_row) {
     mode_columns c;
     try {
-        c = spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
+        c = r.fmax > 0 ? spin_wave_modes_in_window(r.film, r.state, r.phi, r.fmin, r.fmax, r.k, before_row)
+                       : spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
     } catch (const error& e) {
         if (e.parameter().empty()) fail(e.what(), e.why());
         refuse(e, o);
@@ -132,6 +136,15 @@ mode_row modes_row(const modes_run& run, const mode_columns& c, int64_t mode, in
 modes_table run_modes(const modes_options& o, const std::function<void()>& before_row) {
     modes_run r = read_run(o);
     mode_columns c = compute_run(r, o, before_row);
+    // A window's basis is chosen with its modes: the header says the one taken.
+    const size_t at = r.header.rfind("; basis = up to ");
+    if (r.fmax > 0 && at != std::string::npos) {
+        const int waves = detail::standing_waves(r.film.spins, c.basis);
+        r.basis = c.basis;
+        r.header = r.header.substr(0, at) + "; basis = " + g10(c.basis) +
+                   (waves < c.basis ? " functions (" + g10(waves) + " standing waves, 2 surface polynomials)"
+                                    : " standing waves");
+    }
     return {std::move(r), std::move(c)};
 }
 

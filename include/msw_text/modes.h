@@ -31,6 +31,8 @@ struct modes_options {
     std::string kmin;         ///< default 0
     std::string kmax;         ///< default 50rad/um
     std::string N;            ///< default 200
+    std::string fmin;         ///< with fmax: every mode in the window [fmin, fmax] in place of --modes
+    std::string fmax;         ///< with fmin
 };
 
 /// One of `msw-film modes`' options and where its text goes.
@@ -41,7 +43,7 @@ struct modes_option {
 };
 
 /// `msw-film modes`' options, each once: Ms, thickness, exchange, g, gamma, field, theta, applied,
-/// field-angle, Ku, alpha, phi, modes, pinning, kmin, kmax, N.
+/// field-angle, Ku, alpha, phi, modes, pinning, kmin, kmax, N, fmin, fmax.
 extern const std::span<const modes_option> modes_option_table;
 
 /// A run read and checked: the film, its static state, the grid, and the table's "# " header line.
@@ -53,6 +55,8 @@ struct modes_run {
     std::vector<double> k;  ///< rad/m
     int basis;              ///< the largest expansion, at the largest k (each k takes its own)
     std::string header;     ///< the "# " line, without its newline
+    double fmin = 0;        ///< a window in f, Hz, with fmax; none where fmax is 0
+    double fmax = 0;
 };
 
 /// A run's table in numbers: the run read and its columns.
