@@ -126,9 +126,10 @@ TEST(WindowCli, ThickFilmsLowestModeStaysAboveTheFloorWithoutSpikes) {
     for (size_t i = 0; i < t.size(); ++i) {
         EXPECT_GE(t[i][1], fH * (1 - 1e-12)) << "k " << t[i][2];
         // The forward volume wave rises smoothly: each row between its neighbours' mean and a step off it.
-        if (i > 0 && i + 1 < t.size())
+        if (i > 0 && i + 1 < t.size()) {
             EXPECT_LT(std::fabs(t[i][1] - 0.5 * (t[i - 1][1] + t[i + 1][1])), 0.5 * (t[i + 1][1] - t[i - 1][1]))
                 << "k " << t[i][2];
+        }
     }
 }
 
@@ -177,7 +178,9 @@ TEST(WindowCli, EveryRowInTheWindowNumberedFromTheLowest) {
         const Outcome o = run(F, c.a);
         EXPECT_NE(o.status, 0);
         EXPECT_EQ(o.out, "");
-        if (!c.message.empty()) EXPECT_EQ(o.err, c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(o.err, c.message);
+        }
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     }
 }
