@@ -1,4 +1,5 @@
 // A run of msw-film modes from its options to its columns and rows, refusals in its words.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -107,6 +108,13 @@ mode_columns compute_run(const modes_run& r, const modes_options& o, const std::
         if (e.parameter().empty()) fail(e.what(), e.why());
         refuse(e, o);
     }
+    // A window with no mode at any k is no table: say where the modes are.
+    if (r.fmax > 0 && std::none_of(c.f.begin(), c.f.end(), [&](double f) { return f >= c.fmin && f <= c.fmax; })) {
+        const double lowest = *std::min_element(c.f.begin(), c.f.begin() + c.points);
+        fail("--fmin " + o.fmin + " and --fmax " + o.fmax + ": no mode lies in the window at any k (the lowest is at " +
+                 g10(lowest / 1e9) + " GHz and up)",
+             reason::out_of_range);
+    }
     // Damped, an infinite decay length or lifetime in the table's units is an overflow, no value.
     if (r.film.alpha > 0)
         for (size_t q = 0; q < c.f.size(); ++q) {
@@ -116,6 +124,15 @@ mode_columns compute_run(const modes_run& r, const modes_options& o, const std::
                 fail(detail::decay_overflow, reason::overflow);
         }
     return c;
+}
+
+std::string window_header(const modes_run& r, const mode_columns& c) {
+    const size_t at = r.header.rfind("; basis = up to ");
+    if (at == std::string::npos) return r.header;
+    const int waves = detail::standing_waves(r.film.spins, c.basis);
+    return r.header.substr(0, at) + "; basis = " + g10(c.basis) +
+           (waves < c.basis ? " functions (" + g10(waves) + " standing waves, 2 surface polynomials)"
+                            : " standing waves");
 }
 
 mode_row modes_row(const modes_run& run, const mode_columns& c, int64_t mode, int64_t i) {
@@ -136,15 +153,7 @@ mode_row modes_row(const modes_run& run, const mode_columns& c, int64_t mode, in
 modes_table run_modes(const modes_options& o, const std::function<void()>& before_row) {
     modes_run r = read_run(o);
     mode_columns c = compute_run(r, o, before_row);
-    // A window's basis is chosen with its modes: the header says the one taken.
-    const size_t at = r.header.rfind("; basis = up to ");
-    if (r.fmax > 0 && at != std::string::npos) {
-        const int waves = detail::standing_waves(r.film.spins, c.basis);
-        r.basis = c.basis;
-        r.header = r.header.substr(0, at) + "; basis = " + g10(c.basis) +
-                   (waves < c.basis ? " functions (" + g10(waves) + " standing waves, 2 surface polynomials)"
-                                    : " standing waves");
-    }
+    if (r.fmax > 0) r.basis = c.basis;
     return {std::move(r), std::move(c)};
 }
 

@@ -70,7 +70,7 @@ std::string header(const modes_options& o, const modes_run& r, bool internal) {
     param("Ku", o.Ku, "0J/m^3");
     param("alpha", o.alpha, "0");
     param("phi", o.phi, "0");
-    param("modes", o.modes, "3");
+    if (!(r.fmax > 0)) param("modes", o.modes, "3");
     param("pinning", o.pinning, "free");
     param("kmin", o.kmin, "0rad/um");
     param("kmax", o.kmax, "50rad/um");
@@ -225,7 +225,7 @@ std::string decay_note(const mode_columns& c) {
 }
 
 std::string format_modes_table(const modes_run& run, const mode_columns& c) {
-    return run.header + "\n" + modes_columns + "\n" + format_modes(run, c);
+    return (run.fmax > 0 ? window_header(run, c) : run.header) + "\n" + modes_columns + "\n" + format_modes(run, c);
 }
 
 }  // namespace msw

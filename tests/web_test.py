@@ -565,11 +565,11 @@ def test_what_msw_film_says_is_on_the_page(browser, base):
 
 
 def test_no_command_line_msw_film_refuses(browser):
-    # Boxes of the other family, given in the query, are not the modes' options.
-    query = {"wave": "modes", **THIN_YIG, "mode": "3", "fmin": "1GHz", "fmax": "2GHz"}
+    # A box of the other family, given in the query, is not the modes' option; the window in f is theirs too.
+    query = {"wave": "modes", **THIN_YIG, "mode": "3", "fmin": "3GHz", "fmax": "5GHz"}
     shown = load(browser, "file://" + os.path.abspath(PAGE) + "?" + urllib.parse.urlencode(query))
-    assert "--mode " not in shown["command"] and "--fmin" not in shown["command"]
-    same_as_film(shown, {k: v for k, v in query.items() if k not in ("mode", "fmin", "fmax")})
+    assert "--mode " not in shown["command"] and "--fmin 3GHz --fmax 5GHz" in shown["command"]
+    same_as_film(shown, {k: v for k, v in query.items() if k != "mode"})
 
 
 def chart(tab, plot, what):

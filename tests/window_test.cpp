@@ -172,15 +172,16 @@ TEST(WindowCli, EveryRowInTheWindowNumberedFromTheLowest) {
         {yig + args{"--fmin", "3GHz", "--fmax", "2GHz"}, "msw-film: --fmin 3GHz is not below --fmax 2GHz\n"},
         {yig + args{"--fmin", "3GHz", "--fmax", "4GHz", "--modes", "5"},
          "msw-film: --modes does not go with --fmin and --fmax: the window gives the modes\n"},
-        {yig + args{"--fmin", "3", "--fmax", "4GHz"}, ""},
+        {yig + args{"--fmin", "3", "--fmax", "4GHz"}, "msw-film: --fmin"},
+        // Below the uniform mode, 2.738 GHz at k = 0: an empty window is said, not printed as a table.
+        {yig + args{"--fmin", "1GHz", "--fmax", "2GHz"},
+         "msw-film: --fmin 1GHz and --fmax 2GHz: no mode lies in the window at any k (the lowest is at 2.738"},
     };
     for (const refusal& c : cases) {
         const Outcome o = run(F, c.a);
         EXPECT_NE(o.status, 0);
         EXPECT_EQ(o.out, "");
-        if (!c.message.empty()) {
-            EXPECT_EQ(o.err, c.message);
-        }
+        EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     }
 }

@@ -43,8 +43,10 @@ const OPTIONS = [
   {name: 'kmin', label: 'k from', kind: 'wavenumber', unit: 'rad/um', hint: '0', grid: 'k'},
   {name: 'kmax', label: 'k to', kind: 'wavenumber', unit: 'rad/um', grid: 'k',
     hint: {film: '3/d surface, 60/d volume, 10/d forward', modes: '50rad/um'}},
-  {name: 'fmin', label: 'f from', kind: 'frequency', unit: 'GHz', hint: 'with f to', grid: 'f', for: ['film']},
-  {name: 'fmax', label: 'f to', kind: 'frequency', unit: 'GHz', hint: 'with f from', grid: 'f', for: ['film']},
+  {name: 'fmin', label: 'f from', kind: 'frequency', unit: 'GHz', grid: 'f', for: ['film', 'modes'],
+    hint: {film: 'with f to', modes: 'with f to: every mode in the window'}},
+  {name: 'fmax', label: 'f to', kind: 'frequency', unit: 'GHz', grid: 'f', for: ['film', 'modes'],
+    hint: {film: 'with f from', modes: 'with f from, instead of modes'}},
   {name: 'N', label: 'points', hint: '200'},
 ];
 const takes = (o, family) => !o.for || o.for.includes(family);
