@@ -29,17 +29,40 @@ bool lossless_modes::reduce(const matrix<double>& K) {
     C.topRows(N) = -Linv.rightCols(N).transpose();
     C.bottomRows(N) = Linv.leftCols(N).transpose();
     C = (Linv.triangularView<Eigen::Lower>() * C).eval();
-    H.resize(n, n);
-    H.real().setZero();
-    H.imag() = C;
-    tri.compute(H);
-    d = tri.diagonal();
-    e = tri.subDiagonal();
+    // Skew to the last bit: its eigenvalues then pair as ±1/Ω exactly.
+    C = (0.5 * (C - C.transpose())).eval();
+    tridiagonalize();
     bound = 0;
     for (Eigen::Index i = 0; i < n; ++i)
         bound = std::max(bound, std::fabs(d[i]) + (i > 0 ? std::fabs(e[i - 1]) : 0) +
                                     (i + 1 < n ? std::fabs(e[i]) : 0));
     return std::isfinite(bound) && bound > 0;
+}
+
+// Reflections P = I − β·v·vᵀ on the rows and columns past k take column k
+// below the subdiagonal to zero; on a skew block A, P·A·P = A + β·(v·pᵀ −
+// p·vᵀ) with p = A·v, since vᵀ·A·v = 0.
+void lossless_modes::tridiagonalize() {
+    const Eigen::Index n = C.rows();
+    d.setZero(n), e.resize(n - 1), beta.setZero(n);
+    for (Eigen::Index k = 0; k + 1 < n; ++k) {
+        const Eigen::Index m = n - k - 1;
+        auto x = C.col(k).tail(m);
+        const double tail = m > 1 ? x.tail(m - 1).squaredNorm() : 0;
+        if (tail == 0) {
+            e[k] = x[0];
+            continue;
+        }
+        const double norm = std::sqrt(x[0] * x[0] + tail), alpha = x[0] > 0 ? -norm : norm;
+        x[0] -= alpha;  // x is now v, kept for Q
+        beta[k] = 2 / (x[0] * x[0] + tail);
+        e[k] = alpha;
+        auto A = C.bottomRightCorner(m, m);
+        p.noalias() = A * x;
+        p *= beta[k];
+        A.noalias() += x * p.transpose();
+        A.noalias() -= p * x.transpose();
+    }
 }
 
 // LDLᵀ of T − x·I without square roots: the signs of the pivots are the
@@ -129,14 +152,31 @@ void lossless_modes::lowest(int n, Eigen::VectorXd& Omega, matrix<cplx>& m) {
         vector_of(lambda[j], j, Z);
         Omega[j] = 1 / lambda[j];
     }
-    const matrix<cplx> w = tri.matrixQ() * Z.cast<cplx>();
+    // w = Q·D·z, D = diag(i^j): the even unknowns real, the odd imaginary.
+    matrix<double> re = matrix<double>::Zero(size, n), im = matrix<double>::Zero(size, n);
+    for (Eigen::Index r = 0; r < size; ++r) {
+        const double sign = (r / 2) % 2 ? -1 : 1;
+        (r % 2 ? im : re).row(r) = sign * Z.row(r);
+    }
+    for (Eigen::Index k = size - 2; k >= 0; --k) {
+        if (beta[k] == 0) continue;
+        const auto v = C.col(k).tail(size - k - 1);
+        for (matrix<double>* y : {&re, &im}) {
+            auto b = y->bottomRows(size - k - 1);
+            const Eigen::RowVectorXd t = beta[k] * (v.transpose() * b);
+            b.noalias() -= v * t;
+        }
+    }
     // m = L⁻ᵀ·w, scaled by √Ω: mᴴ·K·m = |w|²·Ω.
     const auto U = Linv.transpose().triangularView<Eigen::Upper>();
-    const matrix<double> re = U * w.real(), im = U * w.imag();
+    re = (U * re).eval(), im = (U * im).eval();
+    matrix<cplx> w(size, n);
+    w.real() = re, w.imag() = im;
     m.resize(size, n);
     for (int j = 0; j < n; ++j) {
-        const double s = std::sqrt(Omega[j]) / w.col(j).norm();
-        m.col(j).real() = s * re.col(j), m.col(j).imag() = s * im.col(j);
+        // |w| = |z| = 1 before L⁻ᵀ: the phases and reflections are unitary.
+        const double s = std::sqrt(Omega[j]);
+        m.col(j) = s * w.col(j);
     }
 }
 

@@ -2,13 +2,16 @@
 // positive Ω, or every one below a frequency, without the other 2N − n.
 //
 // K is real, symmetric and positive definite for a stable state. With
-// K = L·Lᵀ and m = L⁻ᵀ·w the problem is the Hermitian H·w = w/Ω,
-// H = i·L⁻¹·J·L⁻ᵀ: its eigenvalues are ±1/Ω, and the lowest modes are its
-// largest. H is reduced to a real tridiagonal T once (Householder, the one
-// step of cost (2N)³); the Sturm sequence of T counts its eigenvalues above
-// any 1/W exactly, so that no mode below W is missed, and bisection on it
-// gives each wanted one to the rounding of T; inverse iteration on T gives
-// its vector in O(N), carried back by the reflections and L⁻ᵀ in O(N²).
+// K = L·Lᵀ and m = L⁻ᵀ·w the problem is the Hermitian i·C·w = w/Ω with
+// C = L⁻¹·J·L⁻ᵀ real and skew: its eigenvalues are ±1/Ω, and the lowest
+// modes are its largest. C is reduced to a skew tridiagonal T = Qᵀ·C·Q by
+// real Householder reflections once (the one step of cost (2N)³, a quarter
+// of the complex reduction's); i·T is, by the phases i^j on its unknowns,
+// the real symmetric tridiagonal S of zero diagonal and T's subdiagonal.
+// The Sturm sequence of S counts its eigenvalues above any 1/W exactly, so
+// that no mode below W is missed, and bisection on it gives each wanted one
+// to the rounding of S; inverse iteration on S gives its vector in O(N),
+// carried back by the phases, the reflections and L⁻ᵀ in O(N²).
 #pragma once
 #include <Eigen/Dense>
 #include <complex>
@@ -40,14 +43,15 @@ class lossless_modes {
     int sturm(double x) const;
     // The j-th largest eigenvalue of T (j from 0).
     double largest(int j) const;
+    // C to T in place.
+    void tridiagonalize();
     // z: T's eigenvector for its eigenvalue lambda, orthogonal to the columns 0..c − 1 of Z.
     void vector_of(double lambda, int c, matrix<double>& Z);
 
     Eigen::LLT<matrix<double>> llt;
-    matrix<double> Linv, C;
-    matrix<cplx> H;
-    Eigen::Tridiagonalization<matrix<cplx>> tri;
-    Eigen::VectorXd d, e;
+    matrix<double> Linv, C;  // C: below its subdiagonal, the reflections' vectors once reduced
+    Eigen::VectorXd beta, p;  // the reflections' factors; room for C·v
+    Eigen::VectorXd d, e;      // S: its diagonal (zero) and subdiagonal
     double bound = 0;  // |λ| ≤ bound for every eigenvalue of T (Gershgorin)
 };
 

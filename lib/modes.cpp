@@ -51,10 +51,12 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
 }
 
 // The window's modes are counted on the lossless problem (its Sturm sequence
-// counts exactly); damping moves Re ω by O(α²), so the count reaches a little
-// above fmax. The basis: the one the modes below fmax need at the largest k,
-// and 20 functions more than there are modes, so that the highest in the
-// window is not the basis's last.
+// counts exactly) at nine of the table's k: on the largest basis for the
+// size, the one the modes below fmax need at the largest k and 20 functions
+// more than there are modes, so that the highest in the window is not the
+// basis's last; then on that size. Every row then has its top mode above the
+// window, or the table is made again with more: no mode in the window is
+// left out at any k.
 mode_columns spin_wave_modes_in_window(const magnetic_film& film, const equilibrium& state, double phi, double fmin,
                                        double fmax, const std::vector<double>& k,
                                        const std::function<void()>& before_row) {
@@ -64,36 +66,41 @@ mode_columns spin_wave_modes_in_window(const magnetic_film& film, const equilibr
     for (double kk : k)
         if (!(kk >= 0) || !std::isfinite(kk) || !(kk * film.d <= max_kd))
             throw error("k", "is not a finite wave number >= 0 with k*d up to 1e12");
-    const double top = 2 * detail::pi * fmax * (1 + 1e-3 + 10 * film.alpha * film.alpha) / film.omega_M();
     const double kmax = *std::max_element(k.begin(), k.end());
     const int largest = film.spins == pinning::free ? 100 : 160;
     detail::stiffness S = detail::stiffness_of(film, state, phi, largest);
     detail::taylor<double, 0> K;
     detail::dipolar_elements<double, 0> el;
     detail::lossless_modes count;
-    auto below = [&](double kk) {
-        S.at<0>(kk * film.d, K, el);
-        if (!count.reduce(K[0])) throw error("", "the stiffness is not positive definite: the state is not stable");
-        return count.count_below(top);
-    };
-    // The most below the top over the table: on the largest basis at nine of its k, for the size, then on
-    // the size chosen at every k.
-    auto most = [&](size_t stride) {
+    const double top = 2 * detail::pi * fmax / film.omega_M();
+    auto most = [&]() {
         int n = 0;
-        for (size_t i = 0; i < k.size(); i += stride) n = std::max(n, below(k[i]));
-        return std::max(n, below(kmax));
+        const size_t stride = std::max<size_t>(1, k.size() / 8);
+        for (size_t i = 0; i <= k.size(); i += stride) {
+            S.at<0>((i < k.size() ? k[i] : kmax) * film.d, K, el);
+            if (!count.reduce(K[0]))
+                throw error("", "the stiffness is not positive definite: the state is not stable");
+            n = std::max(n, count.count_below(top));
+        }
+        return std::max(n, 1);
     };
-    int n = std::max(1, most(std::max<size_t>(1, k.size() / 8)));
-    int N = std::max(basis_size(film, state, n, kmax), n + 20);
-    if (N > largest)
-        throw error(reason::too_large, "fmax", fmax,
-                    "holds " + std::to_string(n) + " modes, more than the expansion's " + std::to_string(largest) +
-                        " functions keep converged: a narrower window or a thinner film");
+    auto too_many = [&](int n) {
+        return error(reason::too_large, "fmax", fmax,
+                     "holds " + std::to_string(n) + " modes, more than the expansion's " + std::to_string(largest) +
+                         " functions keep converged: a narrower window or a thinner film");
+    };
+    const int wide = most(), N = std::max(basis_size(film, state, wide, kmax), wide + 20);
+    if (N > largest) throw too_many(wide);
     S.N = N;
-    n = std::max(1, most(1));
-    mode_columns c = detail::solve_modes(film, state, phi, n, k, N, before_row, {});
-    c.fmin = fmin, c.fmax = fmax;
-    return c;
+    for (int n = most() + 1;; n += std::max(2, n / 4)) {
+        if (n > N) throw too_many(n);
+        mode_columns c = detail::solve_modes(film, state, phi, n, k, N, before_row, {});
+        const double* highest = c.f.data() + (size_t)(n - 1) * k.size();
+        if (std::all_of(highest, highest + k.size(), [&](double f) { return f > fmax; })) {
+            c.fmin = fmin, c.fmax = fmax;
+            return c;
+        }
+    }
 }
 
 std::vector<detail::cplx> eigenfrequencies(const magnetic_film& film, const equilibrium& state, double phi,
