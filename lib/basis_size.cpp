@@ -30,12 +30,11 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
                      std::ceil(4 + 1.45 * std::pow(r, 0.85) * std::pow(kl / (kl + 1), 0.2)));
     else
         N = std::max(modes + 4.0, std::ceil(5 + 14 * r * std::min(1.0, std::pow(x, 0.3)))) + std::max(0, modes - 5);
-    // Free spins: at most 100 functions. Past it the surface polynomials'
-    // elements, differences over ν² ∝ Nc^−7, lose their digits in thick films:
-    // a 10 µm film has a stiffness below its Zeeman floor h at kd = 0.1 with
-    // 110 functions, at kd = 2.2 with 140 and a mode at half the floor's
-    // frequency with 160. The rows check the floor all the same.
-    return (int)std::min(N, film.spins == pinning::free ? 100.0 : 160.0);
+    // At most 160. Past about 110 the surface polynomials' elements,
+    // differences over ν² ∝ Nc^−7, can lose their digits in thick films (a
+    // 10 µm film at kd = 0.1 with 110 functions, at kd = 2.2 with 140): the
+    // rows check the stiffness against its floor and take fewer there.
+    return (int)std::min(N, 160.0);
 }
 
 }  // namespace msw

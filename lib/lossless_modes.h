@@ -16,14 +16,21 @@
 #include <Eigen/Dense>
 #include <complex>
 
+#include <algorithm>
+
 #include "dipolar.h"
+#include "stiffness.h"
 
 namespace msw::detail {
 
-// Whether K − floor·I is positive definite. The stiffness of a stable state is
-// never below its floor (Zeeman and anisotropy; exchange and the dynamic
-// dipolar energy are ≥ 0), so that a K below it has elements that lost
-// their digits, and its modes are no film's.
+// The floor of a stable state's stiffness: Zeeman's h less the perpendicular
+// anisotropy's part; exchange and the dynamic dipolar energy are ≥ 0. By a
+// hair below it, for rounding. A K below it has elements that lost their
+// digits, and its modes are no film's.
+inline double stiffness_floor(const stiffness& S) {
+    return (S.h - S.st * S.st * std::max(S.kappa_u, 0.0)) * (1 - 1e-9);
+}
+// Whether K − floor·I is positive definite.
 bool above_floor(const matrix<double>& K, double floor);
 
 class lossless_modes {

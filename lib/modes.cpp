@@ -51,12 +51,12 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
 }
 
 // The window's modes are counted on the lossless problem (its Sturm sequence
-// counts exactly) at nine of the table's k: on the largest basis for the
-// size, the one the modes below fmax need at the largest k and 20 functions
-// more than there are modes, so that the highest in the window is not the
-// basis's last; then on that size. Every row then has its top mode above the
-// window, or the table is made again with more: no mode in the window is
-// left out at any k.
+// counts exactly) at nine of the table's k (at every k for a damped film):
+// on 100 functions for the size, the one the modes below fmax need at the
+// largest k and 20 functions more than there are modes, so that the highest
+// in the window is not the basis's last; then on that size. Every row then
+// has its top mode above the window, or the table is made again with more:
+// no mode in the window is left out at any k.
 mode_columns spin_wave_modes_in_window(const magnetic_film& film, const equilibrium& state, double phi, double fmin,
                                        double fmax, const std::vector<double>& k,
                                        const std::function<void()>& before_row) {
@@ -67,32 +67,38 @@ mode_columns spin_wave_modes_in_window(const magnetic_film& film, const equilibr
         if (!(kk >= 0) || !std::isfinite(kk) || !(kk * film.d <= max_kd))
             throw error("k", "is not a finite wave number >= 0 with k*d up to 1e12");
     const double kmax = *std::max_element(k.begin(), k.end());
-    const int largest = film.spins == pinning::free ? 100 : 160;
+    const int largest = 160;
     detail::stiffness S = detail::stiffness_of(film, state, phi, largest);
     detail::taylor<double, 0> K;
     detail::dipolar_elements<double, 0> el;
     detail::lossless_modes count;
-    const double top = 2 * detail::pi * fmax / film.omega_M();
-    auto most = [&]() {
-        int n = 0;
-        const size_t stride = std::max<size_t>(1, k.size() / 8);
-        for (size_t i = 0; i <= k.size(); i += stride) {
-            S.at<0>((i < k.size() ? k[i] : kmax) * film.d, K, el);
-            if (!count.reduce(K[0]))
-                throw error("", "the stiffness is not positive definite: the state is not stable");
-            n = std::max(n, count.count_below(top));
+    // Damping moves Re ω by O(α²): the count reaches a little above the window.
+    const double top = 2 * detail::pi * fmax * (1 + 1e-6 + 10 * film.alpha * film.alpha) / film.omega_M();
+    // The count on B functions at k, ten fewer where the stiffness falls below its floor (as the rows do).
+    auto below = [&](int B, double kk) {
+        for (S.N = B;; S.N -= 10) {
+            S.at<0>(kk * film.d, K, el);
+            if (detail::above_floor(K[0], detail::stiffness_floor(S))) break;
+            if (S.N <= 10) throw error(reason::out_of_range, "d", film.d, "is too thick: the expansion's elements lose their digits");
         }
-        return std::max(n, 1);
+        if (!count.reduce(K[0])) throw error("", "the stiffness is not positive definite: the state is not stable");
+        return count.count_below(top);
+    };
+    auto most = [&](int B, bool every) {
+        int n = 0;
+        const size_t stride = every ? 1 : std::max<size_t>(1, k.size() / 8);
+        for (size_t i = 0; i < k.size(); i += stride) n = std::max(n, below(B, k[i]));
+        return std::max({n, below(B, kmax), 1});
     };
     auto too_many = [&](int n) {
         return error(reason::too_large, "fmax", fmax,
                      "holds " + std::to_string(n) + " modes, more than the expansion's " + std::to_string(largest) +
                          " functions keep converged: a narrower window or a thinner film");
     };
-    const int wide = most(), N = std::max(basis_size(film, state, wide, kmax), wide + 20);
+    const int wide = most(100, false), N = std::max(basis_size(film, state, wide, kmax), wide + 20);
     if (N > largest) throw too_many(wide);
-    S.N = N;
-    for (int n = most() + 1;; n += std::max(2, n / 4)) {
+    // A damped row costs far more than a count: then the count at every k.
+    for (int n = most(N, film.alpha > 0) + 1;; n += std::max(2, n / 4)) {
         if (n > N) throw too_many(n);
         mode_columns c = detail::solve_modes(film, state, phi, n, k, N, before_row, {});
         const double* highest = c.f.data() + (size_t)(n - 1) * k.size();
