@@ -81,13 +81,18 @@ int lossless_modes::sturm(double x) const {
     }
 }
 
-double lossless_modes::largest(int j) const {
+// Bisection within the tightest bracket the counts made so far give: seen
+// holds each point counted and its count.
+double lossless_modes::largest(int j, std::vector<std::pair<double, int>>& seen) const {
     const int below = (int)d.size() - 1 - j;  // eigenvalues below the one sought
     double lo = -bound, hi = bound;
+    for (const auto& [x, n] : seen) (n > below ? hi : lo) = n > below ? std::min(hi, x) : std::max(lo, x);
     for (int it = 0; it < 200; ++it) {
         const double mid = 0.5 * (lo + hi);
         if (mid <= lo || mid >= hi || hi - lo <= 2 * eps * std::max(std::fabs(lo), std::fabs(hi))) break;
-        (sturm(mid) > below ? hi : lo) = mid;
+        const int n = sturm(mid);
+        seen.emplace_back(mid, n);
+        (n > below ? hi : lo) = mid;
     }
     return 0.5 * (lo + hi);
 }
@@ -147,7 +152,8 @@ void lossless_modes::lowest(int n, Eigen::VectorXd& Omega, matrix<cplx>& m) {
     Omega.resize(n);
     matrix<double> Z(size, n);
     std::vector<double> lambda(n);
-    for (int j = 0; j < n; ++j) lambda[j] = largest(j);
+    std::vector<std::pair<double, int>> seen;
+    for (int j = 0; j < n; ++j) lambda[j] = largest(j, seen);
     for (int j = 0; j < n; ++j) {
         vector_of(lambda[j], j, Z);
         Omega[j] = 1 / lambda[j];

@@ -17,6 +17,8 @@
 #include <complex>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "dipolar.h"
 #include "stiffness.h"
@@ -48,8 +50,8 @@ class lossless_modes {
   private:
     // The number of eigenvalues of T below x.
     int sturm(double x) const;
-    // The j-th largest eigenvalue of T (j from 0).
-    double largest(int j) const;
+    // The j-th largest eigenvalue of S (j from 0), with the counts of the points seen before, and its own.
+    double largest(int j, std::vector<std::pair<double, int>>& seen) const;
     // C to T in place.
     void tridiagonalize();
     // z: T's eigenvector for its eigenvalue lambda, orthogonal to the columns 0..c − 1 of Z.

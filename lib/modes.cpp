@@ -95,8 +95,29 @@ mode_columns spin_wave_modes_in_window(const magnetic_film& film, const equilibr
                      "holds " + std::to_string(n) + " modes, more than the expansion's " + std::to_string(largest) +
                          " functions keep converged: a narrower window or a thinner film");
     };
-    const int wide = most(100, false), N = std::max(basis_size(film, state, wide, kmax), wide + 20);
-    if (N > largest) throw too_many(wide);
+    const int wide = most(100, false);
+    if (wide + 20 > largest) throw too_many(wide);
+    // The size: from 20 functions more than the modes, a quarter more a step
+    // until the window's frequencies at the largest k and half-way move by
+    // 3e-7 or less to the next: converging as N^-4 or faster, a step takes
+    // off more than half the error, and f is then within 1e-6.
+    Eigen::VectorXd a, b;
+    detail::matrix<detail::cplx> v;
+    auto lowest = [&](int B, double kk, int n, Eigen::VectorXd& Omega) {
+        below(B, kk);
+        count.lowest(n, Omega, v);
+    };
+    int N = wide + 20;
+    for (int next; (next = std::min(largest, N + N / 4)) > N; N = next) {
+        double change = 0;
+        for (double kk : {kmax, 0.5 * kmax}) {
+            const int n = std::min(wide, below(N, kk) + 1);
+            lowest(N, kk, n, a);
+            lowest(next, kk, n, b);
+            change = std::max(change, ((a - b).array().abs() / b.array()).maxCoeff());
+        }
+        if (change <= 3e-7) break;
+    }
     // A damped row costs far more than a count: then the count at every k.
     for (int n = most(N, film.alpha > 0) + 1;; n += std::max(2, n / 4)) {
         if (n > N) throw too_many(n);
