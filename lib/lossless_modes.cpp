@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "msw/error.h"
+
 namespace msw::detail {
 
 namespace {
@@ -81,22 +83,6 @@ int lossless_modes::sturm(double x) const {
     }
 }
 
-// Bisection within the tightest bracket the counts made so far give: seen
-// holds each point counted and its count.
-double lossless_modes::largest(int j, std::vector<std::pair<double, int>>& seen) const {
-    const int below = (int)d.size() - 1 - j;  // eigenvalues below the one sought
-    double lo = -bound, hi = bound;
-    for (const auto& [x, n] : seen) (n > below ? hi : lo) = n > below ? std::min(hi, x) : std::max(lo, x);
-    for (int it = 0; it < 200; ++it) {
-        const double mid = 0.5 * (lo + hi);
-        if (mid <= lo || mid >= hi || hi - lo <= 2 * eps * std::max(std::fabs(lo), std::fabs(hi))) break;
-        const int n = sturm(mid);
-        seen.emplace_back(mid, n);
-        (n > below ? hi : lo) = mid;
-    }
-    return 0.5 * (lo + hi);
-}
-
 int lossless_modes::count_below(double W) const { return (int)d.size() - sturm(1 / W); }
 
 // Inverse iteration with T − λ·I factored by Gaussian elimination with row
@@ -152,8 +138,19 @@ void lossless_modes::lowest(int n, Eigen::VectorXd& Omega, matrix<cplx>& m) {
     Omega.resize(n);
     matrix<double> Z(size, n);
     std::vector<double> lambda(n);
-    std::vector<std::pair<double, int>> seen;
-    for (int j = 0; j < n; ++j) lambda[j] = largest(j, seen);
+    // S's eigenvalues pair as ±λ: on x = z₀, z₂, ... and y = z₁, z₃, ...,
+    // S·z = λ·z reads L·y = λ·x, Lᵀ·x = λ·y with L lower bidiagonal (its
+    // diagonal b_i = e_2i, below it c_i = e_2i+1), so that λ² are the
+    // eigenvalues of the tridiagonal L·Lᵀ, of half the size and positive:
+    // implicit QL gives them all in O(N²) (on S itself its shifts would stall
+    // on the ± pairs; bisection costs O(N) divisions a step for each).
+    const Eigen::Index h = size / 2;
+    Eigen::VectorXd g(h), o(h - 1);
+    for (Eigen::Index i = 0; i < h; ++i) g[i] = e[2 * i] * e[2 * i] + (i > 0 ? e[2 * i - 1] * e[2 * i - 1] : 0);
+    for (Eigen::Index i = 0; i + 1 < h; ++i) o[i] = e[2 * i] * e[2 * i + 1];
+    tridiagonal.computeFromTridiagonal(g, o, Eigen::EigenvaluesOnly);
+    if (tridiagonal.info() != Eigen::Success) throw error("", "the eigenproblem did not converge");
+    for (int j = 0; j < n; ++j) lambda[j] = std::sqrt(std::max(0.0, tridiagonal.eigenvalues()[h - 1 - j]));
     for (int j = 0; j < n; ++j) {
         vector_of(lambda[j], j, Z);
         Omega[j] = 1 / lambda[j];

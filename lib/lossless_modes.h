@@ -9,9 +9,9 @@
 // of the complex reduction's); i·T is, by the phases i^j on its unknowns,
 // the real symmetric tridiagonal S of zero diagonal and T's subdiagonal.
 // The Sturm sequence of S counts its eigenvalues above any 1/W exactly, so
-// that no mode below W is missed, and bisection on it gives each wanted one
-// to the rounding of S; inverse iteration on S gives its vector in O(N),
-// carried back by the phases, the reflections and L⁻ᵀ in O(N²).
+// that no mode below W is missed; implicit QL gives its eigenvalues to the
+// rounding of S in O(N²), and inverse iteration the wanted ones' vectors in
+// O(N), carried back by the phases, the reflections and L⁻ᵀ in O(N²).
 #pragma once
 #include <Eigen/Dense>
 #include <complex>
@@ -50,8 +50,6 @@ class lossless_modes {
   private:
     // The number of eigenvalues of T below x.
     int sturm(double x) const;
-    // The j-th largest eigenvalue of S (j from 0), with the counts of the points seen before, and its own.
-    double largest(int j, std::vector<std::pair<double, int>>& seen) const;
     // C to T in place.
     void tridiagonalize();
     // z: T's eigenvector for its eigenvalue lambda, orthogonal to the columns 0..c − 1 of Z.
@@ -61,6 +59,7 @@ class lossless_modes {
     matrix<double> Linv, C;  // C: below its subdiagonal, the reflections' vectors once reduced
     Eigen::VectorXd beta, p;  // the reflections' factors; room for C·v
     Eigen::VectorXd d, e;      // S: its diagonal (zero) and subdiagonal
+    Eigen::SelfAdjointEigenSolver<matrix<double>> tridiagonal;
     double bound = 0;  // |λ| ≤ bound for every eigenvalue of T (Gershgorin)
 };
 

@@ -47,8 +47,10 @@ void mode_rows::eigen(size_t i) {
     c.basis = std::max(c.basis, N);
     modes_workspace& W = *ws;
     llg(W.K[0], film.alpha, W.M[0]);
-    // Lossless, the problem is Hermitian: only the modes asked for.
-    if (film.alpha == 0)
+    // Lossless, the problem is Hermitian: only the modes asked for, where the
+    // basis is large enough that its reduction costs less than carrying every
+    // eigenvector on from the last rows (from about 32 functions).
+    if (film.alpha == 0 && N >= 32)
         W.es.find_lossless(W.K[0], modes, W.V);
     else
         W.es.find(W.M[0], k[i] * film.d, W.V);
