@@ -60,10 +60,10 @@ void lossless_modes::tridiagonalize() {
         beta[k] = 2 / (x[0] * x[0] + tail);
         e[k] = alpha;
         auto A = C.bottomRightCorner(m, m);
-        p.noalias() = A * x;
-        p *= beta[k];
-        A.noalias() += x * p.transpose();
-        A.noalias() -= p * x.transpose();
+        Cv.noalias() = A * x;
+        Cv *= beta[k];
+        A.noalias() += x * Cv.transpose();
+        A.noalias() -= Cv * x.transpose();
     }
 }
 

@@ -57,7 +57,7 @@ class lossless_modes {
 
     Eigen::LLT<matrix<double>> llt;
     matrix<double> Linv, C;  // C: below its subdiagonal, the reflections' vectors once reduced
-    Eigen::VectorXd beta, p;  // the reflections' factors; room for C·v
+    Eigen::VectorXd beta, Cv;  // the reflections' factors; room for C·v
     Eigen::VectorXd d, e;      // S: its diagonal (zero) and subdiagonal
     Eigen::SelfAdjointEigenSolver<matrix<double>> tridiagonal;
     double bound = 0;  // |λ| ≤ bound for every eigenvalue of T (Gershgorin)
