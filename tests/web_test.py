@@ -174,7 +174,10 @@ def same_as_film(shown, query):
     table = "\n".join("\t".join(r) for r in shown["rows"])
     assert worst_relative(table, "\n".join(lines[1:])) <= CLOSE
     assert worst_relative(shown["note"], want.stderr.rstrip("\n")) <= CLOSE
-    if query.get("wave") == "modes":
+    if query.get("wave") == "modes" and "fmax" in query:
+        m = re.fullmatch(r"(\d+) points, (\d+) rows in the window in \d+\.\d ms", shown["status"])
+        assert m and int(m.group(2)) == len(lines) - 2
+    elif query.get("wave") == "modes":
         m = re.fullmatch(r"(\d+) points × (\d+) modes in \d+\.\d ms", shown["status"])
         assert m and int(m.group(1)) * int(m.group(2)) == len(lines) - 2
     else:
