@@ -22,13 +22,17 @@ profile_basis::profile_basis(pinning spins_, int N_, const std::vector<double>& 
     U.resize((Eigen::Index)zeta.size(), N);
     for (size_t q = 0; q < zeta.size(); ++q)
         for (int n = 0; n < N; ++n) {
+            // The expansion's coordinate runs down from the top face: with
+            // M along +y and k along +x its dipolar coupling of the parities
+            // is that of ζ = 1 − z/d (z up), as the Damon–Eshbach wave's side says.
+            const double s = 1 - zeta[q];
             double u;
             if (n >= Nc)
-                u = surface->value(n - Nc, zeta[q]);
+                u = surface->value(n - Nc, s);
             else if (spins == pinning::pinned)
-                u = std::sqrt(2.0) * std::sin((n + 1) * pi * zeta[q]);
+                u = std::sqrt(2.0) * std::sin((n + 1) * pi * s);
             else
-                u = n ? std::sqrt(2.0) * std::cos(n * pi * zeta[q]) : 1.0;
+                u = n ? std::sqrt(2.0) * std::cos(n * pi * s) : 1.0;
             // The functions of odd parity carry the phase i that makes the stiffness real.
             U((Eigen::Index)q, n) = parity(spins, N, n) ? cplx(0, u) : cplx(u);
         }

@@ -88,41 +88,58 @@ TEST(Profiles, StandingWavesAtZeroWaveNumber) {
     }
 }
 
-// A Damon–Eshbach wave in a 100 nm YIG film at kd = 2: with M along +y, a
-// wave along +x lives on the top surface, along −x (phi = 180) on the
-// bottom. From the magnetostatic theory: the potential inside is
-// A·e^(kz) + B·e^(−kz), whose boundary conditions at the lower edge give B/A
-// and at the frequency ω_H + ω_M/2 of kd → ∞ the top's wave alone.
+// The Damon–Eshbach wave of a 100 nm YIG film at kd = 2. Magnetostatic
+// theory, with M along +y: inside the potential is A·e^(kz) + B·e^(−kz), the
+// lower face's boundary condition gives B/A, and a wave along +x lives on the
+// top face, along −x (phi = 180) on the bottom. With weak exchange the mode at
+// the theory's frequency has the theory's share of |m|² on the top half; as
+// the exchange grows to YIG's the wave goes on in mode 1, on its face, while
+// mode 0 moves to the other.
 TEST(Profiles, DamonEshbachWaveOnTheSurfaceTheTheorySays) {
     const double d = 100e-9, k = 2 / d, H = 0.05 / mu0;
-    const auto f = film_of(yig, d);
     const msw::equilibrium s{90, H};
-    const int P = 41;
-    // Magnetostatic: |m| on the top over |m| on the bottom for +k.
-    const double wM = f.omega_M(), wH = 2 * pi * yig.gamma * mu0 * H;
+    const double wM = film_of(yig, d).omega_M(), wH = 2 * pi * yig.gamma * mu0 * H;
     const double W = std::sqrt(wH * (wH + wM) + wM * wM * (1 - std::exp(-2 * k * d)) / 4);
     const double den = wH * wH - W * W, kap = wH * wM / den, nu = W * wM / den, mu = 1 + kap;
     const double BA = (mu + nu - 1) / (mu + 1 - nu);
-    auto m_at = [&](double z) {
+    auto m2 = [&](double z) {
         const cplx fz = std::exp(k * z) + BA * std::exp(-k * z), dfz = k * (std::exp(k * z) - BA * std::exp(-k * z));
         const cplx hx = cplx(0, -k) * fz, hz = -dfz;
-        const cplx mx = kap * hx + cplx(0, nu) * hz, mz = cplx(0, -nu) * hx + kap * hz;
-        return std::sqrt(std::norm(mx) + std::norm(mz));
+        return std::norm(kap * hx + cplx(0, nu) * hz) + std::norm(cplx(0, -nu) * hx + kap * hz);
     };
-    const double theory = m_at(d) / m_at(0);
-    ASSERT_GT(theory, 3);
+    // (∫top − ∫bottom)/∫ of |m|², Simpson's rule over each half.
+    auto half = [&](double from) {
+        const int cells = 1000;
+        double sum = 0;
+        for (int q = 0; q <= cells; ++q)
+            sum += (q == 0 || q == cells ? 1 : q % 2 ? 4 : 2) * m2(from + d / 2 * q / cells);
+        return sum;
+    };
+    const double halves[2] = {half(0), half(d / 2)};
+    const double theory = (halves[1] - halves[0]) / (halves[1] + halves[0]);
+    ASSERT_GT(theory, 0.7);
+
     for (double phi : {0.0, 180.0}) {
+        const double side = phi == 0 ? 1 : -1;
         SCOPED_TRACE(testing::Message() << "phi " << phi);
-        const auto p = msw::spin_wave_profiles(f, s, phi, 1, {k}, P);
-        const double mt = std::hypot(std::abs(p.my[P - 1]), std::abs(p.mz[P - 1])),
-                     mb = std::hypot(std::abs(p.my[0]), std::abs(p.mz[0]));
-        const double ratio = phi == 0 ? mt / mb : mb / mt;
-        // The side is the theory's; exchange, stiff over the wave's 50 nm
-        // (λ_ex·k² is 0.4 of h here), flattens it below the theory's ratio.
-        EXPECT_GT(ratio, 1.2);
-        EXPECT_LT(ratio, theory);
-        EXPECT_GT(phi == 0 ? p.character[0].top_bottom : -p.character[0].top_bottom, 0.2);
-        EXPECT_EQ(p.character[0].parity, 0);
+        // Weak exchange: the mode at the theory's frequency.
+        const auto weak = film_of({yig.Ms, 1e-14, yig.gamma}, d);
+        const int many = 16;
+        const auto p = msw::spin_wave_profiles(weak, s, phi, many, {k}, 11);
+        const auto f = msw::spin_wave_modes(weak, s, phi, many, {k});
+        int de = 0;
+        for (int j = 0; j < many; ++j)
+            if (std::fabs(f.f[j] - W / (2 * pi)) < std::fabs(f.f[de] - W / (2 * pi))) de = j;
+        EXPECT_LT(rel(f.f[de], W / (2 * pi)), 2e-3);
+        EXPECT_NEAR(p.character[de].top_bottom, side * theory, 0.01);
+        // Stronger exchange, up to YIG's: mode 1 on the theory's face, mode 0 on the other.
+        for (double A : {1e-12, yig.A}) {
+            SCOPED_TRACE(testing::Message() << "A " << A);
+            const auto q = msw::spin_wave_profiles(film_of({yig.Ms, A, yig.gamma}, d), s, phi, 2, {k}, 11);
+            EXPECT_GT(side * q.character[1].top_bottom, 0.25);
+            EXPECT_LT(side * q.character[0].top_bottom, -0.25);
+            EXPECT_EQ(q.character[1].parity, 0);
+        }
     }
 }
 

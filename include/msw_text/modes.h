@@ -30,7 +30,14 @@ struct modes_options {
     std::string pinning;      ///< free (default) or pinned
     std::string kmin;         ///< default 0
     std::string kmax;         ///< default 50rad/um
-    std::string N;            ///< default 200
+    std::string N;            ///< default 200; with sweep, the sweep's points
+    // What an experiment reads (msw_text/experiments.h): profiles, sweeps at one k, linewidths.
+    std::string profile_points;  ///< points through the thickness of the profiles, default 41
+    std::string order;           ///< frequency (default) or character
+    std::string sweep;           ///< applied, field, field-angle or thickness; empty for a table over k
+    std::string from, to;        ///< the sweep's first and last value
+    std::string k;               ///< the sweep's wave number, default 0
+    std::string linewidth0;      ///< the inhomogeneous linewidth added, a field, default 0
 };
 
 /// One of `msw-film modes`' options and where its text goes.

@@ -9,6 +9,7 @@
 #include "option_words.h"
 #include "write_table.h"
 #include "msw/error.h"
+#include "msw_text/experiments.h"
 #include "msw_text/modes.h"
 #include "msw_text/units.h"
 
@@ -20,6 +21,8 @@ void help() {
     printf("Usage: msw-film modes --Ms M --thickness D --exchange A (--field H [--theta 90|0] |\n");
     printf("         --applied H [--field-angle DEG]) [--g G | --gamma GAMMA] [--Ku K] [--alpha A]\n");
     printf("         [--phi DEG] [--modes N] [--pinning free|pinned] [--kmin K] [--kmax K] [-N POINTS] [-o FILE]\n");
+    printf("         [--profiles FILE [--profile-points P]] [--order frequency|character]\n");
+    printf("         [--sweep applied|field|field-angle|thickness --from X --to Y [--k K] [--linewidth0 W]]\n");
     printf("The lowest spin-wave modes of a film with exchange, at any direction of the magnetisation:\n");
     printf("frequency, group velocity, decay length and lifetime of each mode at each wave number.\n\n");
     printf("  --material NAME   Ms, exchange, g and alpha of yig, permalloy, cofeb, iron or nickel;\n");
@@ -43,6 +46,16 @@ void help() {
     printf("  --kmax K          last wave number (default 50rad/um)\n");
     printf("  -N POINTS         wave numbers (default 200)\n");
     printf("  -o FILE           write the table to FILE instead of standard output\n");
+    printf("What an experiment reads:\n");
+    printf("  --profiles FILE   write each mode's m(z) at each row to FILE: m_y in the plane, m_z in the\n");
+    printf("                    plane of M and the normal, complex, the largest |m| 1; its character\n");
+    printf("  --profile-points P  points through the thickness (default 41)\n");
+    printf("  --order O         number the modes by frequency (default) or by character (thickness order)\n");
+    printf("  --sweep S         at one wave number over applied, field, field-angle or thickness,\n");
+    printf("                    from --from to --to in -N points, in place of that option\n");
+    printf("  --from X, --to Y  the sweep's ends: a field, degrees, or a length\n");
+    printf("  --k K             the sweep's wave number (default 0, FMR)\n");
+    printf("  --linewidth0 W    inhomogeneous linewidth added to the linewidth column, a field (default 0)\n");
     printf("  -h, --help        print this help\n");
 }
 
@@ -52,24 +65,47 @@ int modes_main(int argc, char** argv) {
     msw::modes_options o;
     const char* file = nullptr;
     const char* material = nullptr;
-    option_words<msw::modes_option> options{msw::modes_option_table};
+    option_words<msw::modes_option> options{msw::modes_option_table}, asked{msw::experiment_option_table};
+    const char* profiles_file = nullptr;
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "-h" || word == "--help") {
             help();
             return 0;
         }
-        if (take_output(argc, argv, i, file) || take_material(argc, argv, i, material) || options.take(argc, argv, i, o)) continue;
+        if (take_output(argc, argv, i, file) || take_material(argc, argv, i, material) || options.take(argc, argv, i, o) ||
+            asked.take(argc, argv, i, o) || take_file("--profiles", argc, argv, i, profiles_file))
+            continue;
         fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
     }
 
     apply_material(material, o);
-    std::string text;
+    std::string text, profiles;
     msw::mode_columns c;
     try {
-        msw::modes_table t = msw::run_modes(o);
-        text = msw::format_modes_table(t.run, t.columns);
-        c = std::move(t.columns);
+        const msw::experiment e = msw::read_experiment(o);
+        const int P = profiles_file || e.by_character ? e.profile_points : 0;
+        if (e.sweep) {
+            const msw::sweep_run s = msw::read_sweep(o);
+            msw::sweep_columns sc = msw::compute_sweep(s, o, P);
+            if (e.by_character) msw::order_by_character(sc.columns, sc.linewidth, sc.profiles);
+            text = msw::format_sweep_table(s, sc);
+            const std::vector<double> d = s.plan.what == msw::swept::thickness ? s.plan.values
+                                                                                 : std::vector<double>{s.run.film.d};
+            if (profiles_file) profiles = msw::format_profiles(s.header, {s.k}, sc.profiles, s.column, s.shown, d);
+            c = std::move(sc.columns);
+        } else {
+            msw::modes_table t = msw::run_modes(o);
+            if (P) {
+                msw::mode_profiles p = msw::spin_wave_profiles(t.run.film, t.run.state, t.run.phi, t.run.modes,
+                                                               t.run.k, P);
+                std::vector<double> none;
+                if (e.by_character) msw::order_by_character(t.columns, none, p);
+                if (profiles_file) profiles = msw::format_profiles(t.run.header, t.run.k, p, "", {}, {t.run.film.d});
+            }
+            text = msw::format_modes_table(t.run, t.columns);
+            c = std::move(t.columns);
+        }
     } catch (const msw::error& e) {
         fatal(e.what());
     } catch (const std::bad_alloc&) {
@@ -77,6 +113,7 @@ int modes_main(int argc, char** argv) {
     }
 
     write_table(file, text);
+    if (profiles_file) write_table(profiles_file, profiles);
     const std::string note = msw::decay_note(c);
     if (!note.empty()) fprintf(stderr, "msw-film: %s\n", note.c_str());
     return 0;

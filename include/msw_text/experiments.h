@@ -1,0 +1,87 @@
+/// @file
+/// The words of what an experiment reads off `msw-film modes`: the modes' profiles, the modes numbered by
+/// their character, sweeps over a field, its angle or the thickness at one wave number, and the linewidth.
+#pragma once
+#include <span>
+#include <string>
+#include <vector>
+
+#include "msw/profiles.h"
+#include "msw/sweep.h"
+#include "msw_text/modes.h"
+
+namespace msw {
+
+/// The options of `msw-film modes` that ask for profiles, an order or a sweep: profile-points, order,
+/// sweep, from, to, k, linewidth0 (in modes_options).
+extern const std::span<const modes_option> experiment_option_table;
+
+/// A sweep read and checked.
+struct sweep_run {
+    modes_run run;              ///< the film and the held values, read as a table at the sweep's first value
+    sweep_plan plan;            ///< what is swept, in SI
+    double k = 0;               ///< rad/m
+    std::vector<double> shown;  ///< the swept values in the column's unit
+    std::string column;         ///< "applied (mT)", "field (mT)", "field angle (deg)" or "thickness (nm)"
+    double linewidth0 = 0;      ///< μ0·ΔH0 added, T
+    std::string header;         ///< the "# " line, without its newline
+};
+
+/// What a run of `msw-film modes` asks beyond its table.
+struct experiment {
+    bool sweep = false;         ///< a sweep (read_sweep) rather than a table over k
+    bool by_character = false;  ///< --order character
+    int profile_points = 41;    ///< points of the profiles through the thickness
+};
+
+/// Reads the options of experiment_option_table, refusing any that goes without another.
+/// @param o the options as given.
+/// @return what the run asks.
+/// @throws msw::error whose what() is msw-film's one-line message.
+experiment read_experiment(const modes_options& o);
+
+/// Reads a sweep: the swept option's place taken by --from, --to and -N, the rest as read_run reads it.
+/// @param o the options as given, with sweep set.
+/// @return the sweep.
+/// @throws msw::error whose what() is msw-film's one-line message.
+sweep_run read_sweep(const modes_options& o);
+
+/// The modes of a sweep, a refusal (a row where the film is not saturated) in msw-film's words.
+/// @param s the sweep.
+/// @param o the options it was read from.
+/// @param z_points points of the profiles, 0 for none.
+/// @param before_row as for spin_wave_modes.
+/// @return the columns.
+/// @throws msw::error whose what() is msw-film's one-line message; std::bad_alloc.
+sweep_columns compute_sweep(const sweep_run& s, const modes_options& o, int z_points,
+                            const std::function<void()>& before_row = {});
+
+/// The columns of a table in the order of character: at each row the modes renumbered by
+/// order_by_character(p); the profiles with them.
+/// @param c the columns.
+/// @param linewidth the linewidths (or empty), as c.
+/// @param p the profiles of the same rows.
+void order_by_character(mode_columns& c, std::vector<double>& linewidth, mode_profiles& p);
+
+/// A sweep's table: the header line, the column names (the swept value, the modes' columns, for a sweep
+/// over a field linewidth (mT), then theta of M (deg) and internal field (mT)) and its rows, mode by mode.
+/// @param s the sweep.
+/// @param c its columns.
+/// @return the table, each line with its newline.
+std::string format_sweep_table(const sweep_run& s, const sweep_columns& c);
+
+/// A table of profiles, one line per mode, row and point through the thickness: the swept value first for a
+/// sweep (swept empty otherwise), then mode, k (rad/um), z (nm), Re m_y, Im m_y, Re m_z, Im m_z, and each
+/// mode's character at that row: order, parity, top-bottom, ellipticity.
+/// @param header the "# " line of the table the profiles belong to.
+/// @param k the wave number of each row, rad/m.
+/// @param p the profiles.
+/// @param swept_column the swept value's column name, or "".
+/// @param swept the swept values in its unit, one per row, or empty.
+/// @param d thickness of each row, m (one value for all, or one per row).
+/// @return the table, each line with its newline.
+std::string format_profiles(const std::string& header, const std::vector<double>& k, const mode_profiles& p,
+                            const std::string& swept_column, const std::vector<double>& swept,
+                            const std::vector<double>& d);
+
+}  // namespace msw
