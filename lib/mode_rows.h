@@ -35,6 +35,9 @@ class mode_rows {
     // (ws.Wl); the operator whose basis they are in.
     const modes_workspace& workspace() const { return *ws; }
     const stiffness& operator_of() const { return S; }
+    // The operator anew from the film and state referenced, after they
+    // changed between rows: a sweep along the state at one k.
+    void restate(double phi) { S = stiffness_of(film, state, phi, S.N); }
 
   private:
     const magnetic_film& film;

@@ -43,11 +43,18 @@ void slopes(const magnetic_film& film, const sweep_plan& s, size_t i, double phi
     // K is linear in the internal field, smooth in θ: central differences
     // over 1e-4 of the field leave 1e-8 of the θ-part's slope.
     const double dH = 1e-4 * H;
-    detail::taylor<double, 0> Kp, Km;
-    detail::dipolar_elements<double, 0> el;
-    detail::stiffness_of(film, state_at(film, s, i, dH), phi, W.N).at<0>(x, Kp, el);
-    detail::stiffness_of(film, state_at(film, s, i, -dH), phi, W.N).at<0>(x, Km, el);
-    detail::matrix<double> dK = (Kp[0] - Km[0]) / (2 * dH), dM;
+    const equilibrium up = state_at(film, s, i, dH), down = state_at(film, s, i, -dH);
+    detail::matrix<double> dK, dM;
+    if (up.theta == down.theta) {
+        // θ held: only the internal field moves, h on the diagonal.
+        dK = detail::matrix<double>::Identity(2 * W.N, 2 * W.N) * ((up.H_int - down.H_int) / (2 * dH * film.Ms));
+    } else {
+        detail::taylor<double, 0> Kp, Km;
+        detail::dipolar_elements<double, 0> el;
+        detail::stiffness_of(film, up, phi, W.N).at<0>(x, Kp, el);
+        detail::stiffness_of(film, down, phi, W.N).at<0>(x, Km, el);
+        dK = (Kp[0] - Km[0]) / (2 * dH);
+    }
     detail::llg(dK, film.alpha, dM);
     for (int j = 0; j < modes; ++j) {
         const Eigen::VectorXcd t = dM * W.V.col(W.order[j]);
@@ -73,51 +80,52 @@ sweep_columns sweep_modes(const magnetic_film& film, const sweep_plan& s, double
     sweep_columns out;
     mode_columns& c = out.columns;
     c.modes = modes, c.points = (int64_t)n;
-    c.f.resize((size_t)modes * n), c.vg.resize(c.f.size()), c.lifetime.resize(c.f.size()), c.decay.resize(c.f.size());
     out.states.resize(n);
-    if (over_field(s.what)) out.linewidth.resize(c.f.size());
+    if (over_field(s.what)) out.linewidth.resize((size_t)modes * n);
     std::unique_ptr<detail::profile_rows> profiles;
     if (z_points > 0)
         profiles = std::make_unique<detail::profile_rows>(out.profiles, film.spins, modes, (int64_t)n, z_points, film.d);
-    const std::vector<double> kk{k};
+    // One table of rows at one k, the film and state changed under it from
+    // row to row: the eigenvectors of the last rows start each row's.
+    const std::vector<double> kk(n, k);
     std::vector<cplx> dOmega(modes);
+    magnetic_film f = film;
+    equilibrium state = state_at(f, s, 0);
+    std::unique_ptr<detail::mode_rows> rows;
     for (size_t i = 0; i < n; ++i) {
         if (before_row) before_row();
-        magnetic_film f = film;
-        if (s.what == swept::thickness) f = magnetic_film(film.Ms, s.values[i], film.A, film.gamma, film.alpha,
-                                                          film.Ku, film.spins);
-        const equilibrium state = state_at(f, s, i);
+        if (s.what == swept::thickness)
+            f = magnetic_film(film.Ms, s.values[i], film.A, film.gamma, film.alpha, film.Ku, film.spins);
+        state = state_at(f, s, i);
         out.states[i] = state;
         try {
-            detail::stiffness_of(f, state, phi, modes);
+            if (!rows)
+                rows = std::make_unique<detail::mode_rows>(f, state, phi, modes, kk, 0);
+            else
+                rows->restate(phi);
         } catch (const error& e) {
             if (e.parameter() != "H_int") throw;
             throw error(reason::unstable, "values", s.values[i],
                         "leaves M unsaturated: the internal field along M, " + std::to_string(state.H_int) +
                             " A/m, does not hold it (M at " + std::to_string(state.theta) + " degrees from the normal)");
         }
-        detail::mode_rows rows(f, state, phi, modes, kk, 0);
-        rows.eigen(0);
-        rows.velocities(0);
-        rows.frequencies(0);
-        rows.decay_lengths(0);
-        const mode_columns& r = rows.columns();
-        c.basis = std::max(c.basis, r.basis);
-        c.no_decay += r.no_decay;
-        for (int j = 0; j < modes; ++j) {
-            const size_t q = (size_t)j * n + i;
-            c.f[q] = r.f[j], c.vg[q] = r.vg[j], c.lifetime[q] = r.lifetime[j], c.decay[q] = r.decay[j];
-        }
+        rows->eigen(i);
+        rows->velocities(i);
+        rows->frequencies(i);
+        rows->decay_lengths(i);
         if (over_field(s.what)) {
-            slopes(f, s, i, phi, k * f.d, rows.workspace(), modes, dOmega);
+            slopes(f, s, i, phi, k * f.d, rows->workspace(), modes, dOmega);
             for (int j = 0; j < modes; ++j) {
                 const size_t q = (size_t)j * n + i;
-                const cplx omega(2 * detail::pi * r.f[j], -1 / r.lifetime[j]);
+                const cplx omega(2 * detail::pi * rows->columns().f[q], -1 / rows->columns().lifetime[q]);
                 out.linewidth[q] = field_linewidth(omega, f.omega_M() * dOmega[j].real() / detail::mu0);
             }
         }
-        if (profiles) profiles->row(rows.workspace(), rows.operator_of(), k * f.d, i);
+        if (profiles) profiles->row(rows->workspace(), rows->operator_of(), k * f.d, i);
     }
+    const mode_columns& r = rows->columns();
+    c.f = r.f, c.vg = r.vg, c.lifetime = r.lifetime, c.decay = r.decay;
+    c.basis = r.basis, c.no_decay = r.no_decay;
     return out;
 }
 

@@ -262,35 +262,86 @@ void order_by_character(mode_columns& c, std::vector<double>& linewidth, mode_pr
         }
 }
 
+sweep_row sweep_table_row(const sweep_run& s, const sweep_columns& sc, int64_t mode, int64_t i) {
+    const mode_columns& c = sc.columns;
+    const size_t q = (size_t)(mode * c.points + i);
+    const double k = s.k;
+    return {s.shown[i],
+            (int)mode,
+            in(kind::frequency, "GHz", c.f[q]),
+            in(kind::wavenumber, "rad/um", k / 100),
+            in(kind::length, "um", 2 * detail::pi / k * 100),
+            in(kind::velocity, "km/s", c.vg[q] * 100),
+            in(kind::length, "um", c.decay[q] * 100),
+            in(kind::time, "ns", c.lifetime[q]),
+            // μ0·ΔH in T, as mT.
+            sc.linewidth.empty() ? NAN : sc.linewidth[q] * 1e3,
+            sc.states[i].theta,
+            in(kind::field, "mT", sc.states[i].H_int / in(kind::field, "A/m", 1))};
+}
+
+std::vector<std::string> sweep_column_names(const sweep_run& s) {
+    std::vector<std::string> names{s.column};
+    std::string all = modes_columns;
+    for (size_t at = 0; at != std::string::npos;) {
+        const size_t tab = all.find('\t', at);
+        names.push_back(all.substr(at, tab == std::string::npos ? tab : tab - at));
+        at = tab == std::string::npos ? tab : tab + 1;
+    }
+    if (s.plan.what == swept::applied || s.plan.what == swept::field) names.push_back("linewidth (mT)");
+    names.push_back("theta of M (deg)"), names.push_back("internal field (mT)");
+    return names;
+}
+
 std::string format_sweep_table(const sweep_run& s, const sweep_columns& sc) {
     const mode_columns& c = sc.columns;
     const bool width = !sc.linewidth.empty();
-    std::string out = s.header + "\n" + s.column + "\t" + modes_columns + (width ? "\tlinewidth (mT)" : "") +
-                      "\ttheta of M (deg)\tinternal field (mT)\n";
-    const double k = s.k;
+    std::string out = s.header + "\n";
+    const std::vector<std::string> names = sweep_column_names(s);
+    for (size_t n = 0; n < names.size(); ++n) out += (n ? "\t" : "") + names[n];
+    out += '\n';
     for (int64_t j = 0; j < c.modes; ++j)
         for (int64_t i = 0; i < c.points; ++i) {
-            const size_t q = (size_t)(j * c.points + i);
-            put(out, s.shown[i]);
-            out += '\t';
-            put(out, (double)j);
-            for (double v : {in(kind::frequency, "GHz", c.f[q]), in(kind::wavenumber, "rad/um", k / 100),
-                             in(kind::length, "um", 2 * detail::pi / k * 100), in(kind::velocity, "km/s", c.vg[q] * 100),
-                             in(kind::length, "um", c.decay[q] * 100), in(kind::time, "ns", c.lifetime[q])}) {
+            const sweep_row r = sweep_table_row(s, sc, j, i);
+            put(out, r.swept);
+            for (double v : {(double)r.mode, r.f_GHz, r.k_rad_um, r.wavelength_um, r.vg_km_s, r.decay_um,
+                             r.lifetime_ns}) {
                 out += '\t';
                 put(out, v);
             }
             if (width) {
                 out += '\t';
-                put(out, sc.linewidth[q] * 1e3);
+                put(out, r.linewidth_mT);
             }
-            out += '\t';
-            put(out, sc.states[i].theta);
-            out += '\t';
-            put(out, in(kind::field, "mT", sc.states[i].H_int / in(kind::field, "A/m", 1)));
+            for (double v : {r.theta_deg, r.internal_mT}) {
+                out += '\t';
+                put(out, v);
+            }
             out += '\n';
         }
     return out;
+}
+
+profile_row profile_table_row(const std::vector<double>& k, const mode_profiles& p, const std::vector<double>& d,
+                              int64_t j, int64_t i, int64_t q) {
+    const size_t P = p.z.size(), n = (size_t)p.points;
+    const mode_character& c = p.character[j * n + i];
+    const size_t at = (j * n + i) * P + q;
+    const double zeta = (double)q / (double)(P - 1);
+    return {(int)j,
+            in(kind::wavenumber, "rad/um", k[k.size() == 1 ? 0 : i] / 100),
+            in(kind::length, "nm", zeta * d[d.size() == 1 ? 0 : i] * 100),
+            p.my[at].real(), p.my[at].imag(), p.mz[at].real(), p.mz[at].imag(),
+            c.order, c.parity, c.top_bottom, c.ellipticity};
+}
+
+std::vector<std::string> profile_column_names(const std::string& swept_column) {
+    std::vector<std::string> names;
+    if (!swept_column.empty()) names.push_back(swept_column);
+    for (const char* n : {"mode", "k (rad/um)", "z (nm)", "Re m_y", "Im m_y", "Re m_z", "Im m_z", "order", "parity",
+                          "top-bottom", "ellipticity"})
+        names.push_back(n);
+    return names;
 }
 
 std::string format_profiles(const std::string& header, const std::vector<double>& k, const mode_profiles& p,
@@ -299,31 +350,26 @@ std::string format_profiles(const std::string& header, const std::vector<double>
     std::string out = header + "\n";
     out += "# m normalised to a largest |m| of 1 through the thickness; m_y real and positive where |m| first "
            "reaches half of it; time as exp(-i omega t)\n";
-    if (!swept_column.empty()) out += swept_column + "\t";
-    out += "mode\tk (rad/um)\tz (nm)\tRe m_y\tIm m_y\tRe m_z\tIm m_z\torder\tparity\ttop-bottom\tellipticity\n";
-    const size_t P = p.z.size(), n = (size_t)p.points;
+    const std::vector<std::string> names = profile_column_names(swept_column);
+    for (size_t n = 0; n < names.size(); ++n) out += (n ? "\t" : "") + names[n];
+    out += '\n';
+    const int64_t P = (int64_t)p.z.size();
     for (int64_t j = 0; j < p.modes; ++j)
-        for (size_t i = 0; i < n; ++i) {
-            const mode_character& c = p.character[j * n + i];
-            const double di = d.size() == 1 ? d[0] : d[i];
-            for (size_t q = 0; q < P; ++q) {
-                const size_t at = (j * n + i) * P + q;
+        for (int64_t i = 0; i < p.points; ++i)
+            for (int64_t q = 0; q < P; ++q) {
+                const profile_row r = profile_table_row(k, p, d, j, i, q);
                 if (!swept_column.empty()) {
                     put(out, swept[i]);
                     out += '\t';
                 }
-                put(out, (double)j);
-                const double zeta = (double)q / (double)(P - 1);
-                for (double v : {in(kind::wavenumber, "rad/um", k[k.size() == 1 ? 0 : i] / 100),
-                                 in(kind::length, "nm", zeta * di * 100), p.my[at].real(), p.my[at].imag(),
-                                 p.mz[at].real(), p.mz[at].imag(), (double)c.order, (double)c.parity, c.top_bottom,
-                                 c.ellipticity}) {
+                put(out, (double)r.mode);
+                for (double v : {r.k_rad_um, r.z_nm, r.re_my, r.im_my, r.re_mz, r.im_mz, (double)r.order,
+                                 (double)r.parity, r.top_bottom, r.ellipticity}) {
                     out += '\t';
                     put(out, v);
                 }
                 out += '\n';
             }
-        }
     return out;
 }
 

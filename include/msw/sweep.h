@@ -61,7 +61,7 @@ double field_linewidth(std::complex<double> omega, double dRe_omega_dB);
 /// @param k the wave number, rad/m.
 /// @param z_points 0 for no profiles, else points through the thickness as for spin_wave_profiles.
 /// @param before_row called before each row, as for spin_wave_modes.
-/// @return the columns. Decay lengths are those of each row alone (no neighbouring row guides the root).
+/// @return the columns; rows after the first start from the last rows' eigenvectors and roots.
 /// @throws msw::error for a value out of range; for a row whose state is not stable (the film not
 ///   saturated), reason::unstable with the parameter "values" and the row's value; std::bad_alloc.
 sweep_columns sweep_modes(const magnetic_film& film, const sweep_plan& plan, double phi, int modes, double k,

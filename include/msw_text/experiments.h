@@ -63,18 +63,64 @@ sweep_columns compute_sweep(const sweep_run& s, const modes_options& o, int z_po
 /// @param p the profiles of the same rows.
 void order_by_character(mode_columns& c, std::vector<double>& linewidth, mode_profiles& p);
 
-/// A sweep's table: the header line, the column names (the swept value, the modes' columns, for a sweep
-/// over a field linewidth (mT), then theta of M (deg) and internal field (mT)) and its rows, mode by mode.
+/// One row of a sweep's table in its columns' units: the numbers msw-film prints with %.10g.
+struct sweep_row {
+    double swept;          ///< the swept value, in the column's unit
+    int mode;              ///< 0 for the lowest at each row (or by character)
+    double f_GHz, k_rad_um, wavelength_um, vg_km_s, decay_um, lifetime_ns;
+    double linewidth_mT;   ///< μ0·ΔH + μ0·ΔH0, mT; NaN for a sweep not over a field
+    double theta_deg;      ///< θ of M from the normal
+    double internal_mT;    ///< μ0·H_int along M, mT
+};
+
+/// A row of a sweep's columns.
+/// @param s the sweep.
+/// @param c its columns.
+/// @param mode the mode, from 0.
+/// @param i the row.
+/// @return the row in the columns' units.
+sweep_row sweep_table_row(const sweep_run& s, const sweep_columns& c, int64_t mode, int64_t i);
+
+/// The column names of a sweep's table: the swept value, the modes' columns, for a sweep over a field
+/// linewidth (mT), then theta of M (deg) and internal field (mT).
+/// @param s the sweep.
+/// @return the names.
+std::vector<std::string> sweep_column_names(const sweep_run& s);
+
+/// A sweep's table: the header line, the column names and its rows, mode by mode.
 /// @param s the sweep.
 /// @param c its columns.
 /// @return the table, each line with its newline.
 std::string format_sweep_table(const sweep_run& s, const sweep_columns& c);
 
-/// A table of profiles, one line per mode, row and point through the thickness: the swept value first for a
-/// sweep (swept empty otherwise), then mode, k (rad/um), z (nm), Re m_y, Im m_y, Re m_z, Im m_z, and each
-/// mode's character at that row: order, parity, top-bottom, ellipticity.
+/// One line of a table of profiles in its columns' units.
+struct profile_row {
+    int mode;             ///< the mode, as the table numbers it
+    double k_rad_um;      ///< the row's wave number
+    double z_nm;          ///< from the bottom face, 0, to the top, d
+    double re_my, im_my, re_mz, im_mz;
+    int order, parity;    ///< as mode_character
+    double top_bottom, ellipticity;
+};
+
+/// A line of a table of profiles.
+/// @param k the wave number of each row, rad/m (one for all, or one per row).
+/// @param p the profiles.
+/// @param d thickness of each row, m (one for all, or one per row).
+/// @param mode the mode; @param i the row; @param q the point through the thickness.
+/// @return the line in the columns' units.
+profile_row profile_table_row(const std::vector<double>& k, const mode_profiles& p, const std::vector<double>& d,
+                              int64_t mode, int64_t i, int64_t q);
+
+/// The column names of a table of profiles: the swept value's (if any) first, then mode, k (rad/um), z (nm),
+/// Re m_y, Im m_y, Re m_z, Im m_z, order, parity, top-bottom, ellipticity.
+/// @param swept_column the swept value's column name, or "".
+/// @return the names.
+std::vector<std::string> profile_column_names(const std::string& swept_column);
+
+/// A table of profiles, one line per mode, row and point through the thickness (see profile_column_names).
 /// @param header the "# " line of the table the profiles belong to.
-/// @param k the wave number of each row, rad/m.
+/// @param k the wave number of each row, rad/m (one for all, or one per row).
 /// @param p the profiles.
 /// @param swept_column the swept value's column name, or "".
 /// @param swept the swept values in its unit, one per row, or empty.
