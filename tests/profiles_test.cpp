@@ -293,7 +293,9 @@ TEST(Sweeps, LinewidthOfTheUniformMode) {
                     const double slope = ((2 * wH + wM) - 2 * alpha * q) / (2 * a2 * w);
                     const double exact = 2 * q / (gp * slope);
                     EXPECT_LT(rel(out.linewidth[i], exact), 1e-8) << "mu0H = " << plan.values[i] * mu0;
-                    if (alpha == 1e-3) EXPECT_LT(rel(out.linewidth[i], 2 * alpha * w / gp), 1e-3);
+                    if (alpha == 1e-3) {
+                        EXPECT_LT(rel(out.linewidth[i], 2 * alpha * w / gp), 1e-3);
+                    }
                     EXPECT_LT(rel(2 * pi * out.columns.f[i], w), 1e-9);
                 }
             }

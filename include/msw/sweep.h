@@ -22,7 +22,7 @@ enum class swept {
 
 /// A sweep: what varies, its values, and the field that is held.
 struct sweep_plan {
-    swept what = swept::applied;
+    swept what = swept::applied;  ///< what varies
     std::vector<double> values;  ///< A/m, degrees or m, as `what` says
     /// The field not swept, A/m: the applied field (applied = true; not read for swept::applied) or the internal
     /// field along M (not read for swept::field).

@@ -67,7 +67,12 @@ void order_by_character(mode_columns& c, std::vector<double>& linewidth, mode_pr
 struct sweep_row {
     double swept;          ///< the swept value, in the column's unit
     int mode;              ///< 0 for the lowest at each row (or by character)
-    double f_GHz, k_rad_um, wavelength_um, vg_km_s, decay_um, lifetime_ns;
+    double f_GHz;          ///< frequency, GHz
+    double k_rad_um;       ///< the sweep's wave number, rad/µm
+    double wavelength_um;  ///< 2π/k, µm; inf at k = 0
+    double vg_km_s;        ///< group velocity, km/s
+    double decay_um;       ///< decay length, µm; inf without damping, NaN where not found
+    double lifetime_ns;    ///< lifetime, ns; inf without damping
     double linewidth_mT;   ///< μ0·ΔH + μ0·ΔH0, mT; NaN for a sweep not over a field
     double theta_deg;      ///< θ of M from the normal
     double internal_mT;    ///< μ0·H_int along M, mT
@@ -98,9 +103,14 @@ struct profile_row {
     int mode;             ///< the mode, as the table numbers it
     double k_rad_um;      ///< the row's wave number
     double z_nm;          ///< from the bottom face, 0, to the top, d
-    double re_my, im_my, re_mz, im_mz;
-    int order, parity;    ///< as mode_character
-    double top_bottom, ellipticity;
+    double re_my;         ///< Re m_y, the transverse component in the film plane
+    double im_my;         ///< Im m_y
+    double re_mz;         ///< Re m_z, the transverse component in the plane of M and the normal
+    double im_mz;         ///< Im m_z
+    int order;            ///< as mode_character
+    int parity;           ///< as mode_character
+    double top_bottom;    ///< as mode_character
+    double ellipticity;   ///< as mode_character
 };
 
 /// A line of a table of profiles.

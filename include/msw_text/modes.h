@@ -35,7 +35,8 @@ struct modes_options {
     std::string profile_points;  ///< points through the thickness of the profiles, default 41
     std::string order;           ///< frequency (default) or character
     std::string sweep;           ///< applied, field, field-angle or thickness; empty for a table over k
-    std::string from, to;        ///< the sweep's first and last value
+    std::string from;            ///< the sweep's first value
+    std::string to;              ///< the sweep's last value
     std::string k;               ///< the sweep's wave number, default 0
     std::string linewidth0;      ///< the inhomogeneous linewidth added, a field, default 0
 };
