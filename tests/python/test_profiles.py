@@ -4,7 +4,9 @@
 # difference (free spins: the cells mirrored at the faces) and the dipolar
 # field of the film's own profile from the magnetostatic potential of a wave
 # e^(ik.r), its kernels integrated over each cell. The two agree up to a
-# complex factor (phase and normalisation) to the grid's O(h^2).
+# complex factor (phase and normalisation) to the grid's O(h^2); a mirror
+# z -> d - z, a conjugate or a wrong sign of the coupling of m_y and m_z
+# would leave an error of order 1.
 import numpy as np
 import pytest
 
@@ -80,8 +82,9 @@ def test_profiles_agree_with_a_second_method(tmp_path, Ms, A, g, d, mu0H, k, phi
     cells = 300
     f_ref, my_ref, mz_ref, z = reference(Ms, A, g, d, mu0H, k, phi, cells)
     for mode, (f, my, mz) in enumerate(library(tmp_path, Ms, A, g, d, mu0H, k, phi, cells, modes)):
-        assert abs(f / f_ref[mode] - 1) < 1e-4, (mode, f, f_ref[mode])
+        # The grid's h^2: 6e-6 of f and 2e-5 of m at 300 cells in these films.
+        assert abs(f / f_ref[mode] - 1) < 2e-5, (mode, f, f_ref[mode])
         ref = np.concatenate([my_ref[:, mode], mz_ref[:, mode]])
         lib = np.concatenate([my, mz])
         c = np.vdot(ref, lib) / np.vdot(ref, ref)
-        assert np.max(np.abs(lib - c * ref)) < 2e-3 * np.max(np.abs(lib)), mode
+        assert np.max(np.abs(lib - c * ref)) < 1e-4 * np.max(np.abs(lib)), mode
