@@ -74,7 +74,7 @@ const char* unit_of(swept w) { return w == swept::field_angle ? "deg" : w == swe
 
 const std::span<const modes_option> experiment_option_table(options);
 
-experiment read_experiment(const modes_options& o) {
+experiment read_experiment(const modes_options& o, bool profiles) {
     experiment e;
     e.sweep = !o.sweep.empty();
     if (!e.sweep)
@@ -87,6 +87,8 @@ experiment read_experiment(const modes_options& o) {
         e.by_character = true;
     else if (!o.order.empty() && o.order != "frequency")
         fail("--order: " + o.order + ": give frequency or character");
+    if (!o.profile_points.empty() && !profiles)
+        fail("--profile-points goes with --profiles (the file of the profiles)", reason::not_taken);
     if (!o.profile_points.empty()) {
         const int64_t P = detail::whole("--profile-points", o.profile_points);
         if (P < 2) fail("--profile-points: " + o.profile_points + " is below 2", reason::below_least);

@@ -75,7 +75,7 @@ py::tuple experiment(const std::map<std::string, std::string>& given, bool want_
         o.*(opt->value) = value;
     }
     try {
-        const msw::experiment e = msw::read_experiment(o);
+        const msw::experiment e = msw::read_experiment(o, want_profiles);
         const int P = want_profiles || e.by_character ? e.profile_points : 0;
         size_t row = 0;
         auto look = [&row] {

@@ -36,9 +36,10 @@ struct experiment {
 
 /// Reads the options of experiment_option_table, refusing any that goes without another.
 /// @param o the options as given.
+/// @param profiles whether the profiles are asked for (--profiles, profiles=True).
 /// @return what the run asks.
 /// @throws msw::error whose what() is msw-film's one-line message.
-experiment read_experiment(const modes_options& o);
+experiment read_experiment(const modes_options& o, bool profiles);
 
 /// Reads a sweep: the swept option's place taken by --from, --to and -N, the rest as read_run reads it.
 /// @param o the options as given, with sweep set.

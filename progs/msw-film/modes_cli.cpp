@@ -83,7 +83,7 @@ int modes_main(int argc, char** argv) {
     std::string text, profiles;
     msw::mode_columns c;
     try {
-        const msw::experiment e = msw::read_experiment(o);
+        const msw::experiment e = msw::read_experiment(o, profiles_file != nullptr);
         const int P = profiles_file || e.by_character ? e.profile_points : 0;
         if (e.sweep) {
             const msw::sweep_run s = msw::read_sweep(o);
