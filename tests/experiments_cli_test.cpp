@@ -241,6 +241,22 @@ TEST(ExperimentsCli, ProfilesTableAndTheOrderOfCharacter) {
     }
 }
 
+// A sweep's row is the row of the table over k at the same film, field and
+// k: every column of the modes, the decay length's root included.
+TEST(ExperimentsCli, SweepRowIsTheTablesRow) {
+    const args film = py + args{"--alpha", "0.007", "--modes", "3"};
+    const Outcome sweep = run(F, film + args{"--sweep", "field", "--from", "40mT", "--to", "60mT", "-N", "3", "--k",
+                                             "10rad/um"});
+    const Outcome table = run(F, film + args{"--field", "50mT", "--kmin", "0rad/um", "--kmax", "20rad/um", "-N", "3"});
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    ASSERT_EQ(table.status, 0) << table.err;
+    const auto s = read_table(sweep.out), t = read_table(table.out);
+    for (int mode = 0; mode < 3; ++mode)
+        for (const char* c : {"mode", "f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)", "decay length (um)",
+                              "lifetime (ns)"})
+            EXPECT_EQ(s.at(3 * mode + 1, c), t.at(3 * mode + 1, c)) << "mode " << mode << ", " << c;
+}
+
 // A sweep's profiles carry the swept value first; a thickness sweep's z
 // runs to each row's own thickness.
 TEST(ExperimentsCli, ProfilesOfASweep) {
