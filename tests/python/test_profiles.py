@@ -19,10 +19,10 @@ MU0 = 1.25663706212e-6
 MUB_H = 1.39962449361e10  # Hz/T per unit of g
 
 
-def reference(Ms, A, g, d, mu0H, k, phi, cells):
+def reference(Ms, A, g, d, mu0H, k, phi, cells, pinned=False):
     """Frequencies (Hz) and profiles (m_y in the plane, m_z along the normal,
     at the cells' centres) of a film magnetised in the plane along +y, k at phi
-    from +x, time as exp(-i w t)."""
+    from +x, time as exp(-i w t); free spins, or pinned (m = 0 at the faces)."""
     gamma = 2 * np.pi * g * MUB_H
     wM, wH, lam = gamma * MU0 * Ms, gamma * mu0H, 2 * A / (MU0 * Ms ** 2)
     h = d / cells
@@ -33,7 +33,8 @@ def reference(Ms, A, g, d, mu0H, k, phi, cells):
     np.fill_diagonal(E, 2 * (1 - np.exp(-k * h / 2)) / k)
     S = np.sign(dz) * E
     L = (np.diag(np.ones(cells - 1), 1) + np.diag(np.ones(cells - 1), -1) - 2 * np.eye(cells)) / h ** 2
-    L[0, 0] = L[-1, -1] = -1 / h ** 2  # free spins: the faces mirror the cells
+    # Free spins: the faces mirror the cells; pinned: they mirror them with the sign turned.
+    L[0, 0] = L[-1, -1] = (-3 if pinned else -1) / h ** 2
     c, I = np.cos(np.radians(phi)), np.eye(cells)
     ex = lam * (L - k ** 2 * I)
     # Fields over Ms from m = (m_x, m_z) over Ms: along k, then along the normal.
@@ -47,8 +48,8 @@ def reference(Ms, A, g, d, mu0H, k, phi, cells):
     return w.real[keep] / (2 * np.pi), V[:cells, keep], V[cells:, keep], z
 
 
-def library(tmp_path, Ms, A, g, d, mu0H, k, phi, cells, modes):
-    words = ["modes", "--Ms", f"{Ms!r}A/m", "--exchange", f"{A!r}J/m", "--g", repr(g), "--thickness",
+def library(tmp_path, Ms, A, g, d, mu0H, k, phi, cells, modes, pinned=False):
+    words = ["modes", "--pinning", "pinned" if pinned else "free", "--Ms", f"{Ms!r}A/m", "--exchange", f"{A!r}J/m", "--g", repr(g), "--thickness",
              f"{d * 1e9!r}nm", "--field", f"{mu0H * 1e3!r}mT", "--phi", repr(phi), "--modes", str(modes),
              "--kmin", f"{k * 1e-6!r}rad/um", "--kmax", f"{k * 1e-6 * 1.5!r}rad/um", "-N", "2",
              "--profiles", "p.txt", "--profile-points", str(2 * cells + 1)]
@@ -75,14 +76,19 @@ CASES = [
     (800e3, 13e-12, 2.1, 20e-9, 0.03, 3e7, 0, 2),
     (800e3, 13e-12, 2.1, 40e-9, 0.03, 5e7, 90, 2),
 ]
+# Pinned spins: the standing waves sin((n + 1) pi z/d) mixed by the dipolar field at k > 0.
+PINNED = [(800e3, 13e-12, 2.1, 40e-9, 0.03, 3e7, 0, 2), (139.26e3, 3.7e-12, 2.0, 100e-9, 0.05, 2e7, 0, 2)]
 
 
-@pytest.mark.parametrize("Ms,A,g,d,mu0H,k,phi,modes", CASES)
-def test_profiles_agree_with_a_second_method(tmp_path, Ms, A, g, d, mu0H, k, phi, modes):
-    cells = 300
-    f_ref, my_ref, mz_ref, z = reference(Ms, A, g, d, mu0H, k, phi, cells)
-    for mode, (f, my, mz) in enumerate(library(tmp_path, Ms, A, g, d, mu0H, k, phi, cells, modes)):
-        # The grid's h^2: 6e-6 of f and 2e-5 of m at 300 cells in these films.
+@pytest.mark.parametrize("Ms,A,g,d,mu0H,k,phi,modes,pinned",
+                         [c + (False,) for c in CASES] + [c + (True,) for c in PINNED])
+def test_profiles_agree_with_a_second_method(tmp_path, Ms, A, g, d, mu0H, k, phi, modes, pinned):
+    # The faces' mirror with the sign turned is a coarser condition on the grid: twice the cells.
+    cells = 600 if pinned else 300
+    f_ref, my_ref, mz_ref, z = reference(Ms, A, g, d, mu0H, k, phi, cells, pinned)
+    for mode, (f, my, mz) in enumerate(library(tmp_path, Ms, A, g, d, mu0H, k, phi, cells, modes, pinned)):
+        # The grid's h^2: 6e-6 of f and 2e-5 of m at 300 cells in these films (pinned, 6e-5 of m
+        # from the slower convergence of the standing waves).
         assert abs(f / f_ref[mode] - 1) < 2e-5, (mode, f, f_ref[mode])
         ref = np.concatenate([my_ref[:, mode], mz_ref[:, mode]])
         lib = np.concatenate([my, mz])
