@@ -83,8 +83,8 @@ PINNED = [(800e3, 13e-12, 2.1, 40e-9, 0.03, 3e7, 0, 2), (139.26e3, 3.7e-12, 2.0,
 @pytest.mark.parametrize("Ms,A,g,d,mu0H,k,phi,modes,pinned",
                          [c + (False,) for c in CASES] + [c + (True,) for c in PINNED])
 def test_profiles_agree_with_a_second_method(tmp_path, Ms, A, g, d, mu0H, k, phi, modes, pinned):
-    # The faces' mirror with the sign turned is a coarser condition on the grid: twice the cells.
-    cells = 600 if pinned else 300
+    # The faces' mirror with the sign turned is a coarser condition on the grid: more cells.
+    cells = 400 if pinned else 300
     f_ref, my_ref, mz_ref, z = reference(Ms, A, g, d, mu0H, k, phi, cells, pinned)
     for mode, (f, my, mz) in enumerate(library(tmp_path, Ms, A, g, d, mu0H, k, phi, cells, modes, pinned)):
         # The grid's h^2: 6e-6 of f and 2e-5 of m at 300 cells in these films (pinned, 6e-5 of m
