@@ -18,7 +18,7 @@ namespace detail {
 
 profile_basis::profile_basis(pinning spins_, int N_, const std::vector<double>& zeta) : spins(spins_), N(N_) {
     const int Nc = standing_waves(spins, N);
-    const surface_basis* surface = Nc < N ? &surface_basis_of(Nc) : nullptr;
+    const surface_basis* surface = Nc < N ? &surface_basis_of(spins, Nc) : nullptr;
     U.resize((Eigen::Index)zeta.size(), N);
     for (size_t q = 0; q < zeta.size(); ++q)
         for (int n = 0; n < N; ++n) {
