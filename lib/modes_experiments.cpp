@@ -8,6 +8,7 @@
 #include "msw/error.h"
 #include "msw_text/experiments.h"
 #include "msw_text/units.h"
+#include "number_chars.h"
 #include "option_values.h"
 #include "unit_table.h"
 
@@ -30,7 +31,7 @@ using detail::fail, detail::g10, detail::in, detail::kind;
 // A value of a table, %.10g.
 void put(std::string& out, double v) {
     char buf[64];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10).ptr);
+    out.append(buf, detail::write_general(buf, buf + sizeof buf, v, 10).ptr);
 }
 
 // The swept quantity: its words, the option it stands for, and its unit.
