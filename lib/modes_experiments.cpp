@@ -84,6 +84,10 @@ experiment read_experiment(const modes_options& o, bool profiles) {
             if (!text->empty())
                 fail(std::string(flag) + " goes with --sweep (applied, field, field-angle or thickness)",
                      reason::not_taken);
+    if ((!o.fmin.empty() || !o.fmax.empty()) && (e.sweep || profiles || !o.order.empty() || !o.profile_points.empty()))
+        fail(std::string(e.sweep ? "--sweep" : profiles ? "--profiles" : "--order") +
+                 " with --fmin and --fmax: the profiles, the order of character and the sweeps are those of --modes N",
+             reason::not_taken);
     if (o.order == "character")
         e.by_character = true;
     else if (!o.order.empty() && o.order != "frequency")

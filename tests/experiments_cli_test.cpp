@@ -77,6 +77,8 @@ TEST(ExperimentsCli, Refusals) {
          "--sweep: temperature: give applied, field, field-angle or thickness"},
         {sweep + args{"--applied", "20mT"}, "--applied with --sweep applied: the sweep gives it, from --from to --to"},
         {sweep + args{"--kmax", "1rad/um"}, "--kmax with --sweep: a sweep is at one wave number, --k"},
+        {py + args{"--field", "50mT", "--fmin", "1GHz", "--fmax", "20GHz", "--profiles", "p.txt"},
+         "--profiles with --fmin and --fmax: the profiles, the order of character and the sweeps are those of --modes N"},
         {py + args{"--sweep", "applied", "--to", "1T"}, "missing --from (the sweep's first value of --applied)"},
         {py + args{"--sweep", "field-angle", "--from", "0", "--to", "90"},
          "missing --applied: --sweep field-angle turns the applied field, which --applied gives"},

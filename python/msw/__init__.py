@@ -430,7 +430,7 @@ def _si_text(name, value):
 
 
 def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=None, phi=None, mode=None,
-         kmin=None, kmax=None, fmin=None, fmax=None, N=200, material=None):
+         kmin=None, kmax=None, fmin=None, fmax=None, N=200, material=None, exchange=None):
     """msw-film's table: the spin waves of a film in physical units, along
     the dispersion curve of wave "volume", "surface" or "forward".
 
@@ -446,8 +446,11 @@ def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=No
     default 0; volume: 0 < phi <= 90, default 90; forward: none), mode
     (volume from 1, default 1; forward from 0, default 0) and N (points,
     default 200) are numbers (bool is none) or strings as msw-film takes them.
-    material names a material (see material()) whose Ms, g and alpha stand
-    for those not given.
+    material names a material (see material()) whose Ms, g, alpha and
+    exchange stand for those not given. exchange (the exchange stiffness A,
+    in J/m or a string such as "13 pJ/m"; YIG's 3.7 pJ/m when not given)
+    weighs only the default kmax of the surface and volume waves, where
+    lambda_ex*k^2 reaches h, as msw-film's --exchange.
 
     Returns a dict of numpy arrays keyed "f (GHz)", "k (rad/um)",
     "wavelength (um)", "vg (km/s)", "decay length (um)" and "lifetime (ns)"
@@ -458,8 +461,9 @@ def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=No
     """
     _wave(wave)
     given = {"field": field, "applied": applied, "Ms": Ms, "thickness": thickness, "g": g, "alpha": alpha,
-             "phi": phi, "mode": mode, "kmin": kmin, "kmax": kmax, "fmin": fmin, "fmax": fmax, "N": N}
-    given = _with_material(material, given, ("Ms", "g", "alpha"))
+             "phi": phi, "mode": mode, "kmin": kmin, "kmax": kmax, "fmin": fmin, "fmax": fmax, "N": N,
+             "exchange": exchange}
+    given = _with_material(material, given, ("Ms", "g", "alpha", "exchange"))
     text, values = {}, {}
     for name, v in given.items():
         if v is None:
@@ -468,7 +472,7 @@ def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=No
             if not v:
                 raise ValueError(f"{'-' if name == 'N' else '--'}{name}: empty value")
             text[name] = _option_text(name, v)
-        elif name in _DIMENSIONED:
+        elif name in _DIMENSIONED or name == "exchange":
             text[name] = _si_text(name, v)
         elif name in ("mode", "N"):
             if isinstance(v, bool):
@@ -568,7 +572,7 @@ MODES_COLUMNS = ("mode", "f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)"
 
 def modes(*, Ms=None, thickness=None, exchange=None, field=None, theta=None, applied=None, field_angle=None, g=None,
           gamma=None, Ku=None, alpha=None, phi=None, modes=None, pinning=None, kmin=None, kmax=None, N=None, material=None,
-          profiles=False, profile_points=None, order=None, sweep=None, k=None, linewidth0=None):
+          fmin=None, fmax=None, profiles=False, profile_points=None, order=None, sweep=None, k=None, linewidth0=None):
     """msw-film modes' table: the lowest spin-wave modes of a film with
     exchange, at any direction of the magnetisation.
 
@@ -579,7 +583,9 @@ def modes(*, Ms=None, thickness=None, exchange=None, field=None, theta=None, app
     field along M, with theta 90 or 0) or applied (with field_angle, degrees
     from the normal), gamma (e.g. "28 GHz/T") or g, Ku (e.g. "1e5 J/m^3"),
     kmin and kmax; alpha, phi (degrees), modes, pinning ("free" or "pinned")
-    and N are numbers or strings. material names a material (see
+    and N are numbers or strings. fmin and fmax (Hz, or strings with their
+    units), in place of modes, give every mode whose frequency lies in the
+    window at each k, numbered from the lowest. material names a material (see
     material()) whose Ms, exchange, g (unless gamma is given) and alpha stand
     for those not given.
 
@@ -608,7 +614,8 @@ def modes(*, Ms=None, thickness=None, exchange=None, field=None, theta=None, app
         raise TypeError("modes() missing required keyword argument: 'thickness'")
     given = {"Ms": Ms, "thickness": thickness, "exchange": exchange, "field": field, "theta": theta,
              "applied": applied, "field_angle": field_angle, "g": g, "gamma": gamma, "Ku": Ku, "alpha": alpha,
-             "phi": phi, "modes": modes, "pinning": pinning, "kmin": kmin, "kmax": kmax, "N": N}
+             "phi": phi, "modes": modes, "pinning": pinning, "kmin": kmin, "kmax": kmax, "N": N, "fmin": fmin,
+             "fmax": fmax}
     given = _with_material(material, given, ("Ms", "exchange", "alpha") + (("g",) if gamma is None else ()))
     text = {name: _option_text(name, str(v)) if name == "pinning" else _text(name, v, integer=name in ("modes", "N"))
             for name, v in given.items() if v is not None}
