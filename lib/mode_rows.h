@@ -30,6 +30,15 @@ class mode_rows {
     // The decay lengths, each mode's root in complex k.
     void decay_lengths(size_t i);
 
+    // What eigen(i) leaves for the modes' profiles: the eigenvectors (ws.V,
+    // in the order ws.order), and after velocities(i) the left vectors
+    // (ws.Wl); the operator whose basis they are in.
+    const modes_workspace& workspace() const { return *ws; }
+    const stiffness& operator_of() const { return S; }
+    // The operator anew from the film and state referenced, after they
+    // changed between rows: a sweep along the state at one k.
+    void restate(double phi) { S = stiffness_of(film, state, phi, S.N); }
+
   private:
     const magnetic_film& film;
     const equilibrium& state;

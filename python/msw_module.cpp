@@ -276,6 +276,7 @@ py::tuple command_line(const std::string& solver, const std::vector<std::string>
 void add_modes(py::module_& m);      // modes_module.cpp
 void add_materials(py::module_& m);  // materials_module.cpp
 void add_antenna(py::module_& m);    // antenna_module.cpp
+void add_experiments(py::module_& m);  // experiments_module.cpp
 
 PYBIND11_MODULE(_msw, m) {
     // The C++ runtime's thread-local data (what a throw needs) is taken now,
@@ -308,4 +309,5 @@ PYBIND11_MODULE(_msw, m) {
     add_modes(m);
     add_materials(m);
     add_antenna(m);
+    add_experiments(m);
 }

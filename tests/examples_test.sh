@@ -51,6 +51,10 @@ want=$({ "$build/msw-film" surface "${yig[@]}" --fmin 2.8GHz --fmax 3.6GHz &&
   "$build/msw-film" forward "${yig[@]}" --fmin 1.3GHz --fmax 2.7GHz; } | grep -v '^# ')
 [ "$(grep -v '^# ' "$tmp/yig_film.out")" = "$want" ] || fail "yig_film does not print msw-film's rows"
 
+# fmr_linewidth's width is Gilbert damping's exact 2*alpha*(1 + alpha^2)*f/gamma of the uniform mode.
+awk -F'\t' 'NR > 1 { r = $3 / $4 / (1 + 0.007 ^ 2) - 1; if (r < -1e-9 || r > 1e-9) bad = 1; n++ }
+  END { exit bad || n != 5 }' "$tmp/fmr_linewidth.out" || fail "fmr_linewidth: $(cat "$tmp/fmr_linewidth.out")"
+
 # The README says its example prints kd and W of the real-part branch of
 # quessel -a 0.01 -N 5, one row a point.
 "$tmp/b/readme_library" >"$tmp/readme.out" || fail "the README's example exited $?"

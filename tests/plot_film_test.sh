@@ -101,6 +101,17 @@ cmp -s s.png keep.png || fail "a refused drawing changed the existing picture"
 "$plot" --help | grep -q "^Usage: plot-film TABLE... PICTURE" || fail "plot-film --help prints no usage"
 "$plot" s.txt 2>/dev/null && fail "plot-film with one word succeeded"
 
+# A table of profiles, over k and of a sweep (the swept value first), drawn alone.
+"$film" modes --Ms 1750G --thickness 100nm --exchange 3.7pJ/m --field 50mT --kmax 20rad/um -N 3 --modes 2 \
+  --profiles p.txt -o /dev/null 2>/dev/null || fail "msw-film modes --profiles"
+"$film" modes --Ms 800kA/m --thickness 20nm --exchange 13pJ/m --sweep applied --from 10mT --to 100mT -N 3 \
+  --profiles ps.txt -o /dev/null 2>/dev/null || fail "msw-film modes --sweep --profiles"
+for t in p ps; do
+  "$plot" $t.txt $t.png 2>err.txt || fail "plot-film $t.txt: $(cat err.txt)"
+  is_png $t.png
+done
+refused "drawn alone" both.png p.txt ps.txt
+
 # Without gnuplot: a PATH that has every other tool the script calls.
 mkdir bin
 for tool in bash env awk mktemp rm head cat tr od sed wc cp; do

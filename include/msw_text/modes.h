@@ -30,9 +30,17 @@ struct modes_options {
     std::string pinning;      ///< free (default) or pinned
     std::string kmin;         ///< default 0
     std::string kmax;         ///< default 50rad/um
-    std::string N;            ///< default 200
+    std::string N;            ///< default 200; with sweep, the sweep's points
     std::string fmin;         ///< with fmax: every mode in the window [fmin, fmax] in place of --modes
     std::string fmax;         ///< with fmin
+    // What an experiment reads (msw_text/experiments.h): profiles, sweeps at one k, linewidths.
+    std::string profile_points;  ///< points through the thickness of the profiles, default 41
+    std::string order;           ///< frequency (default) or character
+    std::string sweep;           ///< applied, field, field-angle or thickness; empty for a table over k
+    std::string from;            ///< the sweep's first value
+    std::string to;              ///< the sweep's last value
+    std::string k;               ///< the sweep's wave number, default 0
+    std::string linewidth0;      ///< the inhomogeneous linewidth added, a field, default 0
 };
 
 /// One of `msw-film modes`' options and where its text goes.

@@ -1,4 +1,5 @@
 // msw-film modes: the film's spin-wave modes with exchange, from the command line.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -9,6 +10,7 @@
 #include "option_words.h"
 #include "write_table.h"
 #include "msw/error.h"
+#include "msw_text/experiments.h"
 #include "msw_text/modes.h"
 #include "msw_text/stack.h"
 #include "msw_text/units.h"
@@ -22,6 +24,8 @@ void help() {
     printf("         --applied H [--field-angle DEG]) [--g G | --gamma GAMMA] [--Ku K] [--alpha A]\n");
     printf("         [--phi DEG] [--modes N | --fmin F --fmax F] [--pinning free|pinned] [--kmin K] [--kmax K]\n");
     printf("         [-N POINTS] [-o FILE]\n");
+    printf("         [--profiles FILE [--profile-points P]] [--order frequency|character]\n");
+    printf("         [--sweep applied|field|field-angle|thickness --from X --to Y [--k K] [--linewidth0 W]]\n");
     printf("The lowest spin-wave modes of a film with exchange, at any direction of the magnetisation:\n");
     printf("frequency, group velocity, decay length and lifetime of each mode at each wave number.\n\n");
     printf("  --material NAME   Ms, exchange, g and alpha of yig, permalloy, cofeb, iron or nickel;\n");
@@ -48,6 +52,16 @@ void help() {
     printf("                    numbered from the lowest: %s\n", msw::accepted_units(quantity::frequency));
     printf("  --fmax F          the window's top\n");
     printf("  -o FILE           write the table to FILE instead of standard output\n");
+    printf("What an experiment reads:\n");
+    printf("  --profiles FILE   write each mode's m(z) at each row to FILE: m_y in the plane, m_z in the\n");
+    printf("                    plane of M and the normal, complex, the largest |m| 1; its character\n");
+    printf("  --profile-points P  points through the thickness (default 41)\n");
+    printf("  --order O         number the modes by frequency (default) or by character (thickness order)\n");
+    printf("  --sweep S         at one wave number over applied, field, field-angle or thickness,\n");
+    printf("                    from --from to --to in -N points, in place of that option\n");
+    printf("  --from X, --to Y  the sweep's ends: a field, degrees, or a length\n");
+    printf("  --k K             the sweep's wave number (default 0, FMR)\n");
+    printf("  --linewidth0 W    inhomogeneous linewidth added to the linewidth column, a field (default 0)\n");
     printf("  -h, --help        print this help\n\n");
     printf("A stack of films, layers from the bottom up, a spacer between each two, in place of the film's options:\n");
     printf("  --layer KEYS      a layer, key=value,...: %s;\n", msw::layer_keys);
@@ -108,8 +122,9 @@ int modes_main(int argc, char** argv) {
     msw::modes_options o;
     const char* file = nullptr;
     const char* material = nullptr;
-    option_words<msw::modes_option> options{msw::modes_option_table};
+    option_words<msw::modes_option> options{msw::modes_option_table}, asked{msw::experiment_option_table};
     msw::stack_words stack;
+    const char* profiles_file = nullptr;
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "-h" || word == "--help") {
@@ -117,19 +132,43 @@ int modes_main(int argc, char** argv) {
             return 0;
         }
         if (take_output(argc, argv, i, file) || take_material(argc, argv, i, material) || take_stack(argc, argv, i, stack) ||
-            options.take(argc, argv, i, o))
+            options.take(argc, argv, i, o) || asked.take(argc, argv, i, o) || take_file("--profiles", argc, argv, i, profiles_file))
             continue;
         fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
     }
 
     apply_material(material, o);
-    if (stack.any()) return stack_main(o, stack, file, material);
-    std::string text;
+    if (stack.any()) {
+        if (profiles_file || std::find(asked.seen.begin(), asked.seen.end(), true) != asked.seen.end())
+            fatal("--layer: profiles, orders of character and sweeps are a single film's");
+        return stack_main(o, stack, file, material);
+    }
+    std::string text, profiles;
     msw::mode_columns c;
     try {
-        msw::modes_table t = msw::run_modes(o);
-        text = msw::format_modes_table(t.run, t.columns);
-        c = std::move(t.columns);
+        const msw::experiment e = msw::read_experiment(o, profiles_file != nullptr);
+        const int P = profiles_file || e.by_character ? e.profile_points : 0;
+        if (e.sweep) {
+            const msw::sweep_run s = msw::read_sweep(o);
+            msw::sweep_columns sc = msw::compute_sweep(s, o, P);
+            if (e.by_character) msw::order_by_character(sc.columns, sc.linewidth, sc.profiles);
+            text = msw::format_sweep_table(s, sc);
+            const std::vector<double> d = s.plan.what == msw::swept::thickness ? s.plan.values
+                                                                                 : std::vector<double>{s.run.film.d};
+            if (profiles_file) profiles = msw::format_profiles(s.header, {s.k}, sc.profiles, s.column, s.shown, d);
+            c = std::move(sc.columns);
+        } else {
+            msw::modes_table t = msw::run_modes(o);
+            if (P) {
+                msw::mode_profiles p = msw::spin_wave_profiles(t.run.film, t.run.state, t.run.phi, t.run.modes,
+                                                               t.run.k, P);
+                std::vector<double> none;
+                if (e.by_character) msw::order_by_character(t.columns, none, p);
+                if (profiles_file) profiles = msw::format_profiles(t.run.header, t.run.k, p, "", {}, {t.run.film.d});
+            }
+            text = msw::format_modes_table(t.run, t.columns);
+            c = std::move(t.columns);
+        }
     } catch (const msw::error& e) {
         fatal(e.what());
     } catch (const std::bad_alloc&) {
@@ -137,6 +176,7 @@ int modes_main(int argc, char** argv) {
     }
 
     write_table(file, text);
+    if (profiles_file) write_table(profiles_file, profiles);
     const std::string note = msw::decay_note(c);
     if (!note.empty()) fprintf(stderr, "msw-film: %s\n", note.c_str());
     return 0;

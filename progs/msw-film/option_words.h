@@ -43,6 +43,17 @@ inline bool take_output(int argc, char** argv, int& i, const char*& file) {
     return true;
 }
 
+// Takes argv[i] and its value into file when it is the option flag (a file's name); false for any other word.
+inline bool take_file(const char* flag, int argc, char** argv, int& i, const char*& file) {
+    const std::string word = argv[i];
+    if (word != flag) return false;
+    if (i + 1 >= argc) fatal(word + " needs a value");
+    if (file) fatal(word + " is given twice");
+    file = argv[++i];
+    if (!*file) fatal(word + ": empty value");
+    return true;
+}
+
 // Takes the wave's word into w: one word, naming a wave; seen records it.
 inline void take_wave(const std::string& word, bool& seen, msw::wave& w) {
     if (seen) fatal(msw::film_second_wave(word));

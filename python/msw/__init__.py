@@ -570,9 +570,9 @@ MODES_COLUMNS = ("mode", "f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)"
                  "lifetime (ns)")
 
 
-def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=None, field_angle=None, g=None,
+def modes(*, Ms=None, thickness=None, exchange=None, field=None, theta=None, applied=None, field_angle=None, g=None,
           gamma=None, Ku=None, alpha=None, phi=None, modes=None, pinning=None, kmin=None, kmax=None, N=None, material=None,
-          fmin=None, fmax=None):
+          fmin=None, fmax=None, profiles=False, profile_points=None, order=None, sweep=None, k=None, linewidth0=None):
     """msw-film modes' table: the lowest spin-wave modes of a film with
     exchange, at any direction of the magnetisation.
 
@@ -596,7 +596,22 @@ def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=
     how many on standard error). The work runs with the GIL released and
     stops at Ctrl-C (KeyboardInterrupt) between chunks of wave numbers.
     Raises ValueError with msw-film's message.
+
+    What an experiment reads, as msw-film modes' options of the same names:
+    order "character" numbers the modes by their thickness order;
+    sweep=(what, from, to) with what "applied", "field", "field-angle" or
+    "thickness" (the ends as that option takes them; thickness is then not
+    given) sweeps it in N points at the one wave number k (default 0), and
+    the columns are the swept value's first, the modes', for a sweep over a
+    field "linewidth (mT)" (linewidth0 added), "theta of M (deg)" and
+    "internal field (mT)". profiles=True returns (columns, profiles): the
+    profiles' columns as msw-film modes --profiles writes them
+    (profile_points through the thickness, default 41).
     """
+    experiment = bool(profiles) or order is not None or sweep is not None or k is not None or \
+        linewidth0 is not None or profile_points is not None
+    if thickness is None and not (sweep is not None and len(sweep) == 3 and sweep[0] == "thickness"):
+        raise TypeError("modes() missing required keyword argument: 'thickness'")
     given = {"Ms": Ms, "thickness": thickness, "exchange": exchange, "field": field, "theta": theta,
              "applied": applied, "field_angle": field_angle, "g": g, "gamma": gamma, "Ku": Ku, "alpha": alpha,
              "phi": phi, "modes": modes, "pinning": pinning, "kmin": kmin, "kmax": kmax, "N": N, "fmin": fmin,
@@ -604,10 +619,32 @@ def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=
     given = _with_material(material, given, ("Ms", "exchange", "alpha") + (("g",) if gamma is None else ()))
     text = {name: _option_text(name, str(v)) if name == "pinning" else _text(name, v, integer=name in ("modes", "N"))
             for name, v in given.items() if v is not None}
-    header, columns, note = _msw.modes(text)
+    if not experiment:
+        header, columns, note = _msw.modes(text)
+        if note:
+            warnings.warn(note, RuntimeWarning, stacklevel=2)
+        return {name: columns[name] for name in MODES_COLUMNS}
+    if sweep is not None:
+        if isinstance(sweep, str) or len(sweep) != 3:
+            raise TypeError("sweep must be (what, from, to): what applied, field, field-angle or thickness")
+        what, first, last = sweep
+        text["sweep"] = _option_text("sweep", str(what))
+        # The ends in the unit of what they stand for: fields in A/m, a thickness in m, an angle in degrees.
+        unit_of = {"applied": "applied", "field": "field", "thickness": "thickness"}.get(what)
+        for name, v in (("from", first), ("to", last)):
+            text[name] = _si_text(unit_of, v) if unit_of and not isinstance(v, str) else \
+                _text("field_angle" if unit_of is None else unit_of, v)
+    for name, v in (("k", k), ("linewidth0", linewidth0)):
+        if v is not None:
+            text[name] = _si_text({"k": "kmin", "linewidth0": "field"}[name], v) if not isinstance(v, str) \
+                else _text(name, v)
+    for name, v in (("order", order), ("profile_points", profile_points)):
+        if v is not None:
+            text[name] = _text(name, v, integer=name == "profile_points")
+    header, columns, prof, note = _msw.modes_experiment(text, bool(profiles))
     if note:
         warnings.warn(note, RuntimeWarning, stacklevel=2)
-    return {name: columns[name] for name in MODES_COLUMNS}
+    return (columns, prof) if profiles else columns
 
 
 def antenna(wave, *, field=None, applied=None, Ms=None, thickness, g=None, alpha=None, phi=None, mode=None,

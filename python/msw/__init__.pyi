@@ -55,13 +55,16 @@ def film(wave: Wave, *, field: Dimensioned | None = ..., Ms: Dimensioned | None 
          phi: Number | str | None = ..., mode: int | str | None = ..., kmin: Dimensioned | None = ...,
          kmax: Dimensioned | None = ..., fmin: Dimensioned | None = ..., fmax: Dimensioned | None = ...,
          N: int | str = ..., material: str | None = ..., exchange: Dimensioned | None = ...) -> Columns: ...
-def modes(*, Ms: Dimensioned | None = ..., thickness: Dimensioned, exchange: Dimensioned | None = ...,
+def modes(*, Ms: Dimensioned | None = ..., thickness: Dimensioned | None = ..., exchange: Dimensioned | None = ...,
           field: Dimensioned | None = ..., theta: Number | str | None = ..., applied: Dimensioned | None = ...,
           field_angle: Number | str | None = ..., g: Number | str | None = ..., gamma: Dimensioned | None = ...,
           Ku: Dimensioned | None = ..., alpha: Number | str | None = ..., phi: Number | str | None = ...,
           modes: int | str | None = ..., pinning: str | None = ..., kmin: Dimensioned | None = ...,
           kmax: Dimensioned | None = ..., N: int | str | None = ..., material: str | None = ...,
-          fmin: Dimensioned | None = ..., fmax: Dimensioned | None = ...) -> ModeColumns: ...
+          fmin: Dimensioned | None = ..., fmax: Dimensioned | None = ...,
+          profiles: bool = ..., profile_points: int | str | None = ..., order: str | None = ...,
+          sweep: tuple[str, Dimensioned | Number, Dimensioned | Number] | None = ..., k: Dimensioned | None = ...,
+          linewidth0: Dimensioned | None = ...) -> Any: ...
 def antenna(wave: Wave, *, field: str | None = ..., applied: str | None = ..., Ms: str | None = ..., thickness: str,
             g: Number | str | None = ..., alpha: Number | str | None = ..., phi: Number | str | None = ...,
             mode: int | str | None = ..., antenna: str, width: str | None = ..., signal: str | None = ...,
