@@ -323,10 +323,14 @@ TEST(ModesCli, TheReadmesExamples) {
         EXPECT_NEAR(b[200 * n][1], f, 1e-7 * f) << n;
         EXPECT_NEAR(f, quoted[n], 5e-4) << n;
     }
-    // The decay length is nan at k = 0, and only there, in both tables.
+    // The decay length is nan only where vg is zero by symmetry: the thickness modes at k = 0. The
+    // uniform mode's k = 0 row has the limit k → 0⁺, |vg| times the lifetime to first order in α.
     for (const auto* t : {&a, &b})
-        for (const auto& r : *t) EXPECT_EQ(std::isnan(r[5]), r[2] == 0) << r[0] << " " << r[2];
-    EXPECT_NE(de.err.find("nan in 3 of 600 rows"), std::string::npos) << de.err;
+        for (const auto& r : *t) EXPECT_EQ(std::isnan(r[5]), r[2] == 0 && r[0] > 0) << r[0] << " " << r[2];
+    for (const auto* t : {&a, &b}) EXPECT_NEAR((*t)[0][5], std::fabs((*t)[0][4]) * (*t)[0][6], 1e-3 * (*t)[0][5]);
+    for (const Outcome* o : {&de, &bv})
+        EXPECT_EQ(o->err, "msw-film: decay length nan in 2 of 600 rows: no root is defined there (2 where vg is zero "
+                          "by symmetry)\n");
     EXPECT_NEAR(a[0][4], 1.27, 5e-3);
     EXPECT_LT(b[0][4], 0);
     EXPECT_GT(b[199][4], 0);
