@@ -196,12 +196,47 @@ bool decay_root::continuation() {
 
 double decay_root::found() { return r.d / std::fabs(z.imag()); }
 
+// The quadratic q(t) = μ_0 + μ_1·t + μ_2·t² of the series has the root
+// continued along μ_s = μ_0 + s·Δ, Δ = target − μ_0, in closed form:
+// t_s = 2sΔ/(μ_1·(1 + √(1 + s·w))), w = 4μ_2·Δ/μ_1² (1 + s·w keeps off the
+// negative axis unless the path runs through q's branch point).
+cplx decay_root::model_root(double s) {
+    if (terms < 2) next_term();
+    const cplx D = target - m[0], w = 4.0 * m[2] * D / (m[1] * m[1]);
+    return 2.0 * s * D / (m[1] * (1.0 + std::sqrt(1.0 + s * w)));
+}
+
+// On the circle |t − t_s| = ρ, |q(t) − μ_s| ≥ |q'(t_s)|·ρ − |μ_2|·ρ², and
+// q'(t_s) = μ_1·√(1 + s·w); the terms q leaves out are at most
+// Σ_(n≥3) |μ_n|·(|t_s| + ρ)^n, the tail past μ_4 guessed from the terms'
+// growth over μ_2 and the whole doubled. Where they stay below the first
+// along the path, ρ half the way to q's other root (at most |t_s|, and at
+// least twice the distance of the root found from t_1), Rouché's theorem
+// holds one root of the mode within ρ of t_s at every s: the root
+// continued from the row's x is then the one found.
+bool decay_root::in_model_tube(cplx root) {
+    while (terms < J) next_term();
+    const cplx D = target - m[0], w = 4.0 * m[2] * D / (m[1] * m[1]);
+    const double a1 = std::abs(m[1]), a2 = std::abs(m[2]), a3 = std::abs(m[3]), a4 = std::abs(m[4]);
+    const double growth = std::max(a3 / a2, std::sqrt(a4 / a2));
+    const double miss = std::abs(root - r.x - model_root(1));
+    for (int q = 1; q <= 32; ++q) {
+        const double s = q / 32.0, ts = std::abs(model_root(s)), dq = a1 * std::sqrt(std::abs(1.0 + s * w));
+        const double rho = std::max(std::min(0.5 * dq / a2, ts), 2 * miss), rr = ts + rho;
+        if (!(growth * rr < 0.5)) return false;
+        const double left_out = 2 * (a3 * rr * rr * rr + a4 * rr * rr * rr * rr / (1 - growth * rr));
+        if (!(left_out < dq * rho - a2 * rho * rho)) return false;
+    }
+    return true;
+}
+
 // The root is the mode's: x(Ω) continued from the row's real x and complex
 // Ω straight down to Re Ω. A nearer start (the series' root, a second-order
 // step) is kept if Newton's method from the first-order step x1 is sure to
-// reach its root as well; else the continuation is followed in steps, as far
-// from the real axis as it goes (a slow mode's root lies far from its real
-// k). Nothing is carried from the rows before: each row is its own k's.
+// reach its root as well, or if the row's series holds the root of its own
+// continuation within reach of Newton's (a slow mode, whose root lies far
+// from the real axis); else the continuation is followed in steps. Nothing
+// is carried from the rows before: each row is its own k's.
 double decay_root::length() {
     double miss;
     const bool converges = series_root(miss);
@@ -212,21 +247,14 @@ double decay_root::length() {
         admitted(z) && sure(x1, z, chord(z, slope, x, m[1]))) {
         return found();
     }
-    if (near) {
-        // The error of the start, guessed from the size of its last term; a second-order start from Ω''.
-        cplx start = z;
-        if (!converges) {
-            start = x1;
-            const cplx d1 = x1 - x;
-            const cplx x2 = x1 - r.d2 / (2.0 * r.dOmega) * d1 * d1;
-            if (r.neighbour && std::abs(x2 - x1) <= 0.3 * std::abs(d1)) start = x2;
-        }
-        restart();
-        z = start;
-        if (newton(z, O0, x, r.dOmega, slope, first) &&
-            sure(x1, z, std::max(chord(z, slope, x, r.dOmega), chord(z, slope, start, first))))
-            return found();
-    }
+    // The start: the series' root, else the quadratic's continued root.
+    if (!converges) z = r.x + model_root();
+    const cplx start = z;
+    restart();
+    if (newton(z, O0, x, r.dOmega, slope, first) && admitted(z) &&
+        ((near && sure(x1, z, std::max(chord(z, slope, x, r.dOmega), chord(z, slope, start, first)))) ||
+         in_model_tube(z)))
+        return found();
     crossed = false;
     if (continuation()) return found();
     why_ = crossed ? no_root::cut : no_root::lost;

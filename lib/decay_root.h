@@ -57,6 +57,8 @@ class decay_root {
     cplx iterate(cplx z, cplx goal, cplx& sigma, cplx& slope_at);
     newton_test test(cplx step, cplx z, double curvature, double last, int it, double rel);
     bool newton(cplx& root, cplx goal, cplx u, cplx su, cplx& slope_at, cplx& first_slope, double rel = 1e-12);
+    cplx model_root(double s = 1);
+    bool in_model_tube(cplx root);
     bool continuation();
     double found();
     // Re x ≥ 0, or any x at k = 0, whose root lies on the cut.

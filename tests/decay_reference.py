@@ -118,6 +118,11 @@ def decay_root(film, x, N, j):
             if not abs(step) <= 0.1 * (1 + abs(zn)):
                 break  # far beyond a small step of the target: a smaller one
             zn, wn = zn - step, wz
+            # The eigenvalues' own rounding (of the operator's norm, some 1e-10 of a slow
+            # mode) bounds the residual; a step below it is the end.
+            if abs(step) <= 1e-9 * abs(zn - x) + 1e-10:
+                ok = True
+                break
         if ok:
             z, w, along = zn, wz, s
             ds = min(2 * ds, 0.05) if it <= 3 else ds
