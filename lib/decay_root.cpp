@@ -27,8 +27,8 @@ bool too_slow(double ratio) { return !(std::pow(ratio, J) <= 1e-9); }
 
 }  // namespace
 
-decay_root::decay_root(const decay_row& row, std::array<cplx, series_order + 1>& series)
-    : r(row), W(row.W), m(series), N(row.W.N), a(row.alpha) {
+decay_root::decay_root(const decay_row& row, std::array<cplx, series_order + 1>& series, decay_memory& memory)
+    : r(row), W(row.W), m(series), mem(memory), N(row.W.N), a(row.alpha) {
     O0 = r.Omega.real();
     target = cplx(0, 1 + a * a) * O0;
     x1 = r.x - cplx(0, r.Omega.imag()) / r.dOmega;
@@ -194,7 +194,22 @@ bool decay_root::continuation() {
     return along == 1;
 }
 
-double decay_root::found() { return r.d / std::fabs(z.imag()); }
+double decay_root::found(cplx dOmega_at) {
+    mem.last = {true, O0, z, 1.0 / dOmega_at};
+    return r.d / std::fabs(z.imag());
+}
+
+// The inverse x(Ω) continued from the last rows' roots to this row's
+// frequency: the cubic through their values and slopes, or the tangent of one.
+cplx decay_root::carried() const {
+    const decay_memory::root &r1 = mem.last, &r0 = mem.before;
+    if (r1.ok && r0.ok && r0.O != r1.O) {
+        const double h = r1.O - r0.O, tt = (O0 - r0.O) / h;
+        return (2 * tt * tt * tt - 3 * tt * tt + 1) * r0.z + (tt * tt * tt - 2 * tt * tt + tt) * h * r0.dz +
+               (3 * tt * tt - 2 * tt * tt * tt) * r1.z + (tt * tt * tt - tt * tt) * h * r1.dz;
+    }
+    return r1.ok ? r1.z + r1.dz * (O0 - r1.O) : cplx(NAN);
+}
 
 // The quadratic q(t) = μ_0 + μ_1·t + μ_2·t² of the series has the root
 // continued along μ_s = μ_0 + s·Δ, Δ = target − μ_0, in closed form:
@@ -243,20 +258,25 @@ double decay_root::length() {
     const double x = r.x;
     // Far from the real axis the first-order step is no guide (vg near zero).
     const bool near = reach <= 4 * std::max(x, 1.0);
+    const cplx from_last = carried();
+    mem.before = mem.last;
+    mem.last.ok = false;
     if (near && n_terms == J && converges && 10 * miss <= tolerance(z, 1e-12) && std::abs(z - x1) <= reach &&
         admitted(z) && sure(x1, z, chord(z, slope, x, m[1]))) {
-        return found();
+        return found(cplx(0, -1) * slope / (1 + a * a));
     }
-    // The start: the series' root, else the quadratic's continued root.
+    // The start: the series' root, else the quadratic's continued root, or
+    // the last rows' roots carried on where they agree with it.
     if (!converges) z = r.x + model_root();
+    if (std::abs(from_last - z) <= 0.1 * std::abs(z - x)) z = from_last;
     const cplx start = z;
     restart();
     if (newton(z, O0, x, r.dOmega, slope, first) && admitted(z) &&
         ((near && sure(x1, z, std::max(chord(z, slope, x, r.dOmega), chord(z, slope, start, first)))) ||
          in_model_tube(z)))
-        return found();
+        return found(slope);
     crossed = false;
-    if (continuation()) return found();
+    if (continuation()) return found(slope);
     why_ = crossed ? no_root::cut : no_root::lost;
     return NAN;
 }

@@ -29,6 +29,18 @@ enum class no_root {
     lost,       // the continuation did not converge
 };
 
+// What the decay lengths of one mode carry from row to row: the last two
+// roots, as Newton's start only. What is kept is certified from the row's own
+// series, so that a row is its own k's, the start changing only the rounding.
+struct decay_memory {
+    struct root {
+        bool ok = false;
+        double O = 0;  // the frequency
+        cplx z, dz;    // the root and dx/dΩ there
+    };
+    root last, before;
+};
+
 // One mode at one row.
 struct decay_row {
     const stiffness& S;
@@ -44,7 +56,7 @@ struct decay_row {
 class decay_root {
   public:
     // m: the mode's series, m[0] and m[1] made; the rest is made here as asked.
-    decay_root(const decay_row& row, std::array<cplx, series_order + 1>& m);
+    decay_root(const decay_row& row, std::array<cplx, series_order + 1>& m, decay_memory& memory);
     // The decay length, m; NaN where the root is not found, and why() says why.
     double length();
     no_root why() const { return why_; }
@@ -60,13 +72,15 @@ class decay_root {
     cplx model_root(double s = 1);
     bool in_model_tube(cplx root);
     bool continuation();
-    double found();
+    cplx carried() const;
+    double found(cplx dOmega_at);
     // Re x ≥ 0, or any x at k = 0, whose root lies on the cut.
     bool admitted(cplx at) const { return at.real() >= 0 || r.x == 0; }
 
     const decay_row& r;
     modes_workspace& W;
     std::array<cplx, series_order + 1>& m;
+    decay_memory& mem;
     int N;
     double a, O0, reach;
     cplx target, x1;

@@ -17,7 +17,7 @@ mode_rows::mode_rows(const magnetic_film& film_, const equilibrium& state_, doub
                      const std::vector<double>& k_, int basis_)
     : film(film_), state(state_), k(k_), modes(modes_), basis(basis_),
       S(stiffness_of(film, state, phi, basis ? basis : modes)),
-      wM(film.omega_M()), Omega(modes), dOmega(modes), dOmega_before(modes), series(modes) {
+      wM(film.omega_M()), Omega(modes), dOmega(modes), dOmega_before(modes), series(modes), memory(modes) {
     c.modes = modes, c.points = (int64_t)k.size();
     const size_t size = (size_t)modes * k.size();
     c.f.assign(size, 0), c.vg.assign(size, 0), c.lifetime.assign(size, 0), c.decay.assign(size, 0);
@@ -94,10 +94,10 @@ void mode_rows::decay_lengths(size_t i) {
         // root; at tiny damping it would put one there all the same.
         const double rounding = 1e-13 * W.M[1].norm() * W.V.col(W.order[j]).norm() * W.Wl.col(j).norm();
         if (!(std::abs(series[j][1]) > rounding)) {
-            L = NAN, ++c.no_decay, ++c.no_decay_symmetric;
+            L = NAN, ++c.no_decay, ++c.no_decay_symmetric, memory[j].before = memory[j].last, memory[j].last.ok = false;
             continue;
         }
-        decay_root root(row, series[j]);
+        decay_root root(row, series[j], memory[j]);
         L = root.length();
         if (std::isnan(L)) ++c.no_decay, c.no_decay_cut += root.why() == no_root::cut;
     }

@@ -42,6 +42,7 @@ class mode_rows {
     std::vector<cplx> Omega, dOmega, dOmega_before;
     // Each mode's terms μ_0..μ_J of its eigenvalue's series in x.
     std::vector<std::array<cplx, series_order + 1>> series;
+    std::vector<decay_memory> memory;
     int N_before = 0;
 };
 

@@ -175,7 +175,7 @@ UNITS = {"kA/m": 1e3, "nm": 1e-9, "pJ/m": 1e-12, "GHz/T": 1e9, "T": 1 / MU0}
 
 def main():
     msw_film = sys.argv[1]
-    failures, checked = [], 0
+    failures, checked, roots = [], 0, {}
     for args, N, wanted in CASES:
         fields, rows = run_table(msw_film, args)
         opts = dict(zip(args[::2], args[1::2]))
@@ -192,7 +192,10 @@ def main():
             x = k * 1e6 * d
             if np.isnan(L) and x == 0 and vg == 0:
                 continue  # zero by symmetry: the row is a critical point, and no root is the mode's
-            z = [decay_root(film, x, n, mode) for n in (N, N + N // 2)]
+            key = (tuple(a for a in args if a not in (opts.get("-N"), "-N")), mode, k)
+            if key not in roots:  # a row of another table of the same film
+                roots[key] = [decay_root(film, x, n, mode) for n in (N, N + N // 2)]
+            z = roots[key]
             if any(v is None for v in z):
                 failures.append(f"{at}: the reference continuation lost the mode")
                 continue
