@@ -246,12 +246,13 @@ bool decay_root::in_model_tube(cplx root) {
 }
 
 // The root is the mode's: x(Ω) continued from the row's real x and complex
-// Ω straight down to Re Ω. A nearer start (the series' root, a second-order
-// step) is kept if Newton's method from the first-order step x1 is sure to
-// reach its root as well, or if the row's series holds the root of its own
-// continuation within reach of Newton's (a slow mode, whose root lies far
-// from the real axis); else the continuation is followed in steps. Nothing
-// is carried from the rows before: each row is its own k's.
+// Ω straight down to Re Ω. Newton's root from the best start (the series'
+// root, the quadratic's, the last rows') is kept if Newton's method from the
+// first-order step x1 is sure to reach it as well, or if the row's series
+// holds the root of its own continuation there (a slow mode, whose root lies
+// far from the real axis); else the continuation is followed in steps. The last
+// rows' roots may start Newton's method, and change only the rounding: each
+// row is its own k's.
 double decay_root::length() {
     double miss;
     const bool converges = series_root(miss);

@@ -5,13 +5,15 @@
 // The root is taken from the series of the mode's eigenvalue in x where its
 // terms fall fast enough and Smale's γ-theorem certifies it; else by Newton's
 // method in complex x, with Ω and its slope from a two-sided Rayleigh
-// quotient iteration, from the best start the row gives; else by the
-// continuation itself, in steps the theorem is sure of. Only the row's own
-// k enters, so that a row is the same in any table. At k = 0 the root is the
-// limit k → 0⁺ of the root continued from the row's real k: the relation's
-// closed forms are analytic in x, and the continued root lies on the cut
-// Re x = 0 of |x| (Re x of order α², of either sign). Newton's iterate and
-// its stopping tests are apart.
+// quotient iteration, from the last rows' roots or the row's own series, and
+// kept where the row's series certifies it (Rouché's theorem about the
+// series' quadratic); else by the continuation itself, in steps the theorem
+// is sure of. What is kept hangs on the row's own k alone, so that a row is
+// the same in any table, to rounding. At k = 0 the root is the limit k → 0⁺
+// of the root continued from the row's real k: the relation's closed forms
+// are analytic in x, and the continued root lies on the cut Re x = 0 of |x|
+// (Re x of either sign, vanishing as α²). Newton's iterate and its stopping
+// tests are apart.
 #pragma once
 #include <array>
 #include <complex>

@@ -190,8 +190,13 @@ def main():
                 continue
             at = f"{' '.join(args)}: mode {mode} at {k} rad/um"
             x = k * 1e6 * d
-            if np.isnan(L) and x == 0 and vg == 0:
-                continue  # zero by symmetry: the row is a critical point, and no root is the mode's
+            if np.isnan(L) and x == 0:
+                # vg zero by symmetry: the row is a critical point of Ω, and neither root is the mode's.
+                w0, h = film.mode(0.0, N, mode), 1e-4
+                slope = (nearest(film, h, N, w0)[0] - nearest(film, -h, N, w0)[0]) / (2 * h)
+                if not abs(slope) <= 1e-6 * abs(w0):
+                    failures.append(f"{at}: nan where the reference's dΩ/dkd is {slope}")
+                continue
             key = (tuple(a for a in args if a not in (opts.get("-N"), "-N")), mode, k)
             if key not in roots:  # a row of another table of the same film
                 roots[key] = [decay_root(film, x, n, mode) for n in (N, N + N // 2)]
