@@ -1,4 +1,5 @@
 // A run of msw-film modes from its options to its columns and rows, refusals in its words.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "constants.h"
 #include "film_admitted.h"
 #include "option_values.h"
+#include "surface_basis.h"
 #include "unit_table.h"
 
 namespace msw {
@@ -30,6 +32,8 @@ std::string option_of(const std::string& parameter, const modes_options& o) {
     if (parameter == "theta_H" || parameter == "theta") return given("--field-angle", o.field_angle);
     if (parameter == "modes") return given("--modes", o.modes.empty() ? "3" : o.modes);
     if (parameter == "k") return given("--kmax", o.kmax.empty() ? "50rad/um" : o.kmax);
+    if (parameter == "fmin") return given("--fmin", o.fmin);
+    if (parameter == "fmax") return given("--fmax", o.fmax);
     if (parameter == "H" || parameter == "H_int") return applied ? given("--applied", o.applied) : given("--field", o.field);
     return "";
 }
@@ -98,10 +102,18 @@ modes_run read_run(const modes_options& o) {
 mode_columns compute_run(const modes_run& r, const modes_options& o, const std::function<void()>& before_row) {
     mode_columns c;
     try {
-        c = spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
+        c = r.fmax > 0 ? spin_wave_modes_in_window(r.film, r.state, r.phi, r.fmin, r.fmax, r.k, before_row)
+                       : spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
     } catch (const error& e) {
         if (e.parameter().empty()) fail(e.what(), e.why());
         refuse(e, o);
+    }
+    // A window with no mode at any k is no table: say where the modes are.
+    if (r.fmax > 0 && std::none_of(c.f.begin(), c.f.end(), [&](double f) { return f >= c.fmin && f <= c.fmax; })) {
+        const double lowest = *std::min_element(c.f.begin(), c.f.begin() + c.points);
+        fail("--fmin " + o.fmin + " and --fmax " + o.fmax + ": no mode lies in the window at any k (the lowest is at " +
+                 g10(lowest / 1e9) + " GHz and up)",
+             reason::out_of_range);
     }
     // Damped, an infinite decay length or lifetime in the table's units is an overflow, no value.
     if (r.film.alpha > 0)
@@ -112,6 +124,15 @@ mode_columns compute_run(const modes_run& r, const modes_options& o, const std::
                 fail(detail::decay_overflow, reason::overflow);
         }
     return c;
+}
+
+std::string window_header(const modes_run& r, const mode_columns& c) {
+    const size_t at = r.header.rfind("; basis = up to ");
+    if (at == std::string::npos) return r.header;
+    const int waves = detail::standing_waves(r.film.spins, c.basis);
+    return r.header.substr(0, at) + "; basis = " + g10(c.basis) +
+           (waves < c.basis ? " functions (" + g10(waves) + " standing waves, 2 surface polynomials)"
+                            : " standing waves");
 }
 
 mode_row modes_row(const modes_run& run, const mode_columns& c, int64_t mode, int64_t i) {
@@ -132,6 +153,7 @@ mode_row modes_row(const modes_run& run, const mode_columns& c, int64_t mode, in
 modes_table run_modes(const modes_options& o, const std::function<void()>& before_row) {
     modes_run r = read_run(o);
     mode_columns c = compute_run(r, o, before_row);
+    if (r.fmax > 0) r.basis = c.basis;
     return {std::move(r), std::move(c)};
 }
 

@@ -19,7 +19,8 @@ using msw::quantity;
 void help() {
     printf("Usage: msw-film modes --Ms M --thickness D --exchange A (--field H [--theta 90|0] |\n");
     printf("         --applied H [--field-angle DEG]) [--g G | --gamma GAMMA] [--Ku K] [--alpha A]\n");
-    printf("         [--phi DEG] [--modes N] [--pinning free|pinned] [--kmin K] [--kmax K] [-N POINTS] [-o FILE]\n");
+    printf("         [--phi DEG] [--modes N | --fmin F --fmax F] [--pinning free|pinned] [--kmin K] [--kmax K]\n");
+    printf("         [-N POINTS] [-o FILE]\n");
     printf("The lowest spin-wave modes of a film with exchange, at any direction of the magnetisation:\n");
     printf("frequency, group velocity, decay length and lifetime of each mode at each wave number.\n\n");
     printf("  --material NAME   Ms, exchange, g and alpha of yig, permalloy, cofeb, iron or nickel;\n");
@@ -42,6 +43,9 @@ void help() {
     printf("  --kmin K          first wave number: %s (default 0)\n", msw::accepted_units(quantity::wavenumber));
     printf("  --kmax K          last wave number (default 50rad/um)\n");
     printf("  -N POINTS         wave numbers (default 200)\n");
+    printf("  --fmin F          with --fmax, in place of --modes: every mode with f in [F, --fmax] at each k,\n");
+    printf("                    numbered from the lowest: %s\n", msw::accepted_units(quantity::frequency));
+    printf("  --fmax F          the window's top\n");
     printf("  -o FILE           write the table to FILE instead of standard output\n");
     printf("  -h, --help        print this help\n");
 }

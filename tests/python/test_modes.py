@@ -28,6 +28,9 @@ CASES = [
     dict(PY, field="50 mT", alpha=0.007, modes=5, N=200),
     # k·d past 2^31: bulk waves, not a crash.
     dict(Ms="1750 G", thickness="100 um", exchange="3.7 pJ/m", field="50 mT", N=3, kmax="22000 rad/nm"),
+    # A window in f: its modes only, numbered from the lowest; damped.
+    dict(Ms="1750 G", thickness="1 um", exchange="3.7 pJ/m", field="437.5 Oe", alpha=1e-4, kmax="1 rad/um", N=12,
+         fmin="2.75 GHz", fmax="3.2 GHz"),
 ]
 
 
