@@ -25,10 +25,6 @@ double tolerance(cplx z, double rel) { return rel * std::fabs(z.imag()) + 1e-15 
 // Terms that fall too slowly to meet the tolerance by order J leave the root to Newton's method.
 bool too_slow(double ratio) { return !(std::pow(ratio, J) <= 1e-9); }
 
-bool inside(const decay_memory::branch& b, const decay_memory::strip& s) {
-    return b.O.real() >= s.lo - b.r && b.O.real() <= s.hi + b.r && b.O.imag() >= s.im - b.r && b.O.imag() <= b.r;
-}
-
 }  // namespace
 
 decay_root::decay_root(const decay_row& row, std::array<cplx, series_order + 1>& series, decay_memory& memory)
@@ -37,11 +33,6 @@ decay_root::decay_root(const decay_row& row, std::array<cplx, series_order + 1>&
     target = cplx(0, 1 + a * a) * O0;
     x1 = r.x - cplx(0, r.Omega.imag()) / r.dOmega;
     reach = std::abs(x1 - r.x);
-    // The branch point Ω − Ω'²/(2Ω'') of the local quadratic at real x.
-    critical_before = mem.critical;
-    mem.critical = r.neighbour ? r.Omega - r.dOmega * r.dOmega / (2.0 * r.d2) : cplx(NAN);
-    d2_before = mem.last_d2;
-    mem.last_d2 = r.neighbour ? r.d2 : cplx(NAN);
     W.v[0] = W.V.col(r.p);
     // The ratio of the second term to the first, |μ_2/μ_1|·|t|, guessed from
     // the slopes of this row and the last (μ_2 = μ''/2; halved, lest a rough
@@ -104,25 +95,6 @@ bool decay_root::series_root(double& miss) {
     return std::isfinite(miss) && ratio < 0.3;
 }
 
-// Far from the real axis (slow, strongly damped waves) the roots of the last
-// two rows do better: the inverse function x(Ω) continued from them, the
-// cubic through their values and slopes; one root before: its tangent.
-cplx decay_root::start_from_last_roots(cplx start, double error, bool converges, bool& continued) const {
-    const decay_memory::root &r1 = mem.last, &r0 = mem.before;
-    continued = false;
-    if (r1.ok && r0.ok && r0.O != r1.O) {
-        const double h = r1.O - r0.O, tt = (O0 - r0.O) / h, dO = O0 - r1.O;
-        const cplx tangent = r1.z + r1.dz * dO + 0.5 * (r1.dz - r0.dz) / h * dO * dO;
-        const cplx zp = (2 * tt * tt * tt - 3 * tt * tt + 1) * r0.z + (tt * tt * tt - 2 * tt * tt + tt) * h * r0.dz +
-                        (3 * tt * tt - 2 * tt * tt * tt) * r1.z + (tt * tt * tt - tt * tt) * h * r1.dz;
-        if (std::abs(zp - tangent) < error && std::abs(zp - x1) <= reach) start = zp, continued = true;
-    } else if (r1.ok && !converges) {
-        const cplx zp = r1.z + r1.dz * (O0 - r1.O);
-        if (std::abs(zp - x1) <= reach) start = zp, continued = true;
-    }
-    return start;
-}
-
 void decay_root::restart() {
     const auto w = W.Wl.col(r.j);
     W.xv = W.V.col(r.p);
@@ -155,11 +127,15 @@ cplx decay_root::iterate(cplx at, cplx goal, cplx& sigma, cplx& slope_at) {
 }
 
 // After the step to z: diverged where it leaves the reach or the half-plane
-// Re x ≥ 0 or does not halve; converged where the step, or Newton's error
+// Re x ≥ 0 (the cut) or does not halve; converged where the step, or Newton's error
 // after it, about |Ω''/(2Ω')|·step², is within the tolerance.
 decay_root::newton_test decay_root::test(cplx step, cplx at, double curvature, double last, int it,
-                                         double rel) const {
-    if (!(std::abs(step) <= 2 * reach) || !(at.real() >= 0)) return newton_test::diverged;
+                                         double rel) {
+    if (!(std::abs(step) <= 2 * reach)) return newton_test::diverged;
+    if (!admitted(at)) {
+        crossed = true;
+        return newton_test::diverged;
+    }
     const double st = std::abs(step), tol = tolerance(at, rel);
     if (it > 0 && !(st <= 0.5 * last)) return newton_test::diverged;
     if (st <= tol || 10 * curvature * st * st <= tol) return newton_test::converged;
@@ -185,32 +161,6 @@ bool decay_root::newton(cplx& root, cplx goal, cplx u, cplx su, cplx& slope_at, 
     return false;
 }
 
-// The continued root is the mode's if no branch point of x(Ω) lies in the
-// strips swept since the row's own x last did; each new guess, its error
-// from its change since the row before, 1 % of Ω'²/(2Ω''), and twice the
-// terms the quadratic leaves out, from Ω''' of the rows' Ω'': the cubic's
-// Ω'''·t³/6 at the distance t = Ω'/Ω'' of the critical point, and
-// Ω'''·(Δx/2)·t²/2 for Ω'' being that of the midpoint between the rows.
-// Without a guess (the first rows, a new basis) nothing is sure.
-bool decay_root::no_branch_point_swept(const decay_memory::root& r_last) {
-    std::vector<decay_memory::strip>& sw = mem.swept;
-    std::vector<decay_memory::branch>& br = mem.guessed;
-    sw.push_back({std::min(r_last.O, O0), std::max(r_last.O, O0), std::min(r_last.im, r.Omega.imag())});
-    const size_t old_points = br.size();
-    if (!std::isfinite(std::abs(mem.critical)) || !std::isfinite(std::abs(critical_before))) return false;
-    const double tc = std::abs(r.dOmega / r.d2);
-    const double cubic = std::isfinite(std::abs(d2_before))
-                             ? std::abs(r.d2 - d2_before) / r.dx * (tc * tc * tc / 6 + r.dx * tc * tc / 4)
-                             : INFINITY;
-    br.push_back({mem.critical, 2 * std::abs(mem.critical - critical_before) +
-                                    0.01 * std::abs(mem.critical - r.Omega) + 2 * cubic});
-    // A new guess against every strip swept, the older ones against the newest.
-    for (size_t b = 0; b < br.size(); ++b)
-        for (size_t q = b >= old_points ? 0 : sw.size() - 1; q < sw.size(); ++q)
-            if (inside(br[b], sw[q])) return false;
-    return true;
-}
-
 // The continuation itself, in steps Newton's method is sure of: the target
 // from Ω(x) straight down to Re Ω. The first step from the curvature at
 // real x: the first-order guess misses by about γ·|Δz|², so γ·|Δz| ≈ 0.15
@@ -220,8 +170,11 @@ bool decay_root::continuation() {
     restart();
     if (terms < 2) next_term();
     cplx za = r.x, sa = r.dOmega, ga = r.Omega;
+    // Near a critical point of Ω (a slow mode just above k = 0) the first step is tiny, and the
+    // steps grow fourfold from there.
     double along = 0, ds = std::min(1.0, 0.15 / (std::abs(m[2] / m[1]) * reach));
-    for (int calls = 0; along < 1 && calls < 128 && ds >= 1e-7; ++calls) {
+    const double least = 1e-7 * ds;
+    for (int calls = 0; along < 1 && calls < 128 && ds >= least; ++calls) {
         const double next = std::min(1.0, along + ds);
         const cplx goal(O0, (1 - next) * r.Omega.imag()), guess = za + (goal - ga) / sa;
         W.xv_kept = W.xv, W.yv_kept = W.yv;
@@ -241,57 +194,92 @@ bool decay_root::continuation() {
     return along == 1;
 }
 
-double decay_root::found(bool anchor) {
-    mem.last = {true, O0, z, 1.0 / slope, r.Omega.imag()};
-    if (anchor) mem.anchor();
+double decay_root::found(cplx dOmega_at) {
+    mem.last = {true, O0, z, 1.0 / dOmega_at};
     return r.d / std::fabs(z.imag());
 }
 
+// The inverse x(Ω) continued from the last rows' roots to this row's
+// frequency: the cubic through their values and slopes, or the tangent of one.
+cplx decay_root::carried() const {
+    const decay_memory::root &r1 = mem.last, &r0 = mem.before;
+    if (r1.ok && r0.ok && r0.O != r1.O) {
+        const double h = r1.O - r0.O, tt = (O0 - r0.O) / h;
+        return (2 * tt * tt * tt - 3 * tt * tt + 1) * r0.z + (tt * tt * tt - 2 * tt * tt + tt) * h * r0.dz +
+               (3 * tt * tt - 2 * tt * tt * tt) * r1.z + (tt * tt * tt - tt * tt) * h * r1.dz;
+    }
+    return r1.ok ? r1.z + r1.dz * (O0 - r1.O) : cplx(NAN);
+}
+
+// The quadratic q(t) = μ_0 + μ_1·t + μ_2·t² of the series has the root
+// continued along μ_s = μ_0 + s·Δ, Δ = target − μ_0, in closed form:
+// t_s = 2sΔ/(μ_1·(1 + √(1 + s·w))), w = 4μ_2·Δ/μ_1² (1 + s·w keeps off the
+// negative axis unless the path runs through q's branch point).
+cplx decay_root::model_root(double s) {
+    if (terms < 2) next_term();
+    const cplx D = target - m[0], w = 4.0 * m[2] * D / (m[1] * m[1]);
+    return 2.0 * s * D / (m[1] * (1.0 + std::sqrt(1.0 + s * w)));
+}
+
+// On the circle |t − t_s| = ρ, |q(t) − μ_s| ≥ |q'(t_s)|·ρ − |μ_2|·ρ², and
+// q'(t_s) = μ_1·√(1 + s·w); the terms q leaves out are at most
+// Σ_(n≥3) |μ_n|·(|t_s| + ρ)^n, the tail past μ_4 guessed from the terms'
+// growth over μ_2 and the whole doubled. Where they stay below the first
+// along the path, ρ half the way to q's other root (at most |t_s|, and at
+// least twice the distance of the root found from t_1), Rouché's theorem
+// holds one root of the mode within ρ of t_s at every s: the root
+// continued from the row's x is then the one found.
+bool decay_root::in_model_tube(cplx root) {
+    while (terms < J) next_term();
+    const cplx D = target - m[0], w = 4.0 * m[2] * D / (m[1] * m[1]);
+    const double a1 = std::abs(m[1]), a2 = std::abs(m[2]), a3 = std::abs(m[3]), a4 = std::abs(m[4]);
+    const double growth = std::max(a3 / a2, std::sqrt(a4 / a2));
+    const double miss = std::abs(root - r.x - model_root(1));
+    for (int q = 1; q <= 32; ++q) {
+        const double s = q / 32.0, ts = std::abs(model_root(s)), dq = a1 * std::sqrt(std::abs(1.0 + s * w));
+        const double rho = std::max(std::min(0.5 * dq / a2, ts), 2 * miss), rr = ts + rho;
+        if (!(growth * rr < 0.5)) return false;
+        const double left_out = 2 * (a3 * rr * rr * rr + a4 * rr * rr * rr * rr / (1 - growth * rr));
+        if (!(left_out < dq * rho - a2 * rho * rho)) return false;
+    }
+    return true;
+}
+
 // The root is the mode's: x(Ω) continued from the row's real x and complex
-// Ω straight down to Re Ω. A nearer start (the series' root, a second-order
-// step, the last rows' roots continued) is kept if Newton's method from the
-// first-order step x1 is sure to reach its root as well, or, for the last
-// rows' roots, if no branch point lies where they were carried (as far as
-// the guesses of the branch points hold); else the continuation is followed
-// in steps. So a row does not depend on the rows before it.
+// Ω straight down to Re Ω. Newton's root from the best start (the series'
+// root, the quadratic's, the last rows') is kept if Newton's method from the
+// first-order step x1 is sure to reach it as well, or if the row's series
+// holds the root of its own continuation there (a slow mode, whose root lies
+// far from the real axis); else the continuation is followed in steps. The last
+// rows' roots may start Newton's method, and change only the rounding: each
+// row is its own k's.
 double decay_root::length() {
     double miss;
     const bool converges = series_root(miss);
     const double x = r.x;
     // Far from the real axis the first-order step is no guide (vg near zero).
-    if (n_terms == J && converges && 10 * miss <= tolerance(z, 1e-12) && std::abs(z - x1) <= reach &&
-        reach <= 4 * std::max(x, 1.0) && z.real() >= 0 && sure(x1, z, chord(z, slope, x, m[1]))) {
-        mem.before = mem.last;
-        mem.last = {true, O0, z, 1.0 / (cplx(0, -1) * slope / (1 + a * a)), r.Omega.imag()};
-        mem.anchor();
-        return r.d / std::fabs(z.imag());
-    }
-    // The error of the start, guessed from the size of its last term; a second-order start from Ω''.
-    cplx start = z;
-    double error = converges ? miss : INFINITY;
-    if (!converges) {
-        start = x1;
-        const cplx d1 = x1 - x;
-        const cplx x2 = x1 - r.d2 / (2.0 * r.dOmega) * d1 * d1;
-        if (r.neighbour && std::abs(x2 - x1) <= 0.3 * std::abs(d1)) start = x2, error = std::norm(x2 - x1) / std::abs(d1);
-    }
-    bool continued;
-    start = start_from_last_roots(start, error, converges, continued);
+    const bool near = reach <= 4 * std::max(x, 1.0);
+    const cplx from_last = carried();
     mem.before = mem.last;
     mem.last.ok = false;
-    if (!(reach <= 4 * std::max(x, 1.0))) return NAN;
-    if (start != x1) {
-        restart();
-        z = start;
-        if (newton(z, O0, x, r.dOmega, slope, first)) {
-            if (sure(x1, z, std::max(chord(z, slope, x, r.dOmega), chord(z, slope, start, first)))) return found(true);
-            // Newton's method from the carried start must be sure of its root too.
-            if (continued && mem.swept.size() < decay_memory::most_strips &&
-                sure(start, z, chord(z, slope, start, first)) && no_branch_point_swept(mem.before))
-                return found(false);
-        }
+    if (near && n_terms == J && converges && 10 * miss <= tolerance(z, 1e-12) && std::abs(z - x1) <= reach &&
+        admitted(z) && sure(x1, z, chord(z, slope, x, m[1]))) {
+        return found(cplx(0, -1) * slope / (1 + a * a));
     }
-    return continuation() ? found(true) : NAN;
+    // The start: the series' root, else the quadratic's continued root, or
+    // the last rows' roots carried on where they agree with it.
+    if (!converges) z = r.x + model_root();
+    if (std::abs(from_last - z) <= 0.1 * std::abs(z - x)) z = from_last;
+    const cplx start = z;
+    restart();
+    if (newton(z, O0, x, r.dOmega, slope, first) && admitted(z) &&
+        ((near && sure(x1, z, std::max(chord(z, slope, x, r.dOmega), chord(z, slope, start, first)))) ||
+         in_model_tube(z)))
+        return found(slope);
+    crossed = false;
+    if (continuation()) return found(slope);
+    why_ = crossed ? no_root::cut : no_root::lost;
+    return NAN;
 }
 
 }  // namespace msw::detail

@@ -5,49 +5,42 @@
 // The root is taken from the series of the mode's eigenvalue in x where its
 // terms fall fast enough and Smale's γ-theorem certifies it; else by Newton's
 // method in complex x, with Ω and its slope from a two-sided Rayleigh
-// quotient iteration, from the best start the row and the last rows' roots
-// give; else by the continuation itself, in steps the theorem is sure of.
-// Newton's iterate and its stopping tests are apart.
+// quotient iteration, from the last rows' roots or the row's own series, and
+// kept where the row's series certifies it (Rouché's theorem about the
+// series' quadratic); else by the continuation itself, in steps the theorem
+// is sure of. What is kept hangs on the row's own k alone, so that a row is
+// the same in any table, to rounding. At k = 0 the root is the limit k → 0⁺
+// of the root continued from the row's real k: the relation's closed forms
+// are analytic in x, and the continued root lies on the cut Re x = 0 of |x|
+// (Re x of either sign, vanishing as α²). Newton's iterate and its stopping
+// tests are apart.
 #pragma once
 #include <array>
 #include <complex>
-#include <vector>
 
 #include "modes_workspace.h"
 #include "stiffness.h"
 
 namespace msw::detail {
 
-// What the decay lengths of one mode carry from row to row.
+// Why a decay length is NaN: no root is defined there.
+enum class no_root {
+    none,
+    symmetric,  // vg zero by symmetry: the row's k is a critical point of the relation, whence two roots
+    cut,        // the continuation reaches the cut Re k = 0 of |k|
+    lost,       // the continuation did not converge
+};
+
+// What the decay lengths of one mode carry from row to row: the last two
+// roots, as Newton's start only. What is kept is certified from the row's own
+// series, so that a row is its own k's, the start changing only the rounding.
 struct decay_memory {
-    // A root: the frequency, z and dx/dΩ there, and Im Ω at the row's real x.
     struct root {
         bool ok = false;
-        double O = 0;
-        cplx z, dz;
-        double im = 0;
+        double O = 0;  // the frequency
+        cplx z, dz;    // the root and dx/dΩ there
     };
-    // Re Ω between two rows' frequencies, Im Ω between 0 and the rows' Im Ω.
-    struct strip {
-        double lo, hi, im;
-    };
-    // A branch point of x(Ω) guessed, with the radius of its disc.
-    struct branch {
-        cplx O;
-        double r;
-    };
-    static constexpr size_t most_strips = 64;  // past them the continuation is followed anew
-    root last, before;  // the roots of the last two rows
-    // The strips swept by the roots continued from row to row since the
-    // last root found from the row's own x, and the branch points guessed
-    // along the way.
-    std::vector<strip> swept;
-    std::vector<branch> guessed;
-    cplx critical = cplx(NAN);  // the last guess of a branch point
-    cplx last_d2 = cplx(NAN);   // Ω'' of the last rows' slopes
-
-    decay_memory() { swept.reserve(most_strips), guessed.reserve(most_strips); }
-    void anchor() { swept.clear(), guessed.clear(); }
+    root last, before;
 };
 
 // One mode at one row.
@@ -60,28 +53,31 @@ struct decay_row {
     cplx Omega, dOmega;  // Ω and dΩ/dx at the row's real x
     bool neighbour;     // a row before of this basis at another k
     cplx d2;            // Ω'' from this row's slope and the last's, with a neighbour
-    double dx;          // |Δx| to the row before, with a neighbour
 };
 
 class decay_root {
   public:
     // m: the mode's series, m[0] and m[1] made; the rest is made here as asked.
     decay_root(const decay_row& row, std::array<cplx, series_order + 1>& m, decay_memory& memory);
-    // The decay length, m; NaN where the root is not found.
+    // The decay length, m; NaN where the root is not found, and why() says why.
     double length();
+    no_root why() const { return why_; }
 
   private:
     enum class newton_test { diverged, converged, going_on };
     void next_term();
     bool series_root(double& miss);
-    cplx start_from_last_roots(cplx start, double error, bool converges, bool& continued) const;
     void restart();
     cplx iterate(cplx z, cplx goal, cplx& sigma, cplx& slope_at);
-    newton_test test(cplx step, cplx z, double curvature, double last, int it, double rel) const;
+    newton_test test(cplx step, cplx z, double curvature, double last, int it, double rel);
     bool newton(cplx& root, cplx goal, cplx u, cplx su, cplx& slope_at, cplx& first_slope, double rel = 1e-12);
-    bool no_branch_point_swept(const decay_memory::root& r_last);
+    cplx model_root(double s = 1);
+    bool in_model_tube(cplx root);
     bool continuation();
-    double found(bool anchor);
+    cplx carried() const;
+    double found(cplx dOmega_at);
+    // Re x ≥ 0, or any x at k = 0, whose root lies on the cut.
+    bool admitted(cplx at) const { return at.real() >= 0 || r.x == 0; }
 
     const decay_row& r;
     modes_workspace& W;
@@ -90,9 +86,10 @@ class decay_root {
     int N;
     double a, O0, reach;
     cplx target, x1;
-    cplx critical_before, d2_before;
     int n_terms = 1, terms = 1;
     cplx z, slope, first;
+    bool crossed = false;  // a step of the continuation went past the cut
+    no_root why_ = no_root::none;
 };
 
 }  // namespace msw::detail

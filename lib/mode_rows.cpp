@@ -130,18 +130,18 @@ void mode_rows::decay_lengths(size_t i) {
     for (int j = 0; j < modes && film.alpha == 0; ++j) c.decay[j * k.size() + i] = INFINITY;
     for (int j = 0; j < modes && film.alpha != 0; ++j) {
         const cplx d2 = neighbour ? (dOmega[j] - dOmega_before[j]) / ((k[i] - k[i - 1]) * d) : cplx(0);
-        const double dx = neighbour ? std::fabs(k[i] - k[i - 1]) * d : NAN;
-        const decay_row row{S, W, film.alpha, k[i] * d, d, W.order[j], j, Omega[j], dOmega[j], neighbour, d2, dx};
+        const decay_row row{S, W, film.alpha, k[i] * d, d, W.order[j], j, Omega[j], dOmega[j], neighbour, d2};
         double& L = c.decay[j * k.size() + i];
         // A slope at the level of its rounding (a standing mode at k = 0) is no guide to the
         // root; at tiny damping it would put one there all the same.
         const double rounding = 1e-13 * W.M[1].norm() * W.V.col(W.order[j]).norm() * W.Wl.col(j).norm();
         if (!(std::abs(series[j][1]) > rounding)) {
-            L = NAN, ++c.no_decay, memory[j].before = memory[j].last, memory[j].last.ok = false;
+            L = NAN, ++c.no_decay, ++c.no_decay_symmetric, memory[j].before = memory[j].last, memory[j].last.ok = false;
             continue;
         }
-        L = decay_root(row, series[j], memory[j]).length();
-        if (std::isnan(L)) ++c.no_decay;
+        decay_root root(row, series[j], memory[j]);
+        L = root.length();
+        if (std::isnan(L)) ++c.no_decay, c.no_decay_cut += root.why() == no_root::cut;
     }
     dOmega_before = dOmega, N_before = W.N;
 }

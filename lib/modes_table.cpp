@@ -220,9 +220,15 @@ std::string format_modes(const modes_run& run, const mode_columns& c) {
 
 std::string decay_note(const mode_columns& c) {
     if (c.no_decay == 0) return "";
+    std::string why;
+    auto reason = [&](int64_t n, const char* what) {
+        if (n) why += (why.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+    };
+    reason(c.no_decay_symmetric, "where vg is zero by symmetry");
+    reason(c.no_decay_cut, "where the root continued from the row's k reaches the cut Re k = 0");
+    reason(c.no_decay - c.no_decay_symmetric - c.no_decay_cut, "where the continuation did not converge");
     return "decay length nan in " + std::to_string(c.no_decay) + " of " + std::to_string(c.modes * c.points) +
-           " rows: there the damped relation continued in complex k does not stay on the mode (k or vg near "
-           "zero, or an avoided crossing)";
+           " rows: no root is defined there (" + why + ")";
 }
 
 std::string format_modes_table(const modes_run& run, const mode_columns& c) {

@@ -323,10 +323,14 @@ TEST(ModesCli, TheReadmesExamples) {
         EXPECT_NEAR(b[200 * n][1], f, 1e-7 * f) << n;
         EXPECT_NEAR(f, quoted[n], 5e-4) << n;
     }
-    // The decay length is nan at k = 0, and only there, in both tables.
+    // The decay length is nan only where vg is zero by symmetry: the thickness modes at k = 0. The
+    // uniform mode's k = 0 row has the limit k → 0⁺, |vg| times the lifetime to first order in α.
     for (const auto* t : {&a, &b})
-        for (const auto& r : *t) EXPECT_EQ(std::isnan(r[5]), r[2] == 0) << r[0] << " " << r[2];
-    EXPECT_NE(de.err.find("nan in 3 of 600 rows"), std::string::npos) << de.err;
+        for (const auto& r : *t) EXPECT_EQ(std::isnan(r[5]), r[2] == 0 && r[0] > 0) << r[0] << " " << r[2];
+    for (const auto* t : {&a, &b}) EXPECT_NEAR((*t)[0][5], std::fabs((*t)[0][4]) * (*t)[0][6], 1e-3 * (*t)[0][5]);
+    for (const Outcome* o : {&de, &bv})
+        EXPECT_EQ(o->err, "msw-film: decay length nan in 2 of 600 rows: no root is defined there (2 where vg is zero "
+                          "by symmetry)\n");
     EXPECT_NEAR(a[0][4], 1.27, 5e-3);
     EXPECT_LT(b[0][4], 0);
     EXPECT_GT(b[199][4], 0);
@@ -349,6 +353,44 @@ TEST(ModesCli, TheReadmesExamples) {
 }  // namespace
 
 namespace {
+
+TEST(ModesCli, DecayLengthNanOnlyWhereNoRootIsDefined) {
+    // 30 nm permalloy at 20 mT: the slow thickness modes just above k = 0 have their roots far from
+    // the real axis; nan only where vg is zero by symmetry (the thickness modes at k = 0) and where
+    // the root continued from the row's k reaches the cut Re k = 0 (the slow backward volume wave
+    // below 2 rad/µm, whose root at k = 0 lies past it), and standard error says so in one line.
+    const args film = {"modes", "--Ms", "800kA/m", "--thickness", "30nm", "--exchange", "13pJ/m", "--g", "2.1",
+                       "--field", "20mT", "--alpha", "0.007", "--modes", "3", "--kmax", "2rad/um"};
+    struct nan_case {
+        args a;
+        std::vector<std::pair<int, double>> nan;  // (mode, k in rad/µm)
+        std::string err;
+    };
+    const std::string none = "msw-film: decay length nan in ";
+    const nan_case cases[] = {
+        {film + args{"--phi", "0", "-N", "5"}, {{1, 0}, {2, 0}},
+         none + "2 of 15 rows: no root is defined there (2 where vg is zero by symmetry)\n"},
+        {film + args{"--phi", "90", "-N", "5"}, {{0, 0.5}, {0, 1}, {0, 1.5}, {1, 0}, {2, 0}},
+         none + "5 of 15 rows: no root is defined there (2 where vg is zero by symmetry, 3 where the root continued "
+                "from the row's k reaches the cut Re k = 0)\n"},
+        {film + args{"--phi", "90", "--kmin", "0.5rad/um", "-N", "4"}, {{0, 0.5}, {0, 1}, {0, 1.5}},
+         none + "3 of 12 rows: no root is defined there (3 where the root continued from the row's k reaches the cut "
+                "Re k = 0)\n"},
+        {film + args{"--phi", "0", "--kmin", "0.5rad/um", "-N", "4"}, {}, ""},
+    };
+    for (const nan_case& c : cases) {
+        const Outcome r = run(F, c.a);
+        ASSERT_EQ(r.status, 0) << words(c.a) << ": " << r.err;
+        EXPECT_EQ(r.err, c.err) << words(c.a);
+        for (const auto& row : rows(lines(r.out))) {
+            const bool listed = std::find(c.nan.begin(), c.nan.end(), std::make_pair((int)row[0], row[2])) != c.nan.end();
+            EXPECT_EQ(std::isnan(row[5]), listed) << words(c.a) << ": mode " << row[0] << " at " << row[2];
+            if (std::isfinite(row[5])) {
+                EXPECT_GT(row[5], 0) << words(c.a) << ": mode " << row[0] << " at " << row[2];
+            }
+        }
+    }
+}
 
 TEST(ModesCli, SpellingsOfOneValueGiveOneTable) {
     // Each pair: the same value in two units; the rows agree to the printed digits.

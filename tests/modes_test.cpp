@@ -392,6 +392,80 @@ TEST(Modes, DecayRootIsTheModeContinuedFromItsOwnWaveNumber) {
     }
 }
 
+TEST(Modes, DecayLengthAtZeroWaveNumberIsTheLimitFromAbove) {
+    // Where vg at k = 0 is the one-sided limit k → 0⁺ (the uniform mode across M, Damon–Eshbach, and
+    // along it, backward volume), so is the decay length: finite, |vg| times the lifetime to first
+    // order in α, and the rows at k → 0⁺ tend to it, where their continued roots stay off the cut
+    // Re k = 0 (the backward volume wave's root at k = 0 lies a little past it, and the rows just
+    // above k = 0 are nan, counted as reaching the cut). The thickness modes have vg zero by
+    // symmetry at k = 0, two roots and none the mode's: nan, counted as such; just above k = 0
+    // their roots lie far from the real axis, and are found.
+    struct film_case {
+        material m;
+        double d, mu0H, theta, phi, alpha;
+        bool cut;  // the uniform mode's roots at k = 1e3 and 1e4 rad/m reach the cut
+    };
+    const film_case cases[] = {
+        {py, 30e-9, 0.02, 90, 0, 1e-3, false},    {py, 30e-9, 0.02, 90, 90, 1e-3, true},
+        {yig, 100e-9, 0.05, 90, 0, 1e-4, false},  {yig, 100e-9, 0.05, 90, 90, 1e-4, false},
+        {py, 20e-9, 0.1, 60, 40, 1e-3, false},    {yig, 1e-6, 0.01, 90, 0, 1e-5, false},
+    };
+    const std::vector<double> k = {0, 1e3, 1e4};
+    for (const film_case& c : cases) {
+        const msw::magnetic_film f(c.m.Ms, c.d, c.m.A, c.m.gamma, c.alpha);
+        const auto t = msw::spin_wave_modes(f, {c.theta, c.mu0H / mu0}, c.phi, 3, k);
+        const std::string at = "d=" + std::to_string(c.d * 1e9) + " nm theta=" + std::to_string(c.theta) +
+                               " phi=" + std::to_string(c.phi);
+        const double L0 = t.decay[0];
+        ASSERT_TRUE(std::isfinite(L0)) << at;
+        EXPECT_LT(rel(L0, std::fabs(t.vg[0]) * t.lifetime[0]), 0.03) << at;
+        if (c.cut) {
+            EXPECT_TRUE(std::isnan(t.decay[1]) && std::isnan(t.decay[2])) << at;
+        } else {
+            // Linear in k: a tenth of the change over a tenth of the step.
+            EXPECT_LT(std::fabs(t.decay[1] - L0), 0.2 * std::fabs(t.decay[2] - L0)) << at;
+        }
+        for (int j = 1; j < 3; ++j) {
+            EXPECT_TRUE(std::isnan(t.decay[j * k.size()])) << at << " mode " << j;
+            EXPECT_TRUE(std::isfinite(t.decay[j * k.size() + 1])) << at << " mode " << j;
+        }
+        EXPECT_EQ(t.no_decay_symmetric, 2) << at;
+        EXPECT_EQ(t.no_decay_cut, c.cut ? 2 : 0) << at;
+        EXPECT_EQ(t.no_decay, t.no_decay_symmetric + t.no_decay_cut) << at;
+    }
+}
+
+TEST(Modes, DecayLengthIsTheRowsOwnWhateverTheGrid) {
+    // 437.9 nm along the normal at α = 0.05: mode 3 at 53.745775 rad/µm once took 0.1909 µm in a
+    // table of 17 rows and 0.2203 µm in one of 65, a root carried from the rows before onto another
+    // branch after a true crossing. Every row of tables of 17 to 129 rows is its wave number alone, to
+    // 1e-7: beside the crossing two eigenvalues at the root lie close, and the root's rounding grows
+    // with the inverse of their distance (mode 3 at 52.42 rad/µm: 1.1e-8 between two starts).
+    const msw::magnetic_film f(1.2 / mu0, 437.9e-9, 20e-12, 28e9, 0.05);
+    const msw::equilibrium state{0, 0.04979 / mu0};
+    const double k0 = 47.5597e6, k1 = 61.6993e6;
+    for (int n : {17, 33, 65, 129}) {
+        std::vector<double> k;
+        for (int i = 0; i < n; ++i) k.push_back(k0 + (k1 - k0) * i / (n - 1));
+        const auto t = msw::spin_wave_modes(f, state, 90, 5, k);
+        // The row of the report: 7/16 of the way.
+        const size_t row = 7 * (n - 1) / 16;
+        ASSERT_NEAR(k[row], 53.745775e6, 1) << n;
+        for (size_t i = 0; i < k.size(); ++i) {
+            const auto alone = msw::spin_wave_modes(f, state, 90, 5, {k[i]});
+            for (int j = 0; j < 5; ++j) {
+                const std::string at = "N=" + std::to_string(n) + " k=" + std::to_string(k[i]) + " mode " +
+                                       std::to_string(j);
+                const double L = t.decay[j * k.size() + i];
+                EXPECT_EQ(std::isnan(L), std::isnan(alone.decay[j])) << at;
+                if (std::isfinite(alone.decay[j])) {
+                    EXPECT_LT(rel(L, alone.decay[j]), 1e-7) << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(Modes, PerpendicularAnisotropyAtZeroWaveNumber) {
     // In the plane, Ku lowers the shape anisotropy: ω² = ω_H·(ω_H + ω_M − 2γ'Ku/Ms), γ' = 2π·γ;
     // along the normal the uniform mode is at ω_H, of the internal field the equilibrium gives.

@@ -62,8 +62,12 @@ struct mode_columns {
     std::vector<double> f;         ///< Re ω/2π, Hz
     std::vector<double> vg;        ///< Re dω/dk, m/s
     std::vector<double> lifetime;  ///< 1/|Im ω|, s; inf without damping
-    std::vector<double> decay;     ///< 1/|Im k| at the real frequency f, m; inf without damping, NaN where not found
-    int64_t no_decay = 0;          ///< how many decay lengths are NaN
+    /// 1/|Im k|, k the complex root at the real frequency f continued from the row's real k (at k = 0 the limit
+    /// k → 0⁺), m; inf without damping, NaN where no root is defined
+    std::vector<double> decay;
+    int64_t no_decay = 0;            ///< how many decay lengths are NaN
+    int64_t no_decay_symmetric = 0;  ///< of them, where vg is zero by symmetry (two roots, none the mode's)
+    int64_t no_decay_cut = 0;        ///< of them, where the continued root reaches the cut Re k = 0
     int basis = 0;                 ///< functions in the expansion, the largest over the rows
     double fmin = 0;               ///< a window in f, Hz: the rows outside [fmin, fmax] are not the table's
     double fmax = INFINITY;        ///< (they are there to count the modes from the lowest)
@@ -95,8 +99,10 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
 ///   basis_size(film, state, modes, k) at each k.
 /// @param before_row called before each wave number, e.g. to look for an interrupt; what it throws ends
 ///   the call. Empty for none.
-/// @return the columns. Decay lengths are NaN where the damped relation, continued in complex k from the
-///   row's k at the row's real frequency, does not stay on the mode (an avoided crossing, vg near zero).
+/// @return the columns. A decay length is the root in complex k of the damped relation at the row's real
+///   frequency, continued from the row's real k (at k = 0 the limit k → 0⁺ of the root continued from the
+///   row's real k); NaN where no root is defined: vg zero by symmetry, or a continuation that reaches the cut
+///   Re k = 0 (counted in mode_columns).
 /// @throws msw::error for a value out of range or an unstable state; std::bad_alloc.
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
                              const std::vector<double>& k, int basis = 0, const std::function<void()>& before_row = {});

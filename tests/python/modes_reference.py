@@ -91,14 +91,19 @@ def eigenfrequencies(*, Ms, d, A, gamma, alpha, Ku, theta, H_int, phi, k, pinned
     return 2 * np.pi * gamma * MU0 * Ms * W[np.argsort(W.real)][:modes]
 
 
-def decay_wave_number(film, k, mode, modes, start, n=40):
+def decay_wave_number(film, k, mode, modes, start, n=40, continued=False):
     """The complex k (rad/m) near start at which the mode (counted from the
     lowest at real k) has the real frequency its Re omega has at k, by secant
-    iteration from k, following at each step the eigenvalue nearest the last."""
+    iteration from k, following at each step the eigenvalue nearest the last;
+    continued: by the continuation from k (where start, the first-order guess,
+    is far from the root and the secant may find another), or where the
+    secant finds none."""
     def nearest(kk, w):
         ws = eigenfrequencies(**film, k=kk, modes=modes + 3, n=n)
         return ws[np.argmin(np.abs(ws - w))]
     w_k = eigenfrequencies(**film, k=k, modes=modes, n=n)[mode]
+    if continued:
+        return _continued(nearest, k, w_k, start)
     target = w_k.real
     k0, m0 = complex(k), w_k - target
     k1 = start
@@ -110,4 +115,37 @@ def decay_wave_number(film, k, mode, modes, start, n=40):
         k0, m0, k1 = k1, m1, k1 - m1 * (k1 - k0) / (m1 - m0)
         w1 = nearest(k1, w1)
         m1 = w1 - target
-    raise ArithmeticError(f"no complex k found near {start}")
+    # Far from the first-order guess (a slow mode, whose root lies far from
+    # the real axis): the continuation itself, the target moved from ω(k)
+    # down to Re ω in steps that Newton's method takes in a few iterations.
+    return _continued(nearest, k, w_k, start)
+
+
+def _continued(nearest, k, w_k, start):
+    h = 1e-4 * abs(start)
+    z, w, along, ds = complex(k), w_k, 0.0, 1e-3
+    while along < 1:
+        s = min(1.0, along + ds)
+        goal = complex(w_k.real, (1 - s) * w_k.imag)
+        zn, wn, ok = z, w, False
+        for it in range(8):
+            wz = nearest(zn, wn)
+            if abs(wz - goal) <= 1e-13 * w_k.real:
+                ok = True
+                break
+            step = (wz - goal) * 2 * h / (nearest(zn + h, wz) - nearest(zn - h, wz))
+            if not abs(step) <= 0.1 * abs(start):
+                break
+            zn, wn = zn - step, wz
+            # The eigenvalues' rounding bounds the residual; a step below it is the end.
+            if abs(step) <= 1e-10 * abs(zn - k):
+                ok = True
+                break
+        if ok:
+            z, w, along = zn, wz, s
+            ds = min(2 * ds, 0.05) if it <= 3 else ds
+        else:
+            ds /= 2
+            if ds < 1e-9:
+                raise ArithmeticError(f"no complex k continued from {k}")
+    return z

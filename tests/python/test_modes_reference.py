@@ -78,6 +78,10 @@ def test_every_row_agrees_with_a_second_solver(name, words, tmp_path):
             vg, decay = row[names.index("vg (km/s)")] * 1e3, row[names.index("decay length (um)")] * 1e-6
             if k == 0 or abs(vg) < v0 or not np.isfinite(decay):
                 continue
+            # Where the first order is off by more than a tenth (a slow pinned mode, whose root lies
+            # far from the real axis), the secant from it may find another root: the continuation.
+            first_order = abs(vg) * row[names.index("lifetime (ns)")] * 1e-9
             root = modes_reference.decay_wave_number(film, k * 1e6, mode, modes,
-                                                     k * 1e6 + 1j / (vg * row[names.index("lifetime (ns)")] * 1e-9))
+                                                     k * 1e6 + 1j / (vg * row[names.index("lifetime (ns)")] * 1e-9),
+                                                     continued=abs(decay / first_order - 1) > 0.1)
             assert abs(decay * abs(root.imag) - 1) < 1e-5, f"{name}: decay length at k = {k} rad/um, mode {mode}"
