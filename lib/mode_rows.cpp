@@ -87,6 +87,7 @@ void mode_rows::decay_lengths(size_t i) {
     const bool neighbour = i > 0 && W.N == N_before && k[i] != k[i - 1];
     for (int j = 0; j < modes && film.alpha == 0; ++j) c.decay[j * k.size() + i] = INFINITY;
     for (int j = 0; j < modes && film.alpha != 0; ++j) {
+        if (between_modes) between_modes();
         const cplx d2 = neighbour ? (dOmega[j] - dOmega_before[j]) / ((k[i] - k[i - 1]) * d) : cplx(0);
         const double dx = neighbour ? std::fabs(k[i] - k[i - 1]) * d : NAN;
         const decay_row row{S, W, film.alpha, k[i] * d, d, W.order[j], j, Omega[j], dOmega[j], neighbour, d2, dx};

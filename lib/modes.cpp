@@ -4,10 +4,12 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "mode_rows.h"
 #include "msw/error.h"
 #include "msw/modes.h"
+#include "row_threads.h"
 #include "stiffness.h"
 
 namespace msw {
@@ -15,7 +17,7 @@ namespace msw {
 namespace detail {
 
 mode_columns solve_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
-                         const std::vector<double>& k, int basis, const std::function<void()>& before_row,
+                         const std::vector<double>& k, int basis, const modes_control& control,
                          const std::function<void(mode_stage)>& after_stage) {
     if (modes < 1) throw error("modes", "is below 1");
     for (double kk : k) {
@@ -23,29 +25,58 @@ mode_columns solve_modes(const magnetic_film& film, const equilibrium& state, do
         if (!(kk * film.d <= max_kd)) throw error("k", "has k*d beyond 1e12, the largest the expansion covers");
     }
     if (basis && basis < modes) throw error("basis", "is smaller than the number of modes");
-    mode_rows rows(film, state, phi, modes, k, basis);
-    auto done = [&](mode_stage s) {
-        if (after_stage) after_stage(s);
-    };
-    for (size_t i = 0; i < k.size(); ++i) {
-        if (before_row) before_row();
-        rows.eigen(i);
-        done(mode_stage::eigen);
-        rows.velocities(i);
-        done(mode_stage::vg);
-        rows.frequencies(i);
-        done(mode_stage::lifetime);
-        rows.decay_lengths(i);
-        done(mode_stage::decay);
-    }
-    return std::move(rows.columns());
+    const size_t n = k.size();
+    mode_columns c;
+    c.modes = modes, c.points = (int64_t)n;
+    c.f.assign((size_t)modes * n, 0), c.vg.assign((size_t)modes * n, 0);
+    c.lifetime.assign((size_t)modes * n, 0), c.decay.assign((size_t)modes * n, 0);
+    std::mutex hooks, merge;
+    // Each chunk's rows carried on from the chunk's first, which starts afresh.
+    run_chunks((n + chunk_rows - 1) / chunk_rows, control.threads, control.stop, [&](size_t q, const stop_check& check) {
+        const size_t first = q * chunk_rows, m = std::min(n - first, chunk_rows);
+        const std::vector<double> kq(k.begin() + (std::ptrdiff_t)first, k.begin() + (std::ptrdiff_t)(first + m));
+        mode_rows rows(film, state, phi, modes, kq, basis);
+        rows.between_modes = check;
+        auto done = [&](mode_stage s) {
+            if (after_stage) after_stage(s);
+            check();
+        };
+        for (size_t i = 0; i < m; ++i) {
+            if (control.before_row) {
+                const std::lock_guard<std::mutex> one(hooks);
+                control.before_row();
+            }
+            rows.eigen(i);
+            done(mode_stage::eigen);
+            rows.velocities(i);
+            done(mode_stage::vg);
+            rows.frequencies(i);
+            done(mode_stage::lifetime);
+            rows.decay_lengths(i);
+            done(mode_stage::decay);
+        }
+        const mode_columns& r = rows.columns();
+        for (int j = 0; j < modes; ++j)
+            for (size_t i = 0; i < m; ++i) {
+                const size_t to = j * n + first + i, from = j * m + i;
+                c.f[to] = r.f[from], c.vg[to] = r.vg[from], c.lifetime[to] = r.lifetime[from], c.decay[to] = r.decay[from];
+            }
+        const std::lock_guard<std::mutex> one(merge);
+        c.no_decay += r.no_decay, c.basis = std::max(c.basis, r.basis);
+    });
+    return c;
 }
 
 }  // namespace detail
 
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
                              const std::vector<double>& k, int basis, const std::function<void()>& before_row) {
-    return detail::solve_modes(film, state, phi, modes, k, basis, before_row, {});
+    return detail::solve_modes(film, state, phi, modes, k, basis, {1, nullptr, before_row}, {});
+}
+
+mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
+                             const std::vector<double>& k, int basis, const modes_control& control) {
+    return detail::solve_modes(film, state, phi, modes, k, basis, control, {});
 }
 
 std::vector<detail::cplx> eigenfrequencies(const magnetic_film& film, const equilibrium& state, double phi,

@@ -1,6 +1,9 @@
 // A run of msw-film modes from its options to its columns and rows, refusals in its words.
+#include <algorithm>
 #include <cmath>
 #include <string>
+
+#include <unistd.h>
 
 #include "msw/error.h"
 #include "msw/modes.h"
@@ -9,6 +12,7 @@
 #include "constants.h"
 #include "film_admitted.h"
 #include "option_values.h"
+#include "row_threads.h"
 #include "unit_table.h"
 
 namespace msw {
@@ -79,7 +83,31 @@ void refuse_beyond_digits(const modes_options& o) {
     }
 }
 
+// The machine's memory, bytes; infinite where it cannot be told.
+double memory_bytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && size > 0 ? (double)pages * (double)size : INFINITY;
+}
+
+// What a run holds at once, bytes: the columns (four doubles a row) and the
+// table's text (at most 96 bytes a row) or the Python module's seven arrays
+// (56), and on each thread the rows' matrices, about 64 of size 2N × 2N.
+double run_bytes(const modes_run& r, int threads) {
+    const double rows = (double)r.k.size() * r.modes, n = 2.0 * r.basis;
+    const double chunks = std::ceil((double)r.k.size() / detail::chunk_rows);
+    return 8.0 * (double)r.k.size() + rows * (32 + 96) + std::min((double)threads, chunks) * 64 * n * n * 8;
+}
+
 }  // namespace
+
+void admit_run(const modes_run& r, const modes_options& o, int threads) {
+    const double need = run_bytes(r, threads), have = memory_bytes();
+    if (need > have)
+        fail("-N " + (o.N.empty() ? std::string("200") : o.N) + " with --modes " + std::to_string(r.modes) +
+                 (threads > 1 ? " on " + std::to_string(threads) + " threads" : std::string()) + ": the table needs " +
+                 g10(need / 1e9) + " GB, more than the " + g10(have / 1e9) + " GB of memory",
+             reason::too_large);
+}
 
 modes_run read_run(const modes_options& o) {
     // The options' own refusals first, in read_modes' order; the library's
@@ -95,10 +123,22 @@ modes_run read_run(const modes_options& o) {
     }
 }
 
+int read_threads(const std::string& text) {
+    if (text.empty()) return 1;
+    const int64_t t = detail::whole("--threads", text);
+    if (t < 1 || t > 1024) fail("--threads: " + text + " is not in [1, 1024]", reason::out_of_range);
+    return (int)t;
+}
+
 mode_columns compute_run(const modes_run& r, const modes_options& o, const std::function<void()>& before_row) {
+    return compute_run(r, o, modes_control{1, nullptr, before_row});
+}
+
+mode_columns compute_run(const modes_run& r, const modes_options& o, const modes_control& control) {
+    admit_run(r, o, control.threads);
     mode_columns c;
     try {
-        c = spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
+        c = spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, control);
     } catch (const error& e) {
         if (e.parameter().empty()) fail(e.what(), e.why());
         refuse(e, o);

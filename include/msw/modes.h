@@ -8,6 +8,7 @@
 /// condition: cos(nπz/d) for free spins, sin((n + 1)πz/d) for pinned ones,
 /// with the dipolar matrix elements in closed form. SI units throughout.
 #pragma once
+#include <atomic>
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -95,6 +96,25 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
 /// @throws msw::error for a value out of range or an unstable state; std::bad_alloc.
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
                              const std::vector<double>& k, int basis = 0, const std::function<void()>& before_row = {});
+
+/// How a table of modes is run: on how many threads, and how it is stopped.
+struct modes_control {
+    /// Threads for the rows, ≥ 1 (fewer where no more can be started). The wave numbers go in chunks of
+    /// fixed length, each started as its first row alone would be, whatever the number of threads: the
+    /// columns are the same to the bit for any number.
+    int threads = 1;
+    /// Set from any thread to end the call within a fraction of a second: the rows look at it between
+    /// their stages and between the modes' decay lengths. Null for none.
+    const std::atomic<bool>* stop = nullptr;
+    /// Called before each wave number, under a lock where several threads run; what it throws ends the
+    /// call. Empty for none.
+    std::function<void()> before_row;
+};
+
+/// spin_wave_modes, run as control says.
+/// @throws msw::error as spin_wave_modes, and (reason::interrupted) once *control.stop is set.
+mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
+                             const std::vector<double>& k, int basis, const modes_control& control);
 
 /// The complex eigenfrequencies ω (rad/s, Re ω > 0, Im ω ≤ 0) of the lowest modes at one complex wave
 /// number (the relation continued analytically from real k > 0), in the order of Re ω.

@@ -1,6 +1,8 @@
 // msw-film modes: the film's spin-wave modes with exchange, from the command line.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -19,7 +21,8 @@ using msw::quantity;
 void help() {
     printf("Usage: msw-film modes --Ms M --thickness D --exchange A (--field H [--theta 90|0] |\n");
     printf("         --applied H [--field-angle DEG]) [--g G | --gamma GAMMA] [--Ku K] [--alpha A]\n");
-    printf("         [--phi DEG] [--modes N] [--pinning free|pinned] [--kmin K] [--kmax K] [-N POINTS] [-o FILE]\n");
+    printf("         [--phi DEG] [--modes N] [--pinning free|pinned] [--kmin K] [--kmax K] [-N POINTS]\n");
+    printf("         [--threads T] [-o FILE]\n");
     printf("The lowest spin-wave modes of a film with exchange, at any direction of the magnetisation:\n");
     printf("frequency, group velocity, decay length and lifetime of each mode at each wave number.\n\n");
     printf("  --material NAME   Ms, exchange, g and alpha of yig, permalloy, cofeb, iron or nickel;\n");
@@ -42,8 +45,26 @@ void help() {
     printf("  --kmin K          first wave number: %s (default 0)\n", msw::accepted_units(quantity::wavenumber));
     printf("  --kmax K          last wave number (default 50rad/um)\n");
     printf("  -N POINTS         wave numbers (default 200)\n");
+    printf("  --threads T       compute the rows on T threads, the same table (default 1)\n");
     printf("  -o FILE           write the table to FILE instead of standard output\n");
     printf("  -h, --help        print this help\n");
+}
+
+// Once a second of rows has passed, the time the rest will take, on
+// standard error where it is long: the table's size alone does not tell it.
+std::function<void()> projection(size_t rows) {
+    using clock = std::chrono::steady_clock;
+    return [rows, start = clock::now(), done = (size_t)0, told = false]() mutable {
+        const double s = std::chrono::duration<double>(clock::now() - start).count();
+        if (!told && done > 0 && s >= 1) {
+            const double rest = s * (double)(rows - done) / (double)done;
+            if (rest >= 10)
+                fprintf(stderr, "msw-film: about %.2g s more for the %zu wave numbers left; Ctrl-C stops it\n", rest,
+                        rows - done);
+            told = true;
+        }
+        ++done;
+    };
 }
 
 }  // namespace
@@ -52,12 +73,19 @@ int modes_main(int argc, char** argv) {
     msw::modes_options o;
     const char* file = nullptr;
     const char* material = nullptr;
+    const char* threads = nullptr;
     option_words<msw::modes_option> options{msw::modes_option_table};
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "-h" || word == "--help") {
             help();
             return 0;
+        }
+        if (word == "--threads") {
+            if (i + 1 >= argc) fatal("--threads needs a value");
+            if (threads) fatal("--threads is given twice");
+            threads = argv[++i];
+            continue;
         }
         if (take_output(argc, argv, i, file) || take_material(argc, argv, i, material) || options.take(argc, argv, i, o)) continue;
         fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
@@ -67,9 +95,10 @@ int modes_main(int argc, char** argv) {
     std::string text;
     msw::mode_columns c;
     try {
-        msw::modes_table t = msw::run_modes(o);
-        text = msw::format_modes_table(t.run, t.columns);
-        c = std::move(t.columns);
+        const int T = msw::read_threads(threads ? threads : "");
+        const msw::modes_run r = msw::read_run(o);
+        c = msw::compute_run(r, o, {T, nullptr, projection(r.k.size())});
+        text = msw::format_modes_table(r, c);
     } catch (const msw::error& e) {
         fatal(e.what());
     } catch (const std::bad_alloc&) {
