@@ -32,8 +32,9 @@ mode_columns solve_modes(const magnetic_film& film, const equilibrium& state, do
     c.lifetime.assign((size_t)modes * n, 0), c.decay.assign((size_t)modes * n, 0);
     std::mutex hooks, merge;
     // Each chunk's rows carried on from the chunk's first, which starts afresh.
-    run_chunks((n + chunk_rows - 1) / chunk_rows, control.threads, control.stop, [&](size_t q, const stop_check& check) {
-        const size_t first = q * chunk_rows, m = std::min(n - first, chunk_rows);
+    const size_t L = chunk_rows(basis ? basis : n ? basis_size(film, state, modes, *std::max_element(k.begin(), k.end())) : 0);
+    run_chunks((n + L - 1) / L, control.threads, control.stop, [&](size_t q, const stop_check& check) {
+        const size_t first = q * L, m = std::min(n - first, L);
         const std::vector<double> kq(k.begin() + (std::ptrdiff_t)first, k.begin() + (std::ptrdiff_t)(first + m));
         mode_rows rows(film, state, phi, modes, kq, basis);
         rows.between_modes = check;

@@ -94,7 +94,7 @@ double memory_bytes() {
 // (56), and on each thread the rows' matrices, about 64 of size 2N × 2N.
 double run_bytes(const modes_run& r, int threads) {
     const double rows = (double)r.k.size() * r.modes, n = 2.0 * r.basis;
-    const double chunks = std::ceil((double)r.k.size() / detail::chunk_rows);
+    const double chunks = std::ceil((double)r.k.size() / (double)detail::chunk_rows(r.basis));
     return 8.0 * (double)r.k.size() + rows * (32 + 96) + std::min((double)threads, chunks) * 64 * n * n * 8;
 }
 

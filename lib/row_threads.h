@@ -9,11 +9,12 @@
 
 namespace msw::detail {
 
-// Rows of a chunk: enough that the one direct eigensolve at its start, and
-// the few rows before five carried ones extrapolate the vectors, cost
-// little beside the chunk's refined rows; few enough that a long table
-// gives every thread several chunks to balance their costs.
-constexpr size_t chunk_rows = 64;
+// Rows of a chunk, for rows of at most `basis` functions. A chunk's first
+// row is solved directly and its decay roots start from no earlier root,
+// which costs about five carried rows: 256 rows keep that to 2 % where rows
+// are cheap (thin films, up to 24 functions); where they are dear, 32 rows
+// (4 % at 1 µm) give a long table's threads chunks enough to balance.
+constexpr size_t chunk_rows(int basis) { return basis > 24 ? 32 : 256; }
 
 // What a chunk calls between its steps: throws when the call is to end.
 using stop_check = std::function<void()>;
