@@ -1,6 +1,7 @@
 // A run of msw-film modes from its options to its columns and rows, refusals in its words.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include <unistd.h>
@@ -102,10 +103,15 @@ double run_bytes(const modes_run& r, int threads) {
 
 void admit_run(const modes_run& r, const modes_options& o, int threads) {
     const double need = run_bytes(r, threads), have = memory_bytes();
+    auto GB = [](double b) {
+        char t[32];
+        snprintf(t, sizeof t, "%.3g", b / 1e9);
+        return std::string(t);
+    };
     if (need > have)
         fail("-N " + (o.N.empty() ? std::string("200") : o.N) + " with --modes " + std::to_string(r.modes) +
                  (threads > 1 ? " on " + std::to_string(threads) + " threads" : std::string()) + ": the table needs " +
-                 g10(need / 1e9) + " GB, more than the " + g10(have / 1e9) + " GB of memory",
+                 GB(need) + " GB, more than the " + GB(have) + " GB of memory",
              reason::too_large);
 }
 

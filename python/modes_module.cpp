@@ -4,9 +4,13 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <map>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "msw/error.h"
@@ -16,15 +20,48 @@ namespace py = pybind11;
 
 namespace {
 
-// Wave numbers between two looks for Ctrl-C, each with the GIL taken for
-// a moment: some milliseconds of work at most for thin films.
-const size_t rows_between_looks = 16;
+// How often the calling thread looks for Ctrl-C while the rows run on
+// others: the rows look at the stop flag inside each row, so the call ends
+// within about this and one stage of a row.
+const auto between_looks = std::chrono::milliseconds(20);
+
+// The rows on their own threads, the GIL released; the caller's thread
+// looks for signals meanwhile and, at one, sets the rows' stop flag, waits
+// for them and raises what the handler raised (KeyboardInterrupt).
+msw::mode_columns computed(const msw::modes_run& r, const msw::modes_options& o, int threads) {
+    std::atomic<bool> stop{false};
+    std::packaged_task<msw::mode_columns()> task([&] { return msw::compute_run(r, o, {threads, &stop, {}}); });
+    std::future<msw::mode_columns> done = task.get_future();
+    bool signalled = false;
+    {
+        py::gil_scoped_release free;
+        std::thread rows(std::move(task));
+        while (done.wait_for(between_looks) != std::future_status::ready) {
+            py::gil_scoped_acquire hold;
+            if (!signalled && PyErr_CheckSignals() != 0) signalled = true, stop = true;
+        }
+        rows.join();
+    }
+    if (signalled) {
+        try {
+            done.get();
+        } catch (const msw::error&) {
+        }
+        throw py::error_already_set();
+    }
+    return done.get();
+}
 
 // msw-film modes' table for options given as the strings a user writes;
 // returns the header line and the columns.
 py::tuple modes(const std::map<std::string, std::string>& given) {
     msw::modes_options o;
+    std::string threads;
     for (const auto& [name, value] : given) {
+        if (name == "threads") {
+            threads = value;
+            continue;
+        }
         // A keyword spells the option's dash as an underscore: field_angle.
         auto f = std::find_if(msw::modes_option_table.begin(), msw::modes_option_table.end(), [&](const auto& opt) {
             std::string keyword = opt.name;
@@ -36,23 +73,20 @@ py::tuple modes(const std::map<std::string, std::string>& given) {
         o.*(f->value) = value;
     }
     try {
+        const int T = msw::read_threads(threads);
         const msw::modes_run r = msw::read_run(o);
         const size_t n = r.k.size(), m = r.modes;
+        // The memory the table needs, refused as Python refuses it, before the work.
+        try {
+            msw::admit_run(r, o, T);
+        } catch (const msw::error& e) {
+            PyErr_SetString(PyExc_MemoryError, e.what());
+            throw py::error_already_set();
+        }
         // Every array obtained before the work.
         py::array_t<int64_t> mode(n * m);
         py::array_t<double> f(n * m), k(n * m), lambda(n * m), vg(n * m), L(n * m), tau(n * m);
-        // One call over the whole grid, as msw-film makes it: each row starts
-        // from the roots of the rows before.
-        msw::mode_columns all;
-        {
-            py::gil_scoped_release free;
-            size_t row = 0;
-            all = msw::compute_run(r, o, [&row] {
-                if (++row % rows_between_looks) return;
-                py::gil_scoped_acquire hold;
-                if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-            });
-        }
+        const msw::mode_columns all = computed(r, o, T);
         // The library's rows in the columns' units, mode by mode.
         int64_t* pm = mode.mutable_data();
         double *pf = f.mutable_data(), *pk = k.mutable_data(), *pl = lambda.mutable_data(), *pv = vg.mutable_data(),

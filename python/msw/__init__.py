@@ -567,7 +567,8 @@ MODES_COLUMNS = ("mode", "f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)"
 
 
 def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=None, field_angle=None, g=None,
-          gamma=None, Ku=None, alpha=None, phi=None, modes=None, pinning=None, kmin=None, kmax=None, N=None, material=None):
+          gamma=None, Ku=None, alpha=None, phi=None, modes=None, pinning=None, kmin=None, kmax=None, N=None, material=None,
+          threads=None):
     """msw-film modes' table: the lowest spin-wave modes of a film with
     exchange, at any direction of the magnetisation.
 
@@ -580,21 +581,26 @@ def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=
     kmin and kmax; alpha, phi (degrees), modes, pinning ("free" or "pinned")
     and N are numbers or strings. material names a material (see
     material()) whose Ms, exchange, g (unless gamma is given) and alpha stand
-    for those not given.
+    for those not given. threads (default 1) computes the rows on that many
+    threads, as msw-film modes --threads: the same table to the bit.
 
     Returns a dict of numpy arrays keyed as MODES_COLUMNS, one entry per mode
     and wave number, sorted by mode then k: "mode" integers from 0, the
     others the library's doubles, which msw-film prints with %.10g;
     decay lengths that cannot be had are NaN, as in the program (which says
     how many on standard error). The work runs with the GIL released and
-    stops at Ctrl-C (KeyboardInterrupt) between chunks of wave numbers.
-    Raises ValueError with msw-film's message.
+    stops at Ctrl-C (KeyboardInterrupt) within a fraction of a second, also
+    inside a long row. Raises ValueError with msw-film's message, and
+    MemoryError, before any work, for a table the machine's memory cannot
+    hold.
     """
     given = {"Ms": Ms, "thickness": thickness, "exchange": exchange, "field": field, "theta": theta,
              "applied": applied, "field_angle": field_angle, "g": g, "gamma": gamma, "Ku": Ku, "alpha": alpha,
              "phi": phi, "modes": modes, "pinning": pinning, "kmin": kmin, "kmax": kmax, "N": N}
     given = _with_material(material, given, ("Ms", "exchange", "alpha") + (("g",) if gamma is None else ()))
-    text = {name: _option_text(name, str(v)) if name == "pinning" else _text(name, v, integer=name in ("modes", "N"))
+    given["threads"] = threads
+    text = {name: _option_text(name, str(v)) if name == "pinning"
+            else _text(name, v, integer=name in ("modes", "N", "threads"))
             for name, v in given.items() if v is not None}
     header, columns, note = _msw.modes(text)
     if note:

@@ -60,7 +60,8 @@ def modes(*, Ms: Dimensioned | None = ..., thickness: Dimensioned, exchange: Dim
           field_angle: Number | str | None = ..., g: Number | str | None = ..., gamma: Dimensioned | None = ...,
           Ku: Dimensioned | None = ..., alpha: Number | str | None = ..., phi: Number | str | None = ...,
           modes: int | str | None = ..., pinning: str | None = ..., kmin: Dimensioned | None = ...,
-          kmax: Dimensioned | None = ..., N: int | str | None = ..., material: str | None = ...) -> ModeColumns: ...
+          kmax: Dimensioned | None = ..., N: int | str | None = ..., material: str | None = ...,
+          threads: int | str | None = ...) -> ModeColumns: ...
 def antenna(wave: Wave, *, field: str | None = ..., applied: str | None = ..., Ms: str | None = ..., thickness: str,
             g: Number | str | None = ..., alpha: Number | str | None = ..., phi: Number | str | None = ...,
             mode: int | str | None = ..., antenna: str, width: str | None = ..., signal: str | None = ...,
