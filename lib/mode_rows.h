@@ -46,6 +46,7 @@ class mode_rows {
     std::vector<std::array<cplx, series_order + 1>> series;
     std::vector<decay_memory> memory;
     int N_before = 0;
+    int overdamped = 0;  // the row's modes without a real frequency, the lowest
 };
 
 // The stages of a row, in order, for an observer of a table.

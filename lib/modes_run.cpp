@@ -47,6 +47,12 @@ std::string option_of(const std::string& parameter, const modes_options& o) {
         fail(option_of("Ku", o) + " with " + option +
                  ": the field is too weak to hold M against the anisotropy; the state is not stable",
              e.why());
+    if (e.why() == reason::unstable && e.parameter() == "Ku")
+        fail(option_of("Ku", o) + " with " + option_of("H", o) + ": the static state is no energy minimum at k = " +
+                 g10(detail::in_unit(e.value() / 100, detail::units::per_um)) +
+                 " rad/um, where the perpendicular anisotropy outweighs the internal, exchange and dipolar fields "
+                 "(towards stripe domains): it is not stable, and has no spin waves about it",
+             e.why());
     if (e.parameter() == "gamma" && !std::isfinite(e.value()))
         fail(option + ": the gyromagnetic ratio g*muB/h is beyond the range of a double", e.why());
     if (e.parameter() == "k" && !std::isfinite(e.value()))

@@ -203,10 +203,18 @@ std::string format_modes(const modes_run& run, const mode_columns& c) {
 }
 
 std::string decay_note(const mode_columns& c) {
-    if (c.no_decay == 0) return "";
-    return "decay length nan in " + std::to_string(c.no_decay) + " of " + std::to_string(c.modes * c.points) +
-           " rows: there the damped relation continued in complex k does not stay on the mode (k or vg near "
-           "zero, or an avoided crossing)";
+    const int64_t nan = c.no_decay + c.overdamped;
+    if (nan == 0) return "";
+    const std::string overdamped =
+        std::to_string(c.overdamped) + " overdamped (no real frequency: the mode relaxes without oscillating, "
+        "printed with f = 0, vg = 0 and the lifetime of its slower relaxation)";
+    const std::string lost = "there the damped relation continued in complex k does not stay on the mode (k or vg "
+                             "near zero, or an avoided crossing)";
+    std::string note = "decay length nan in " + std::to_string(nan) + " of " + std::to_string(c.modes * c.points) +
+                       " rows: ";
+    if (c.overdamped == 0) return note + lost;
+    if (c.no_decay == 0) return note + overdamped;
+    return note + overdamped + "; " + std::to_string(c.no_decay) + " where " + lost.substr(6);
 }
 
 std::string format_modes_table(const modes_run& run, const mode_columns& c) {

@@ -62,7 +62,11 @@ struct mode_columns {
     std::vector<double> vg;        ///< Re dω/dk, m/s
     std::vector<double> lifetime;  ///< 1/|Im ω|, s; inf without damping
     std::vector<double> decay;     ///< 1/|Im k| at the real frequency f, m; inf without damping, NaN where not found
-    int64_t no_decay = 0;          ///< how many decay lengths are NaN
+    int64_t no_decay = 0;          ///< how many decay lengths are NaN, the overdamped rows' apart
+    /// How many rows are overdamped: a mode that relaxes without oscillating (a real pair of eigenvalues
+    /// of the damped operator), the lowest at its k, with f = 0, vg = 0, decay length NaN and the lifetime
+    /// of the slower of its two relaxations.
+    int64_t overdamped = 0;
     int basis = 0;                 ///< functions in the expansion, the largest over the rows
 };
 
