@@ -28,6 +28,10 @@ CASES = [
     dict(PY, field="50 mT", alpha=0.007, modes=5, N=200),
     # k·d past 2^31: bulk waves, not a crash.
     dict(Ms="1750 G", thickness="100 um", exchange="3.7 pJ/m", field="50 mT", N=3, kmax="22000 rad/nm"),
+    # No uniform mode at k = 0 that oscillates: mode 0 overdamped there, f = 0, in its place.
+    dict(PY, field="1 mT", alpha=0.1, modes=2, N=3, kmax="1 rad/um"),
+    # On threads, the same table.
+    dict(Ms="1750 G", thickness="1 um", exchange="3.7 pJ/m", field="50 mT", alpha=1e-4, modes=4, N=100, threads=3),
 ]
 
 
@@ -69,6 +73,11 @@ def test_modes_gives_the_programs_table(kw, tmp_path):
     dict(Ms="0 kA/m", thickness="20 nm", exchange="13 pJ/m", field="50 mT"),
     # k·d beyond the expansion's range.
     dict(Ms="1750 G", thickness="1e30 m", exchange="3.7 pJ/m", field="50 mT", N=3),
+    # No energy minimum: a mode grows at these k (the perpendicular anisotropy against the in-plane state).
+    dict(Ms="1128400 A/m", thickness="260.3 nm", exchange="10.98 pJ/m", gamma="28.9 GHz/T", alpha=0.00238,
+         Ku="626800 J/m^3", field="0.1438 T", theta=90, phi=17.2, modes=3, kmin="2.75 rad/um", kmax="11 rad/um", N=4),
+    dict(PY, field="50 mT", threads=0),
+    dict(PY, field="50 mT", threads="many"),
 ])
 def test_bad_input_raises_the_programs_message(kw, tmp_path):
     prog = run("msw-film", words(kw), tmp_path, table=None)
@@ -117,3 +126,42 @@ def test_ctrl_c_stops_a_long_call():
     p = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
     assert p.stdout.startswith("interrupted after "), p.stdout + p.stderr
     assert float(p.stdout.split()[2]) < 5
+
+
+@pytest.mark.parametrize("threads", [1, 2, 8])
+def test_threads_give_the_same_arrays(threads):
+    kw = dict(Ms="1750 G", thickness="400 nm", exchange="3.7 pJ/m", applied="80 mT", field_angle=50, alpha=3e-4,
+              phi=20, modes=5, N=260)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        one, many = msw.modes(**kw), msw.modes(**kw, threads=threads)
+    for name in msw.MODES_COLUMNS:
+        assert one[name].tobytes() == many[name].tobytes(), name
+
+
+def test_a_table_beyond_the_memory_is_a_memory_error_before_the_work(tmp_path):
+    kw = dict(PY, field="5 mT", modes=64, N=100000000)
+    prog = run("msw-film", words(kw), tmp_path, table=None)
+    assert prog.status == 1
+    with pytest.raises(MemoryError) as e:
+        msw.modes(**kw)
+    assert str(e.value) == prog.err[len("msw-film: "):-1]
+
+
+def test_ctrl_c_stops_a_call_of_long_rows():
+    # A thick film of many modes: rows of hundreds of milliseconds, each
+    # looked into for the stop between its steps.
+    script = textwrap.dedent("""
+        import os, signal, threading
+        import msw
+        threading.Timer(0.5, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
+        try:
+            msw.modes(Ms="1750 G", thickness="10 um", exchange="3.7 pJ/m", field="50 mT", alpha=1e-4, modes=20,
+                      N=200, threads=2)
+            print("ran to its end")
+        except KeyboardInterrupt:
+            print("interrupted")
+        print(sum(range(10)))
+    """)
+    p = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert p.stdout.split() == ["interrupted", "45"], p.stdout + p.stderr
