@@ -33,7 +33,7 @@ mode_columns solve_modes(const magnetic_film& film, const equilibrium& state, do
     std::mutex hooks, merge;
     // Each chunk's rows carried on from the chunk's first, which starts afresh.
     const size_t L = chunk_rows(basis ? basis : n ? basis_size(film, state, modes, *std::max_element(k.begin(), k.end())) : 0);
-    run_chunks((n + L - 1) / L, control.threads, control.stop, [&](size_t q, const stop_check& check) {
+    run_chunks((n + L - 1) / L, control.threads, control.stop, control.poll, [&](size_t q, const stop_check& check) {
         const size_t first = q * L, m = std::min(n - first, L);
         const std::vector<double> kq(k.begin() + (std::ptrdiff_t)first, k.begin() + (std::ptrdiff_t)(first + m));
         mode_rows rows(film, state, phi, modes, kq, basis);
@@ -72,7 +72,7 @@ mode_columns solve_modes(const magnetic_film& film, const equilibrium& state, do
 
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
                              const std::vector<double>& k, int basis, const std::function<void()>& before_row) {
-    return detail::solve_modes(film, state, phi, modes, k, basis, {1, nullptr, before_row}, {});
+    return detail::solve_modes(film, state, phi, modes, k, basis, {1, nullptr, before_row, {}}, {});
 }
 
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,

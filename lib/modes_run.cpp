@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "msw/error.h"
@@ -90,10 +91,23 @@ void refuse_beyond_digits(const modes_options& o) {
     }
 }
 
-// The machine's memory, bytes; infinite where it cannot be told.
+// The memory a run can have, bytes: the machine's, or less where the
+// process's address space is limited (ulimit -v) beyond what it maps now;
+// infinite where it cannot be told.
 double memory_bytes() {
     const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && size > 0 ? (double)pages * (double)size : INFINITY;
+    double have = pages > 0 && size > 0 ? (double)pages * (double)size : INFINITY;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        double mapped = 0;
+        if (FILE* f = fopen("/proc/self/statm", "r")) {
+            long vm = 0;
+            if (fscanf(f, "%ld", &vm) == 1 && size > 0) mapped = (double)vm * (double)size;
+            fclose(f);
+        }
+        have = std::min(have, std::max(0.0, (double)limit.rlim_cur - mapped));
+    }
+    return have;
 }
 
 // What a run holds at once, bytes: the columns (four doubles a row) and the
@@ -143,7 +157,7 @@ int read_threads(const std::string& text) {
 }
 
 mode_columns compute_run(const modes_run& r, const modes_options& o, const std::function<void()>& before_row) {
-    return compute_run(r, o, modes_control{1, nullptr, before_row});
+    return compute_run(r, o, modes_control{1, nullptr, before_row, {}});
 }
 
 mode_columns compute_run(const modes_run& r, const modes_options& o, const modes_control& control) {

@@ -21,7 +21,7 @@ struct abandoned {};
 
 }  // namespace
 
-void run_chunks(size_t chunks, int threads, const std::atomic<bool>* stop,
+void run_chunks(size_t chunks, int threads, const std::atomic<bool>* stop, const std::function<void()>& poll,
                 const std::function<void(size_t, const stop_check&)>& chunk) {
     constexpr size_t none = std::numeric_limits<size_t>::max();
     std::atomic<size_t> next{0}, failed{none};  // the next chunk to take; the lowest that failed
@@ -30,6 +30,7 @@ void run_chunks(size_t chunks, int threads, const std::atomic<bool>* stop,
         for (size_t c; (c = next.fetch_add(1)) < chunks;) {
             if (c > failed.load()) return;
             const stop_check check = [&, c] {
+                if (poll) poll();
                 if (stop && stop->load(std::memory_order_relaxed))
                     throw error(reason::interrupted, "", NAN, "interrupted");
                 if (c > failed.load(std::memory_order_relaxed)) throw abandoned{};

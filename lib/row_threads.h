@@ -21,10 +21,11 @@ using stop_check = std::function<void()>;
 
 // Runs chunk(c, check) for every c in [0, chunks) on up to `threads` threads,
 // the caller's among them (one where no thread can be started). check()
-// throws msw::error (interrupted) once *stop is set, and ends a chunk whose
-// rows an earlier chunk's failure has made void. Rethrows the failure of the
-// lowest chunk that failed: the one a single thread, in order, meets first.
-void run_chunks(size_t chunks, int threads, const std::atomic<bool>* stop,
+// calls poll (where given), throws msw::error (interrupted) once *stop is
+// set, and ends a chunk whose rows an earlier chunk's failure has made void.
+// Rethrows the failure of the lowest chunk that failed: the one a single
+// thread, in order, meets first.
+void run_chunks(size_t chunks, int threads, const std::atomic<bool>* stop, const std::function<void()>& poll,
                 const std::function<void(size_t, const stop_check&)>& chunk);
 
 }  // namespace msw::detail

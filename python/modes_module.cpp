@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <map>
 #include <new>
 #include <string>
@@ -20,36 +19,48 @@ namespace py = pybind11;
 
 namespace {
 
-// How often the calling thread looks for Ctrl-C while the rows run on
-// others: the rows look at the stop flag inside each row, so the call ends
-// within about this and one stage of a row.
+// How often the calling thread looks for Ctrl-C while it computes rows:
+// the rows look inside each row, so the call ends within about this and
+// one stage of a row.
 const auto between_looks = std::chrono::milliseconds(20);
 
-// The rows on their own threads, the GIL released; the caller's thread
-// looks for signals meanwhile and, at one, sets the rows' stop flag, waits
-// for them and raises what the handler raised (KeyboardInterrupt).
+// Thrown from the poll once Python has an exception to raise.
+struct signalled {};
+
+// The rows with the GIL released, the calling thread among their threads
+// (the only one with threads = 1): it looks for signals at most every 20 ms
+// and, at one, sets the stop flag for the others and raises what the
+// handler raised (KeyboardInterrupt).
 msw::mode_columns computed(const msw::modes_run& r, const msw::modes_options& o, int threads) {
+    using clock = std::chrono::steady_clock;
     std::atomic<bool> stop{false};
-    std::packaged_task<msw::mode_columns()> task([&] { return msw::compute_run(r, o, {threads, &stop, {}}); });
-    std::future<msw::mode_columns> done = task.get_future();
-    bool signalled = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    auto next = clock::now() + between_looks;
+    auto poll = [&] {
+        if (std::this_thread::get_id() != caller || clock::now() < next) return;
+        next = clock::now() + between_looks;
+        py::gil_scoped_acquire hold;
+        if (PyErr_CheckSignals() != 0) {
+            stop = true;
+            throw signalled{};
+        }
+    };
+    msw::mode_columns c;
+    bool interrupted = false;
     {
         py::gil_scoped_release free;
-        std::thread rows(std::move(task));
-        while (done.wait_for(between_looks) != std::future_status::ready) {
-            py::gil_scoped_acquire hold;
-            if (!signalled && PyErr_CheckSignals() != 0) signalled = true, stop = true;
-        }
-        rows.join();
-    }
-    if (signalled) {
         try {
-            done.get();
-        } catch (const msw::error&) {
+            c = msw::compute_run(r, o, {threads, &stop, {}, poll});
+        } catch (const signalled&) {
+            interrupted = true;
+        } catch (const msw::error& e) {
+            // A helper's stop, seen first: the caller's signal is set all the same.
+            if (!stop) throw;
+            interrupted = true;
         }
-        throw py::error_already_set();
     }
-    return done.get();
+    if (interrupted) throw py::error_already_set();
+    return c;
 }
 
 // msw-film modes' table for options given as the strings a user writes;

@@ -253,10 +253,12 @@ TEST(ModesRun, StopEndsTheCallInsideTheRow) {
     for (int threads : {1, 4}) {
         std::atomic<bool> stop{false};
         std::atomic<int> rows{0};
-        msw::modes_control control{threads, &stop, [&] {
-                                       ++rows;
-                                       stop = true;
-                                   }};
+        msw::modes_control control;
+        control.threads = threads, control.stop = &stop;
+        control.before_row = [&] {
+            ++rows;
+            stop = true;
+        };
         try {
             msw::spin_wave_modes(f, {90, 0.05 / mu0}, 0, 10, k, 0, control);
             ADD_FAILURE() << "not stopped";
@@ -270,7 +272,9 @@ TEST(ModesRun, StopEndsTheCallInsideTheRow) {
     // Set before the call, no row is begun.
     std::atomic<bool> stop{true};
     int rows = 0;
-    EXPECT_THROW(msw::spin_wave_modes(f, {90, 0.05 / mu0}, 0, 10, k, 0, {1, &stop, [&] { ++rows; }}), msw::error);
+    msw::modes_control control;
+    control.stop = &stop, control.before_row = [&] { ++rows; };
+    EXPECT_THROW(msw::spin_wave_modes(f, {90, 0.05 / mu0}, 0, 10, k, 0, control), msw::error);
     EXPECT_EQ(rows, 0);
 }
 

@@ -113,6 +113,10 @@ struct modes_control {
     /// Called before each wave number, under a lock where several threads run; what it throws ends the
     /// call. Empty for none.
     std::function<void()> before_row;
+    /// Called, from the thread of the rows, wherever they look at stop (between the stages of each row
+    /// and between its modes' decay lengths), not under a lock; what it throws ends the call, e.g. a
+    /// signal seen by the thread that may handle it. Empty for none.
+    std::function<void()> poll;
 };
 
 /// spin_wave_modes, run as control says.

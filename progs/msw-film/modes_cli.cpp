@@ -97,7 +97,7 @@ int modes_main(int argc, char** argv) {
     try {
         const int T = msw::read_threads(threads ? threads : "");
         const msw::modes_run r = msw::read_run(o);
-        c = msw::compute_run(r, o, {T, nullptr, projection(r.k.size())});
+        c = msw::compute_run(r, o, {T, nullptr, projection(r.k.size()), {}});
         text = msw::format_modes_table(r, c);
     } catch (const msw::error& e) {
         fatal(e.what());
