@@ -244,6 +244,36 @@ TEST(ModesRun, ThreadsGiveTheSameBytes) {
     }
 }
 
+// Each chunk's first row is computed as its wave number alone is, to the bit.
+TEST(ModesRun, EachChunkStartsAsItsFirstRowAlone) {
+    struct table {
+        msw::magnetic_film f;
+        double mu0H, phi;
+        int modes, N;
+        size_t chunk;
+    };
+    const table tables[] = {
+        {{140e3, 1e-6, 3.7e-12, gamma_e, 1e-4}, 0.05, 0, 5, 100, 32},
+        {{800e3, 20e-9, 13e-12, 2.1 * msw::detail::muB_h_per_T, 7e-3}, 0.05, 30, 4, 600, 256},
+    };
+    for (const table& t : tables) {
+        std::vector<double> k(t.N);
+        for (int i = 0; i < t.N; ++i) k[i] = 5e7 * i / (t.N - 1);
+        const msw::equilibrium state{90, t.mu0H / mu0};
+        const msw::mode_columns c = msw::spin_wave_modes(t.f, state, t.phi, t.modes, k);
+        auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        for (size_t i = 0; i < k.size(); i += t.chunk) {
+            const msw::mode_columns alone = msw::spin_wave_modes(t.f, state, t.phi, t.modes, {k[i]});
+            for (int j = 0; j < t.modes; ++j) {
+                const size_t q = j * k.size() + i;
+                EXPECT_TRUE(same(c.f[q], alone.f[j]) && same(c.vg[q], alone.vg[j]) &&
+                            same(c.lifetime[q], alone.lifetime[j]) && same(c.decay[q], alone.decay[j]))
+                    << "d = " << t.f.d << " m, row " << i << ", mode " << j;
+            }
+        }
+    }
+}
+
 // The stop flag is looked at inside each row: set in a row's first step, it
 // ends the call before the next row begins, on one thread or on several.
 TEST(ModesRun, StopEndsTheCallInsideTheRow) {

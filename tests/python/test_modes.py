@@ -165,3 +165,20 @@ def test_ctrl_c_stops_a_call_of_long_rows():
     """)
     p = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
     assert p.stdout.split() == ["interrupted", "45"], p.stdout + p.stderr
+
+
+def test_memory_error_under_an_address_space_limit_before_the_work():
+    # 2 million rows of 3 modes need about 0.8 GB; under a 400 MB limit the
+    # call is refused at once (a table that ran would take seconds).
+    script = textwrap.dedent("""
+        import resource
+        import msw
+        resource.setrlimit(resource.RLIMIT_AS, (400 << 20, 400 << 20))
+        try:
+            msw.modes(Ms="800 kA/m", thickness="20 nm", exchange="13 pJ/m", field="50 mT", N=2000000)
+            print("ran")
+        except MemoryError as e:
+            print(e)
+    """)
+    p = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert p.stdout.startswith("-N 2000000 with --modes 3: the table needs "), p.stdout + p.stderr
