@@ -182,3 +182,18 @@ def test_memory_error_under_an_address_space_limit_before_the_work():
     """)
     p = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
     assert p.stdout.startswith("-N 2000000 with --modes 3: the table needs "), p.stdout + p.stderr
+
+
+def test_ctrl_c_ends_msw_film_modes_at_once(tmp_path):
+    # The program keeps the terminal's SIGINT: it ends the run wherever the rows are, on any thread, and
+    # leaves no table.
+    import signal
+    table = tmp_path / "t.txt"
+    p = subprocess.Popen([str(BUILD / "msw-film"), "modes", "--Ms", "1750G", "--thickness", "10um", "--exchange",
+                          "3.7pJ/m", "--field", "50mT", "--alpha", "1e-4", "--modes", "20", "--threads", "2",
+                          "-o", str(table)], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    time.sleep(0.5)
+    p.send_signal(signal.SIGINT)
+    p.communicate(timeout=60)
+    assert p.returncode == -signal.SIGINT
+    assert not table.exists()
