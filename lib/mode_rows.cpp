@@ -41,7 +41,10 @@ void mode_rows::eigen(size_t i) {
     // the real matrix are exactly so) is half of an overdamped mode, which
     // relaxes at the rate Re μ/(1 + α²) without oscillating; such μ come in
     // pairs, one mode each, of f = 0: the lowest, the slower relaxation first.
-    auto rank = [&](int p) { return mu[p].imag() == 0 ? 0 : mu[p].imag() > 0 ? 1 : 2; };
+    // Lossless, a stable state has none: a real μ there is the rounding of an
+    // ill-conditioned basis, and falls behind the modes.
+    const bool damped = film.alpha > 0;
+    auto rank = [&](int p) { return damped && mu[p].imag() == 0 ? 0 : mu[p].imag() > 0 ? 1 : 2; };
     std::sort(W.order.begin(), W.order.end(), [&](int p, int q) {
         if (rank(p) != rank(q)) return rank(p) < rank(q);
         return rank(p) == 0 ? mu[p].real() < mu[q].real() : mu[p].imag() < mu[q].imag();
