@@ -97,7 +97,11 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
 ///   the call. Empty for none.
 /// @return the columns. Decay lengths are NaN where the damped relation, continued in complex k from the
 ///   row's k at the row's real frequency, does not stay on the mode (an avoided crossing, vg near zero).
-/// @throws msw::error for a value out of range or an unstable state; std::bad_alloc.
+///   A damped mode without a real frequency (overdamped) is the lowest at its k: f = 0, vg = 0, decay
+///   length NaN, the lifetime of its slower relaxation.
+/// @throws msw::error for a value out of range or an unstable state: H_int too weak, or (reason::unstable,
+///   parameter "Ku", value the first such k) a k at which the stiffness is not positive definite, the
+///   static state no energy minimum; std::bad_alloc.
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
                              const std::vector<double>& k, int basis = 0, const std::function<void()>& before_row = {});
 
@@ -120,6 +124,14 @@ struct modes_control {
 };
 
 /// spin_wave_modes, run as control says.
+/// @param film the film.
+/// @param state the static magnetisation, as for spin_wave_modes.
+/// @param phi the angle of k in the plane, degrees, as for spin_wave_modes.
+/// @param modes how many modes, ≥ 1.
+/// @param k the wave numbers, rad/m, as for spin_wave_modes.
+/// @param basis functions in the expansion, or 0, as for spin_wave_modes.
+/// @param control the threads, the stop flag and the hooks.
+/// @return the columns, the same to the bit for any number of threads.
 /// @throws msw::error as spin_wave_modes, and (reason::interrupted) once *control.stop is set.
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
                              const std::vector<double>& k, int basis, const modes_control& control);
