@@ -36,7 +36,8 @@ def _tag():
 def _metadata(version):
     return (f"Metadata-Version: 2.1\nName: msw\nVersion: {version}\n"
             "Summary: Spin waves in damped magnetic films: dispersion, group velocity, decay length, lifetime\n"
-            "Requires-Python: >=3.9\nRequires-Dist: numpy\n")
+            "Requires-Python: >=3.9\nRequires-Dist: numpy\n"
+            "Provides-Extra: fit\nRequires-Dist: lmfit; extra == \"fit\"\n")
 
 
 def _run(cmd):
