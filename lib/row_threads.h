@@ -11,9 +11,10 @@ namespace msw::detail {
 
 // Rows of a chunk, for rows of at most `basis` functions. A chunk's first
 // row is solved directly and its decay roots start from no earlier root,
-// which costs about five carried rows: 256 rows keep that to 2 % where rows
-// are cheap (thin films, up to 24 functions); where they are dear, 32 rows
-// (4 % at 1 µm) give a long table's threads chunks enough to balance.
+// which costs about ten carried rows of a thin film, one of a thick one:
+// 256 rows keep that to about 4 % where rows are cheap (up to 24
+// functions); where they are dear, 32 rows (4 % at 1 µm) give a long
+// table's threads chunks enough to balance.
 constexpr size_t chunk_rows(int basis) { return basis > 24 ? 32 : 256; }
 
 // What a chunk calls between its steps: throws when the call is to end.
