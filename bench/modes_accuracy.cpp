@@ -5,8 +5,9 @@
 // whichever is larger; the decay length where |vg| is above that.
 // With "thick": the same for YIG and permalloy films of 0.4–5 µm, past the
 // range the expansion's size was fitted to (M in the plane and at 45°, k
-// along and across, 10 mT, 5 modes).
-// Usage: modes_accuracy [films] [seed] | modes_accuracy thick
+// along and across, 10 mT, 5 modes). With "pinned" after the seed: the same
+// random films with pinned surface spins.
+// Usage: modes_accuracy [films] [seed] [pinned] | modes_accuracy thick
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "thick") return thick();
     const int films = argc > 1 ? atoi(argv[1]) : 1800;
     std::mt19937_64 gen(argc > 2 ? atoi(argv[2]) : 1);
+    const msw::pinning spins = argc > 3 && std::string(argv[3]) == "pinned" ? msw::pinning::pinned : msw::pinning::free;
     std::uniform_real_distribution<double> u(0, 1);
     const double pi = std::acos(-1.0), mu0 = 4e-7 * pi;
     double f_worst = 0, vg_worst = 0, life_worst = 0, decay_worst = 0;
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
         const double phi = u(gen) < 0.3 ? 0 : 90 * u(gen), mu0H = 1e-3 * std::pow(1000.0, u(gen));
         const int modes = 1 + (int)(u(gen) * 8);
         const double alpha = std::pow(10.0, -4 + 2 * u(gen));
-        const msw::magnetic_film f(Ms, d, A, g * 13.9962449361e9, alpha);
+        const msw::magnetic_film f(Ms, d, A, g * 13.9962449361e9, alpha, 0, spins);
         const msw::equilibrium state{theta, mu0H / mu0};
         const int N = msw::basis_size(f, state, modes, k);
         const auto a = msw::spin_wave_modes(f, state, phi, modes, {k}, N);

@@ -20,16 +20,20 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
     // 1e-2 and 1–8 modes. Each mode keeps its own standing wave and one more;
     // one further for a single mode, for films thicker than 4·l_ex and for
     // k·l_ex ≥ 0.5. The size grows as (d/l_ex)^0.85, slowly with k·l_ex.
-    // Pinned spins converge far more slowly (the sine series of a profile
-    // whose curvature does not vanish at the surfaces): 2e-7 where 160 waves
-    // suffice.
+    // Pinned spins: sines and their two surface polynomials, fitted alike
+    // over 6000 random films of the same ranges (against 150 functions).
+    // Their profiles' curvature at the surfaces is the dipolar field's, so
+    // that the size grows with kd rather than k·l_ex; at k = 0 the sines are
+    // the modes. One more for films thicker than 3·l_ex; the size hardly
+    // depends on the modes asked for, the lowest being as hard as any. Up
+    // to 1.93 times the free spins' size.
     const double l = std::sqrt(film.lambda_ex()), r = film.d / l, x = k * film.d, kl = k * l;
     double N;
     if (film.spins == pinning::free)
         N = std::max(modes + 2.0 + (modes == 1 || r >= 4 || kl >= 0.5),
                      std::ceil(4 + 1.45 * std::pow(r, 0.85) * std::pow(kl / (kl + 1), 0.2)));
     else
-        N = std::max(modes + 4.0, std::ceil(5 + 14 * r * std::min(1.0, std::pow(x, 0.3)))) + std::max(0, modes - 5);
+        N = std::max(modes + 2.0 + (r >= 3), std::ceil(1 + 3.3 * std::pow(r, 0.7) * std::pow(x / (x + 1), 0.35)));
     return (int)std::min(N, 160.0);
 }
 

@@ -63,12 +63,8 @@ struct literal_evaluation {
     }
 };
 
-// The programs' own evaluation; a build with MSW_LITERAL_EVALUATION reads the
-// algorithm literally, as the benchmark's yardstick.
-#if MSW_LITERAL_EVALUATION
-using program_evaluation = literal_evaluation;
-#else
+// The programs' own evaluation (the benchmarks' literal programs use
+// literal_evaluation, from msw_testing).
 using program_evaluation = cached_evaluation;
-#endif
 
 }  // namespace msw::detail

@@ -140,10 +140,15 @@ void surface_block(const surface_basis& b, int j, jet<T, O>* const g[2], T gpp0,
 // The elements of the surface polynomials, in the last two rows and
 // columns of el, the standing waves' block (Nc × Nc) already there; ta and
 // inv are the standing waves' x²/(x² + a²) and 1/(x² + a²).
-// With E_i = ∫p_i·e^(−xζ) and the potentials of the standing waves,
+// With E_i = ∫p_i·e^(−xζ) and the potentials of the standing waves, for
+// free spins (u_n = c_n·cos(aζ))
 //   Q(u_n, p_i) = c_n·x²/(x² + a²)·(∫p_i·cos(aζ) − E_i)        (one parity),
 //   R(p_i, u_n) = c_n·(x·a·∫p_i·sin(aζ) − x²·E_i)/(x² + a²)      (the other),
-// and Q(p_i, p_i), R(p_0, p_1) = x·∫e^(−xs)·W(s) ds; all are moments
+// and for pinned ones (u_n = √2·sin(aζ), whose potential
+// (x/2)∫u_n(ζ')·e^(−x|ζ − ζ'|) is √2·(x²·sin(aζ) + (x·a/2)·(e^(−xζ) − cos a·e^(−x(1−ζ))))/(x² + a²))
+//   Q(u_n, p_i) = √2·(x²·∫p_i·sin(aζ) + x·a·E_i)/(x² + a²)     (one parity),
+//   R(p_i, u_n) = √2·x·a·(E_i − ∫p_i·cos(aζ))/(x² + a²)         (the other);
+// Q(p_i, p_i), R(p_0, p_1) = x·∫e^(−xs)·W(s) ds; all are moments
 // L_j = ∫ζ^j·e^(−xζ), whose slopes are −L_(j+1). Then e_i = (p_i − Σ C_in·u_n)/ν_i.
 template <class T, int O>
 void surface_elements(const surface_basis& b, const jet<T, O>& X, const std::vector<jet<T, O>>& ta,
@@ -177,6 +182,14 @@ void surface_elements(const surface_basis& b, const jet<T, O>& X, const std::vec
     Eigen::Matrix<T, Eigen::Dynamic, 2> ue(Nc, 2);
     for (int i = 0; i < 2; ++i) {
         for (int n = 0; n < Nc; ++n) {
+            if (b.spins == pinning::pinned) {
+                const double a = (n + 1) * pi;
+                if (n % 2 == i)
+                    gQ[i][n] = std::sqrt(2.0) * (b.Ps[i][n] * ta[n] + a * (X * E[i] * inv[n]));
+                else
+                    gR[i][n] = (std::sqrt(2.0) * a) * (X * (constant<T, O>(T(b.Pc[i][n])) - E[i]) * inv[n]);
+                continue;
+            }
             const double cn = n ? std::sqrt(2.0) : 1.0, a = n * pi;
             if (n % 2 == i)
                 gQ[i][n] = cn * (ta[n] * (constant<T, O>(T(b.Pc[i][n])) - E[i]));
@@ -277,7 +290,7 @@ void dipolar(pinning spins, int N, T x, dipolar_elements<T, O>& el) {
     for (int j = 0; j <= O; ++j)
         for (int n = 0; n < N; ++n)
             for (int m = 0; m < n; ++m) el.Q[j](n, m) = el.Q[j](m, n), el.R[j](n, m) = -el.R[j](m, n);
-    if (Nw > N) surface_elements(surface_basis_of(N), X, ta, inv, el);
+    if (Nw > N) surface_elements(surface_basis_of(spins, N), X, ta, inv, el);
 }
 
 template <int O = 1, class T>

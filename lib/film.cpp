@@ -126,11 +126,15 @@ double root(const curve& c, const branch& b, double kd) {
     auto g = [&](double W) { return b.re(W) - kd; };
     size_t i = std::lower_bound(c.P.begin(), c.P.end(), kd) - c.P.begin();
     if (i == c.P.size()) return NAN;
+    // width: how far the root may be from W, at least the bracket's stopping
+    // width (the last bracket may close to a double's spacing, where g is
+    // its rounding).
     double W = c.s[i].W, width = 0;
     if (i > 0) {
         // The Illinois method: regula falsi that halves the value kept at
         // an end twice in a row, so that both ends close in. g(lo) < 0 <= g(hi).
         double lo = c.s[i - 1].W, hi = W, glo = c.s[i - 1].re - kd, ghi = c.s[i].re - kd;
+        double flo = glo, fhi = ghi;  // g at the ends, not halved
         int side = 0;
         const double tol = std::min(root_width, root_fraction * std::fabs(W));
         for (int it = 0; it < 200 && std::fabs(hi - lo) > tol && ghi != 0; ++it) {
@@ -138,22 +142,29 @@ double root(const curve& c, const branch& b, double kd) {
             if (!(std::min(lo, hi) < x && x < std::max(lo, hi))) x = lo + (hi - lo) / 2;
             double v = g(x);
             if (v < 0) {
-                lo = x, glo = v;
+                lo = x, glo = flo = v;
                 if (side < 0) ghi /= 2;
                 side = -1;
             } else if (v >= 0) {
-                hi = x, ghi = v;
+                hi = x, ghi = fhi = v;
                 if (side > 0) glo /= 2;
                 side = 1;
             } else {
                 return NAN;
             }
         }
-        W = ghi == 0 ? hi : lo + (hi - lo) / 2;
-        width = std::fabs(hi - lo);
+        // The root on the chord of the last bracket, where g is as straight
+        // as its rounding: where the curve is steep, the bracket's middle
+        // would move the columns taken at W, vg and the decay length, by
+        // 1e-9 from one rounding of g to another. At kd = 0 the root is the
+        // band's edge, where kappa's slope loses its digits (lossless, 0/0):
+        // there the bracket's middle, off the edge.
+        const double chord = lo + (hi - lo) * (-flo / (fhi - flo));
+        W = fhi == 0 ? hi : kd > 0 ? chord : lo + (hi - lo) / 2;
+        width = std::max(std::fabs(hi - lo), tol);
     }
     // A sign change without a root (a jump of Re kappa) gives kd back only
-    // to far more than the slope over the last bracket.
+    // to far more than the slope over the bracket's width.
     double slope = b.at(W).dkappa_dW.real();
     return std::fabs(g(W)) <= 1e-9 * std::max(1.0, kd) + std::fabs(slope) * width ? W : NAN;
 }

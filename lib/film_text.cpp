@@ -2,12 +2,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #include "msw/error.h"
 #include "msw/film.h"
 #include "msw_text/film.h"
 #include "msw_text/units.h"
 #include "film_admitted.h"
+#include "number_chars.h"
 #include "option_values.h"
 #include "unit_table.h"
 
@@ -52,8 +54,12 @@ template <class T>
 std::string written(const std::string& text, T v) {
     if (!text.empty()) return text;
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    char* end = nullptr;
+    if constexpr (std::is_floating_point_v<T>)
+        end = detail::write_shortest(buf, buf + sizeof buf, v).ptr;
+    else
+        end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return std::string(buf, end);
 }
 
 // The library's refusal of a run in msw-film's words: the option that set
@@ -230,16 +236,31 @@ film_table film(const film_options& o, const film_numbers& n, const film_progres
     return {header(o, c, fgrid), std::move(c.rows)};
 }
 
+namespace {
+
+// A row's line, %.10g each, tab-separated, into buf (256 bytes); its end.
+char* write_row(char* buf, const film_row& r) {
+    char* p = buf;
+    for (double v : {r.f_GHz, r.k_rad_um, r.wavelength_um, r.vg_km_s, r.decay_um, r.lifetime_ns}) {
+        if (p != buf) *p++ = '\t';
+        p = detail::write_general(p, buf + 255, v, 10).ptr;
+    }
+    *p++ = '\n';
+    return p;
+}
+
+}  // namespace
+
 std::string format_row(const film_row& r) {
     char buf[256];
-    snprintf(buf, sizeof buf, "%.10g\t%.10g\t%.10g\t%.10g\t%.10g\t%.10g\n", r.f_GHz, r.k_rad_um, r.wavelength_um,
-             r.vg_km_s, r.decay_um, r.lifetime_ns);
-    return buf;
+    return std::string(buf, write_row(buf, r));
 }
 
 std::string format_table(const film_table& t) {
     std::string text = t.header + "\n" + film_columns + "\n";
-    for (const film_row& r : t.rows) text += format_row(r);
+    text.reserve(text.size() + 96 * t.rows.size());
+    char buf[256];
+    for (const film_row& r : t.rows) text.append(buf, write_row(buf, r));
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include "msw/error.h"
 #include "msw/modes.h"
 #include "msw_text/modes.h"
+#include "number_chars.h"
 #include "option_values.h"
 #include "surface_basis.h"
 #include "unit_table.h"
@@ -179,7 +180,7 @@ std::string format_modes(const modes_run& run, const mode_columns& c) {
     char buf[320];
     auto put = [&](char*& p, double v) {
         *p++ = '\t';
-        p = std::to_chars(p, buf + sizeof buf, v, std::chars_format::general, 10).ptr;
+        p = detail::write_general(p, buf + sizeof buf, v, 10).ptr;
     };
     // The units, looked up once rather than at each of the table's values.
     const detail::unit &GHz = *find_unit(kind::frequency, "GHz"), &per_um = *find_unit(kind::wavenumber, "rad/um"),

@@ -12,6 +12,7 @@
 #include "msw/error.h"
 #include "msw_text/modes.h"
 #include "msw_text/units.h"
+#include "number_chars.h"
 #include "ten_digits.h"
 #include "unit_table.h"
 
@@ -100,7 +101,7 @@ inline double plain(const char* option, const std::string& text, const char* wha
     double v = 0;
     const char* first = text.data() + (text[0] == '+' ? 1 : 0);
     if (d.end == 0 || d.end != text.size()) fail(std::string(option) + ": " + text + " is not a number (" + what + ")");
-    const auto ec = std::from_chars(first, text.data() + text.size(), v).ec;
+    const auto ec = read_double(first, text.data() + text.size(), v).ec;
     // Below the smallest double a value is 0 of its sign, as with a unit.
     const double rounded = std::strtod(text.c_str(), nullptr);
     if (ec == std::errc::result_out_of_range && std::fabs(rounded) < 1) return std::copysign(0.0, rounded);

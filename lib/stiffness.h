@@ -39,7 +39,7 @@ struct stiffness {
                      b12 = -st * cp, a22 = cp * cp;
         for (int j = 0; j <= O; ++j) dipolar_blocks(el.Q[j], el.R[j], {a11, b11, a12, b12, a22}, K[j]);
         const int Nc = standing_waves(spins, N);
-        const surface_basis* surface = Nc < N ? &surface_basis_of(Nc) : nullptr;
+        const surface_basis* surface = Nc < N ? &surface_basis_of(spins, Nc) : nullptr;
         for (int n = 0; n < N; ++n) {
             const double kn = (spins == pinning::free ? n : n + 1) * pi;
             // h + l·(x² + kn²) and its terms 2l·x and l; ∫e'² in place of kn² for the surface polynomials.

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "constants.h"
 
@@ -57,10 +58,11 @@ double hurwitz_zeta(int s, double q) {
 
 namespace {
 
-// 2·p_0 = 2ζ² − 4ζ³ + 2ζ⁴ and 2·p_1 = 2·(ζ − ½)·p_0, in integers for the
-// autocorrelations below.
+// 2·p_0 and 2·p_1 = 2·(ζ − ½)·p_0, in integers for the autocorrelations
+// below: p_0 = ζ²(1 − ζ)² for free spins, ζ(1 − ζ) for pinned ones.
 using ipoly = std::array<long long, surface_basis::degree + 1>;
-constexpr ipoly two_p[2] = {{0, 0, 2, -4, 2, 0}, {0, 0, -1, 4, -5, 2}};
+constexpr ipoly two_p_free[2] = {{0, 0, 2, -4, 2, 0}, {0, 0, -1, 4, -5, 2}};
+constexpr ipoly two_p_pinned[2] = {{0, 2, -2, 0, 0, 0}, {0, -1, 3, -2, 0, 0}};
 
 // ∫p_i·cos(nπζ) and ∫p_i·sin(nπζ), by parts from beta (see make).
 std::array<double, 2> projections(const poly& p, int i, int n, const std::array<double, 3>& beta) {
@@ -115,11 +117,63 @@ std::array<double, WD + 1> correlation(const ipoly& p, const ipoly& r, int sign)
     return W;
 }
 
-surface_basis make(int Nc) {
+// Pinned spins, u_n = √2·sin(aζ), a = (n + 1)π. By parts, as sin(aζ) vanishes at the faces,
+//   ∫p·sin(aζ) = Σ_k γ_k/a^(2k+1), γ_k = (−1)^(k+1)·[p^(2k)·cos(aζ)] from 0 to 1,
+// for n of p_i's parity i, where cos a = (−1)^(i+1) makes γ_k the same for
+// every such n (and γ_0 = 0, p being zero at the faces), and for n of the
+// other parity ∫p·cos(aζ) = Σ_k (−1)^k·[p^(2k+1)·cos(aζ)]/a^(2k+2).
+void make_pinned(surface_basis& b) {
+    const int Nc = b.Nc;
+    for (int i = 0; i < 2; ++i) {
+        const poly& p = b.p[i];
+        std::array<double, 3> gamma{};
+        for (int k = 0; k < 3; ++k)
+            gamma[k] = (k % 2 ? 1 : -1) * across(derivative(p, 2 * k, 1), derivative(p, 2 * k, 0), i + 1);
+        b.Pc[i].assign(Nc, 0), b.Ps[i].assign(Nc, 0), b.C[i].assign(Nc, 0);
+        for (int n = 0; n < Nc; ++n) {
+            const double a = (n + 1) * pi;
+            if (n % 2 == i) {
+                double s = 0;
+                for (int k = 0; k < 3; ++k) s += gamma[k] / power(a, 2 * k + 1);
+                b.Ps[i][n] = s, b.C[i][n] = std::sqrt(2.0) * s;
+            } else {
+                double c = 0;
+                for (int k = 0; 2 * k + 1 <= surface_basis::degree; ++k)
+                    c += (k % 2 ? -1 : 1) * across(derivative(p, 2 * k + 1, 1), derivative(p, 2 * k + 1, 0), n + 1) /
+                         power(a, 2 * k + 2);
+                b.Pc[i][n] = c;
+            }
+        }
+        // The tail n ≥ Nc of p_i's parity, as for free spins: ν² = 2·Σ γ_k·γ_l·Σ_n a^(−2k−2l−2)
+        // and ∫e'²·ν² = 2·Σ γ_k·γ_l·Σ_n a^(−2k−2l), over a = m0·π, (m0 + 2)·π, ...
+        const int m0 = (Nc % 2 == i ? Nc : Nc + 1) + 1;
+        double nu2 = 0, ex = 0;
+        for (int k = 1; k < 3; ++k)
+            for (int l = 1; l < 3; ++l) {
+                if (gamma[k] == 0 || gamma[l] == 0) continue;
+                const int s = 2 * k + 2 * l + 2;
+                nu2 += 2 * gamma[k] * gamma[l] * power(2 * pi, -s) * hurwitz_zeta(s, m0 / 2.0);
+                ex += 2 * gamma[k] * gamma[l] * power(2 * pi, 2 - s) * hurwitz_zeta(s - 2, m0 / 2.0);
+            }
+        b.nu[i] = std::sqrt(nu2);
+        b.kappa[i] = ex / nu2;
+    }
+}
+
+surface_basis make(pinning spins, int Nc) {
     surface_basis b;
+    b.spins = spins;
     b.Nc = Nc;
+    const ipoly* two_p = spins == pinning::free ? two_p_free : two_p_pinned;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j <= surface_basis::degree; ++j) b.p[i][j] = two_p[i][j] / 2.0;
+    b.W[0] = correlation(two_p[0], two_p[0], 1);
+    b.W[1] = correlation(two_p[1], two_p[1], 1);
+    b.W[2] = correlation(two_p[0], two_p[1], -1);
+    if (spins == pinning::pinned) {
+        make_pinned(b);
+        return b;
+    }
     for (int i = 0; i < 2; ++i) {
         const poly& p = b.p[i];
         // By parts, for n ≥ 1 of p_i's own parity i (a = nπ):
@@ -150,28 +204,28 @@ surface_basis make(int Nc) {
         b.nu[i] = std::sqrt(nu2);
         b.kappa[i] = ex / nu2;
     }
-    b.W[0] = correlation(two_p[0], two_p[0], 1);
-    b.W[1] = correlation(two_p[1], two_p[1], 1);
-    b.W[2] = correlation(two_p[0], two_p[1], -1);
     return b;
 }
 
 }  // namespace
 
 double surface_basis::value(int i, double z) const {
-    auto u = [](int n, double zeta) { return n ? std::sqrt(2.0) * std::cos(n * pi * zeta) : 1.0; };
+    auto u = [&](int n, double zeta) {
+        if (spins == pinning::pinned) return std::sqrt(2.0) * std::sin((n + 1) * pi * zeta);
+        return n ? std::sqrt(2.0) * std::cos(n * pi * zeta) : 1.0;
+    };
     if (i < 0) return u(-1 - i, z);
     double v = derivative(p[i], 0, z);
     for (int n = 0; n < Nc; ++n) v -= C[i][n] * u(n, z);
     return v / nu[i];
 }
 
-const surface_basis& surface_basis_of(int Nc) {
+const surface_basis& surface_basis_of(pinning spins, int Nc) {
     static std::mutex lock;
-    static std::map<int, std::unique_ptr<const surface_basis>> made;
+    static std::map<std::pair<pinning, int>, std::unique_ptr<const surface_basis>> made;
     const std::lock_guard<std::mutex> hold(lock);
-    auto& b = made[Nc];
-    if (!b) b = std::make_unique<const surface_basis>(make(Nc));
+    auto& b = made[{spins, Nc}];
+    if (!b) b = std::make_unique<const surface_basis>(make(spins, Nc));
     return *b;
 }
 

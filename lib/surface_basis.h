@@ -1,14 +1,19 @@
-// Free spins: the standing waves of the film and two surface polynomials.
+// The standing waves of the film and two surface polynomials.
 //
-// Every standing wave cos(nπζ) is flat at the faces with all its odd
-// derivatives zero there; a mode's profile is flat (the exchange boundary
-// condition) but its third derivative is not, and a series of standing
-// waves alone converges only as n^-4 for it. Two polynomials flat at the
-// faces with a third derivative there, p_0 = ζ²(1 − ζ)² (even about the
-// mid-plane) and p_1 = (ζ − ½)·p_0 (odd), orthonormalised against the
-// first Nc standing waves, carry that part: e_i = (p_i − Σ_n C_in·u_n)/ν_i,
-// C_in = ∫p_i·u_n. Free spins are the natural boundary condition of the
-// exchange energy, so the Ritz basis needs no constraint.
+// Free spins: every standing wave cos(nπζ) is flat at the faces with all
+// its odd derivatives zero there; a mode's profile is flat (the exchange
+// boundary condition) but its third derivative is not, and a series of
+// standing waves alone converges only as n^-4 for it. Two polynomials flat
+// at the faces with a third derivative there, p_0 = ζ²(1 − ζ)² (even about
+// the mid-plane) and p_1 = (ζ − ½)·p_0 (odd), carry that part.
+// Pinned spins: every sin(nπζ) has all its even derivatives zero at the
+// faces, while a mode's curvature there is that of the dipolar field at the
+// surface; the sines alone converge as n^-3. There p_0 = ζ(1 − ζ) and
+// p_1 = (ζ − ½)·p_0, zero at the faces with a curvature there.
+// Orthonormalised against the first Nc standing waves u_n,
+// e_i = (p_i − Σ_n C_in·u_n)/ν_i, C_in = ∫p_i·u_n. Both keep the boundary
+// condition (free spins are the natural one of the exchange energy, pinned
+// ones hold for every function), so the Ritz basis needs no constraint.
 #pragma once
 #include <array>
 #include <cmath>
@@ -19,15 +24,16 @@
 
 namespace msw::detail {
 
-// With free spins and 3 ≤ N ≤ 160 (the largest basis_size chooses) the last
-// two of a basis of N functions are the surface polynomials. Their elements
+// With 3 ≤ N ≤ 160 (the largest basis_size chooses) the last two of a basis
+// of N functions are the surface polynomials. Their elements
 // are differences of the polynomials' own over ν², which falls as Nc^−7:
 // at 240 functions the rounding gave a 5 µm film at kd = 250 a spurious mode
 // at 0 Hz, while up to 160 the frequencies of films of 2–20 µm at kd up to
-// 500 converge smoothly. Larger bases are the standing waves alone.
+// 500 converge smoothly (free spins; pinned ones lose less, ν falling as
+// Nc^−5/2). Larger bases are the standing waves alone.
 inline constexpr int max_surface_basis = 160;
-inline int standing_waves(pinning spins, int N) {
-    return spins == pinning::free && N >= 3 && N <= max_surface_basis ? N - 2 : N;
+inline int standing_waves(pinning, int N) {
+    return N >= 3 && N <= max_surface_basis ? N - 2 : N;
 }
 
 // The parity about the mid-plane of the n-th function: 0 even, 1 odd.
@@ -38,9 +44,11 @@ inline int parity(pinning spins, int N, int n) {
 
 struct surface_basis {
     static constexpr int degree = 5;
+    pinning spins;
     int Nc;
     std::array<std::array<double, degree + 1>, 2> p;  // monomial coefficients of p_0, p_1
-    // ∫p_i·cos(nπζ) and ∫p_i·sin(nπζ), n < Nc, and C_in = c_n·∫p_i·cos(nπζ).
+    // ∫p_i·cos(aζ) and ∫p_i·sin(aζ), n < Nc, a the n-th standing wave's
+    // wave number (nπ free, (n + 1)π pinned), and C_in = ∫p_i·u_n.
     std::array<std::vector<double>, 2> Pc, Ps, C;
     // ν_i = |p_i − Σ C_in·u_n| and the exchange ∫e_i'², from the tails n ≥ Nc
     // of the series (no difference of nearly equal sums).
@@ -55,7 +63,7 @@ struct surface_basis {
 };
 
 // The basis past Nc standing waves (Nc ≥ 1), made once and kept.
-const surface_basis& surface_basis_of(int Nc);
+const surface_basis& surface_basis_of(pinning spins, int Nc);
 
 // The Hurwitz zeta function Σ_(k ≥ 0) (q + k)^(−s), s ≥ 2, q > 0.
 double hurwitz_zeta(int s, double q);

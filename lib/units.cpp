@@ -8,6 +8,7 @@
 #include "constants.h"
 #include "msw/error.h"
 #include "msw_text/units.h"
+#include "number_chars.h"
 #include "unit_table.h"
 
 namespace msw {
@@ -118,7 +119,7 @@ double parse_value(quantity q, const std::string& text) {
     // is the decimal product rounded once: 10um and 0.001cm are the same double.
     std::string shifted = mantissa + "e" + std::to_string(exponent + u->e10);
     double v = 0;
-    auto r = std::from_chars(shifted.data(), shifted.data() + shifted.size(), v);
+    auto r = detail::read_double(shifted.data(), shifted.data() + shifted.size(), v);
     // Below the smallest double the value is 0 (of its sign), as a decimal
     // number rounds; beyond the largest it is no value.
     if (r.ec == std::errc::result_out_of_range && detail::underflows(mantissa, exponent + u->e10))

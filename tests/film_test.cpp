@@ -9,6 +9,7 @@
 
 #include "msw/error.h"
 #include "msw/film.h"
+#include "msw/kappa.h"
 #include "msw_text/film.h"
 #include "run.h"
 
@@ -135,6 +136,49 @@ TEST(FilmCore, LosslessVolumeModesPastTheFirstStartAtRestAtAnAngle) {
             EXPECT_EQ(r0.vg_km_s, 0);
             EXPECT_FALSE(std::signbit(r0.vg_km_s));
             EXPECT_NEAR(mean_slope, r1.vg_km_s / 2, 2e-2 * std::fabs(r1.vg_km_s));
+        }
+    }
+}
+
+TEST(FilmCore, EachRowOverKIsItsWaveNumbersRootToTheSpacingOfDoubles) {
+    // A row's frequency is where Re kappa reaches the grid's kd: to a few
+    // spacings of doubles in W, even where the curve is steep (where a W
+    // known to 1e-13 moved vg and the decay length taken at it by 1e-9);
+    // not where one spacing moves kappa by more than 1e-9 of itself (near
+    // the asymptotic top of a lossless surface band), as W there has no
+    // digits to give, but there too every wave number has its row.
+    struct film_case {
+        msw::wave w;
+        double H, M, d, alpha, phi;
+        bool every_row;
+    };
+    const film_case cases[] = {
+        {msw::wave::volume, 1422, 649.7, 16.4e-4, 2.2e-5, 1.9, false},  // |dkappa/dW| of 2e4
+        {msw::wave::volume, 1192, 1585, 7.97e-4, 0, 59.2, false},
+        {msw::wave::surface, 190.6, 526.7, 15.9e-4, 0, 53, true},  // vg down to 5e-11 km/s at the grid's end
+        {msw::wave::surface, 1529, 1103, 14.6e-4, 0, 33.3, true},
+        {msw::wave::forward, 1370, 1575, 1.56e-4, 2.1e-5, 0, false},
+    };
+    for (const film_case& c : cases) {
+        SCOPED_TRACE(std::string(c.w == msw::wave::volume ? "volume" : c.w == msw::wave::surface ? "surface" : "forward") +
+                     " phi " + std::to_string(c.phi) + " alpha " + std::to_string(c.alpha));
+        msw::film_params p;
+        p.w = c.w;
+        p.H = c.H, p.M = c.M, p.d = c.d, p.alpha = c.alpha, p.N = 200;
+        if (c.w != msw::wave::forward) p.phi = c.phi;
+        const msw::film_curve t = msw::film(p);
+        if (c.every_row) {
+            EXPECT_EQ(t.rows.size(), 200u);
+        }
+        for (const msw::film_row& r : t.rows) {
+            if (r.k_rad_um == 0) continue;
+            const double W = r.f_GHz * 1e9 / t.f_M, kd = r.k_rad_um * 1e4 * c.d;
+            const msw::kappa_slope ks = msw::kappa_and_slope(c.w, W, t.h, c.alpha, c.phi, c.w == msw::wave::forward ? 0 : 1);
+            // W as the row gives it back, through f in GHz: a few spacings.
+            const double spacing = std::nextafter(W, INFINITY) - W;
+            if (spacing * std::fabs(ks.dkappa_dW.real()) > 1e-9 * kd) continue;
+            EXPECT_LE(std::fabs(ks.kappa.real() - kd), 8 * spacing * std::fabs(ks.dkappa_dW.real()) + 1e-14 * kd)
+                << "k = " << r.k_rad_um << " rad/um";
         }
     }
 }

@@ -58,11 +58,11 @@ cplx integral(const rule& g, double a, double b, F f) {
 // (x/2)∫∫ u_n(ζ) u_m(ζ') K(ζ − ζ') e^(−x|ζ − ζ'|) dζ' dζ by quadrature, the
 // inner integral split at the kink ζ' = ζ; K = 1 (Q) or sign (R).
 cplx quadrature(pinning spins, int n, int m, cplx x, bool sign) {
-    // With free spins the last two of the six functions are the surface polynomials.
+    // The last two of the six functions are the surface polynomials.
     const int Nc = msw::detail::standing_waves(spins, 6);
     auto u = [&](int j, double z) {
+        if (j >= Nc) return msw::detail::surface_basis_of(spins, Nc).value(j - Nc, z);
         if (spins == pinning::pinned) return std::sqrt(2.0) * std::sin((j + 1) * pi * z);
-        if (j >= Nc) return msw::detail::surface_basis_of(Nc).value(j - Nc, z);
         return j ? std::sqrt(2.0) * std::cos(j * pi * z) : 1.0;
     };
     static const rule g24 = gauss(24), g40 = gauss(40);
@@ -95,7 +95,7 @@ TEST(Dipolar, ClosedFormsAgreeWithQuadratureOfTheKernel) {
             const int Nc = msw::detail::standing_waves(spins, 6);
             auto gain = [&](int n) {
                 if (n < Nc) return 1.0;
-                const auto& b = msw::detail::surface_basis_of(Nc);
+                const auto& b = msw::detail::surface_basis_of(spins, Nc);
                 double p2 = b.nu[n - Nc] * b.nu[n - Nc];
                 for (double c : b.C[n - Nc]) p2 += c * c;
                 return std::sqrt(p2) / b.nu[n - Nc];
@@ -123,31 +123,34 @@ TEST(Dipolar, ClosedFormsAgreeWithQuadratureOfTheKernel) {
 
 TEST(SurfaceBasis, OrthonormalWithItsExchangeByQuadrature) {
     // The surface functions are orthonormal to each other and to the standing
-    // waves, flat at the faces, and their exchange ∫e'² is diagonal with them;
-    // quadrature of the library's own functions, with ∫e'² from differences.
+    // waves, and their exchange ∫e'² is diagonal with them, for free and
+    // pinned spins; quadrature of the library's own functions, with ∫e'²
+    // from differences.
     const rule g = gauss(60);
-    for (int Nc : {1, 4, 9, 30}) {
-        const auto& b = msw::detail::surface_basis_of(Nc);
-        auto f = [&](int j, double z) { return j < Nc ? b.value(-1 - j, z) : b.value(j - Nc, z); };
-        auto df = [&](int j, double z) {
-            const double h = 1e-5;
-            return (f(j, z - 2 * h) - 8 * f(j, z - h) + 8 * f(j, z + h) - f(j, z + 2 * h)) / (12 * h);
-        };
-        for (int i = Nc; i < Nc + 2; ++i) {
-            for (int j = 0; j <= i; ++j) {
-                double m = 0, e = 0;
-                for (int panel = 0; panel < 4; ++panel) {
-                    m += integral(g, panel / 4.0, (panel + 1) / 4.0, [&](double z) { return f(i, z) * f(j, z); }).real();
-                    e += integral(g, panel / 4.0, (panel + 1) / 4.0, [&](double z) { return df(i, z) * df(j, z); }).real();
+    for (pinning spins : {pinning::free, pinning::pinned})
+        for (int Nc : {1, 4, 9, 30}) {
+            const auto& b = msw::detail::surface_basis_of(spins, Nc);
+            auto f = [&](int j, double z) { return j < Nc ? b.value(-1 - j, z) : b.value(j - Nc, z); };
+            auto df = [&](int j, double z) {
+                const double h = 1e-5;
+                return (f(j, z - 2 * h) - 8 * f(j, z - h) + 8 * f(j, z + h) - f(j, z + 2 * h)) / (12 * h);
+            };
+            for (int i = Nc; i < Nc + 2; ++i) {
+                for (int j = 0; j <= i; ++j) {
+                    double m = 0, e = 0;
+                    for (int panel = 0; panel < 4; ++panel) {
+                        m += integral(g, panel / 4.0, (panel + 1) / 4.0, [&](double z) { return f(i, z) * f(j, z); }).real();
+                        e += integral(g, panel / 4.0, (panel + 1) / 4.0, [&](double z) { return df(i, z) * df(j, z); }).real();
+                    }
+                    const std::string at = "pinned=" + std::to_string(spins == pinning::pinned) + " Nc=" +
+                                           std::to_string(Nc) + " i=" + std::to_string(i) + " j=" + std::to_string(j);
+                    // The differences lose digits as the standing waves take more of p.
+                    EXPECT_NEAR(m, i == j ? 1.0 : 0.0, 1e-11 * std::pow(Nc, 3.5)) << at;
+                    EXPECT_NEAR(e, i == j ? b.kappa[i - Nc] : 0.0, 1e-6 * b.kappa[i - Nc]) << at;
                 }
-                const std::string at = "Nc=" + std::to_string(Nc) + " i=" + std::to_string(i) + " j=" + std::to_string(j);
-                // The differences lose digits as the standing waves take more of p.
-                EXPECT_NEAR(m, i == j ? 1.0 : 0.0, 1e-11 * std::pow(Nc, 3.5)) << at;
-                EXPECT_NEAR(e, i == j ? b.kappa[i - Nc] : 0.0, 1e-6 * b.kappa[i - Nc]) << at;
+                EXPECT_GT(b.kappa[i - Nc], std::pow(Nc * pi, 2)) << "past the standing waves' exchange";
             }
-            EXPECT_GT(b.kappa[i - Nc], std::pow(Nc * pi, 2)) << "past the standing waves' exchange";
         }
-    }
 }
 
 TEST(SurfaceBasis, HurwitzZetaAndLaplaceMoments) {
@@ -207,13 +210,16 @@ TEST(SurfaceBasis, AgreesWithStandingWavesAlone) {
 TEST(SurfaceBasis, NoSpuriousModeInLargeBases) {
     // The polynomials' elements lose digits as the standing waves take more
     // of them: in a 5 µm permalloy film at kd = 250, 240 functions with them
-    // gave a mode at 0 Hz. The lowest mode stays where 160 functions put it.
-    const msw::magnetic_film f(py.Ms, 5e-6, py.A, py.gamma, 0);
-    const msw::equilibrium state{90, 0.01 / mu0};
-    const auto w160 = msw::eigenfrequencies(f, state, 0, 2, 5e7, 160);
-    const auto w240 = msw::eigenfrequencies(f, state, 0, 2, 5e7, 240);
-    EXPECT_GT(w160[0].real(), 2 * pi * 9e9);
-    EXPECT_LT(rel(w240[0].real(), w160[0].real()), 1e-5);
+    // gave a mode at 0 Hz. The lowest mode stays where 160 functions put it,
+    // with free and with pinned spins.
+    for (pinning spins : {pinning::free, pinning::pinned}) {
+        const msw::magnetic_film f(py.Ms, 5e-6, py.A, py.gamma, 0, 0, spins);
+        const msw::equilibrium state{90, 0.01 / mu0};
+        const auto w160 = msw::eigenfrequencies(f, state, 0, 2, 5e7, 160);
+        const auto w240 = msw::eigenfrequencies(f, state, 0, 2, 5e7, 240);
+        EXPECT_GT(w160[0].real(), 2 * pi * 9e9) << "pinned=" << (spins == pinning::pinned);
+        EXPECT_LT(rel(w240[0].real(), w160[0].real()), 1e-5) << "pinned=" << (spins == pinning::pinned);
+    }
 }
 
 TEST(Modes, StandingWavesAtZeroWaveNumber) {
@@ -522,7 +528,7 @@ TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
     // slowest convergence and at weak fields, from the chosen basis to twice
     // it: f and the lifetime change by less than 1e-6, vg by less than 5e-4
     // of |vg| or of 1 % of ω_M·d, whichever is larger, and the decay length
-    // by less than 1e-4 (3e-4 with pinned spins) where |vg| is above that.
+    // by less than 1e-4 where |vg| is above that; free and pinned spins.
     struct film_case {
         material m;
         double d, mu0H;
@@ -533,6 +539,8 @@ TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
         {yig, 20e-9, 0.05, pinning::free},  {yig, 100e-9, 0.05, pinning::free},  {yig, 200e-9, 0.01, pinning::free},
         {yig, 400e-9, 0.01, pinning::free},  {py, 20e-9, 0.05, pinning::pinned}, {yig, 100e-9, 0.05, pinning::pinned},
         {py, 300e-9, 0.002, pinning::free},  {yig, 100e-9, 0.002, pinning::free},
+        {py, 5e-9, 0.05, pinning::pinned},   {py, 50e-9, 0.05, pinning::pinned},  {yig, 20e-9, 0.05, pinning::pinned},
+        {yig, 400e-9, 0.01, pinning::pinned}, {py, 300e-9, 0.002, pinning::pinned}, {py, 400e-9, 0.01, pinning::pinned},
     };
     for (const film_case& c : cases)
         for (double theta : {90.0, 45.0}) {
@@ -554,7 +562,7 @@ TEST(Modes, ConvergesWhenTheBasisIsDoubled) {
                     EXPECT_LT(rel(a.lifetime[q], b.lifetime[j]), 1e-6) << at;
                     EXPECT_LT(std::fabs(a.vg[q] - b.vg[j]), 5e-4 * std::max(std::fabs(b.vg[j]), v0)) << at;
                     if (std::fabs(b.vg[j]) > v0 && std::isfinite(b.decay[j])) {
-                        EXPECT_LT(rel(a.decay[q], b.decay[j]), c.spins == pinning::free ? 1e-4 : 3e-4) << at;
+                        EXPECT_LT(rel(a.decay[q], b.decay[j]), 1e-4) << at;
                     }
                 }
             }

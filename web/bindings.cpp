@@ -51,6 +51,13 @@ struct progress {
     }
 };
 
+// A long text as a JavaScript string, decoded by the browser's TextDecoder
+// from the bytes in place (embind's std::string walks them one by one).
+val js_text(const std::string& text) {
+    static const val decoder = val::global("TextDecoder").new_();
+    return decoder.call<val>("decode", val(emscripten::typed_memory_view(text.size(), (const unsigned char*)text.data())));
+}
+
 val refusal(const std::string& what) {
     val out = val::object();
     out.set("message", "msw-film: " + what);
@@ -88,7 +95,7 @@ val table(val given, val on_progress) {
         const double H = o.field.empty() ? msw::parse_value(msw::quantity::field, o.applied) - M
                                          : msw::parse_value(msw::quantity::field, o.field);
         val out = val::object();
-        out.set("text", msw::format_table(t));
+        out.set("text", js_text(msw::format_table(t)));
         out.set("compute_ms", computed);
         out.set("rows", t.rows.size());
         out.set("points", double(p.total));
@@ -126,7 +133,7 @@ val modes_table(val given, val on_progress) {
         p(n, n);
         const double computed = emscripten_get_now() - t0;
         val out = val::object();
-        out.set("text", msw::format_modes_table(r, c));
+        out.set("text", js_text(msw::format_modes_table(r, c)));
         out.set("compute_ms", computed);
         const std::string note = msw::decay_note(c);
         out.set("note", note.empty() ? note : "msw-film: " + note);

@@ -5,8 +5,9 @@
 /// with exchange, Gilbert damping, perpendicular uniaxial anisotropy and the
 /// exact dynamic dipolar field of the film's own thickness profile, solved
 /// by expansion in the standing spin waves of the exchange boundary
-/// condition: cos(nπz/d) for free spins, sin((n + 1)πz/d) for pinned ones,
-/// with the dipolar matrix elements in closed form. SI units throughout.
+/// condition, cos(nπz/d) for free spins, sin((n + 1)πz/d) for pinned ones,
+/// and two polynomials that carry the profile's surface derivatives, with
+/// the dipolar matrix elements in closed form. SI units throughout.
 #pragma once
 #include <atomic>
 #include <complex>
@@ -73,8 +74,9 @@ struct mode_columns {
 /// The expansion's size for a film at a wave number. Free spins: N − 2 standing waves and two surface
 /// polynomials, the fewest for a relative error of the frequencies of 7e-7 or less for YIG and
 /// permalloy films of 5–400 nm at k ≤ 50 rad/µm, 1–8 modes, in any direction of M and k and at
-/// internal fields of 1 mT and up. Pinned spins: N standing waves, which converge far more slowly and
-/// reach 1e-6 only where 160 waves suffice. At most 160.
+/// internal fields of 1 mT and up. Pinned spins: likewise N − 2 standing waves and two surface polynomials,
+/// fitted to the same error over the same films; up to 1.93 times the free spins' size, as their profiles
+/// vanish at the surfaces with the curvature the dipolar field gives them there. At most 160.
 /// @param film the film.
 /// @param state the static magnetisation, whose internal field must be positive.
 /// @param modes how many modes are asked for, ≥ 1.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -126,15 +127,22 @@ data_struct<S> init_data(int argc, char** argv) {
     return data;
 }
 
-// The tracer: the library's, writing its "?" lines to standard output.
-template <msw::solver S>
+// The library's tracer, as the programs run it.
+struct library_tracer {
+    msw::status operator()(const msw::run_params& p, msw::columns out, const std::function<void()>& refused) const {
+        return msw::trace(p, out, refused);
+    }
+};
+
+// The tracer (the library's, or a benchmark's): writing its "?" lines to standard output.
+template <msw::solver S, class Tracer = library_tracer>
 data_struct<S> calc(data_struct<S> data) {
     msw::run_params p = run_params_of<S>(data);
     const size_t N = data.N;
     try {
-        msw::status s = msw::trace(p, {std::span(data.x1, N), std::span(data.y1, N), std::span(data.x2, N),
-                                       std::span(data.y2, N)},
-                                   [] { fputs("?\n", stdout); });
+        msw::status s = Tracer{}(p, {std::span(data.x1, N), std::span(data.y1, N), std::span(data.x2, N),
+                                     std::span(data.y2, N)},
+                                 [] { fputs("?\n", stdout); });
         data.status = msw::status_code(s);
     } catch (const msw::error& e) {
         report_refusal(msw::refusal_message(e).c_str());
@@ -179,10 +187,10 @@ void save(data_struct<S> data) {
 }
 
 // The fixed program flow of the three solvers.
-template <msw::solver S>
+template <msw::solver S, class Tracer = library_tracer>
 int solver_main(int argc, char** argv) {
     data_struct<S> data = init_data<S>(argc, argv);
-    data = calc<S>(data);
+    data = calc<S, Tracer>(data);
     save<S>(data);
     del<S>(data);
     return 0;
