@@ -10,6 +10,7 @@
 
 #include "constants.h"
 #include "msw/error.h"
+#include "row_threads.h"
 #include "stability.h"
 
 namespace msw::detail {
@@ -61,6 +62,7 @@ void mode_rows::velocities(size_t i) {
     const double a = film.alpha;
     const int N = W.N;
     for (int j = 0; j < modes; ++j) W.es.left(W.order[j], W.Wl.col(j));
+    look_for_stop();
     llg(W.K[1], a, W.M[1]);
     for (int j = 0; j < modes; ++j) {
         const int p = W.order[j];

@@ -19,7 +19,19 @@ namespace {
 // A chunk given up because an earlier one failed: its rows are not reported.
 struct abandoned {};
 
+// The check of the chunk running on this thread.
+thread_local const stop_check* running = nullptr;
+
+struct running_chunk {
+    explicit running_chunk(const stop_check& c) { running = &c; }
+    ~running_chunk() { running = nullptr; }
+};
+
 }  // namespace
+
+void look_for_stop() {
+    if (running) (*running)();
+}
 
 void run_chunks(size_t chunks, int threads, const std::atomic<bool>* stop, const std::function<void()>& poll,
                 const std::function<void(size_t, const stop_check&)>& chunk) {
@@ -36,6 +48,7 @@ void run_chunks(size_t chunks, int threads, const std::atomic<bool>* stop, const
                 if (c > failed.load(std::memory_order_relaxed)) throw abandoned{};
             };
             try {
+                const running_chunk now(check);
                 check();
                 chunk(c, check);
             } catch (const abandoned&) {

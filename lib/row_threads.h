@@ -26,6 +26,11 @@ using stop_check = std::function<void()>;
 // set, and ends a chunk whose rows an earlier chunk's failure has made void.
 // Rethrows the failure of the lowest chunk that failed: the one a single
 // thread, in order, meets first.
+// Calls the check of the chunk this thread is running, if any: for the
+// iterations inside a row (Newton's steps, the eigenvectors' refinement),
+// so that a stop ends even a row that takes seconds.
+void look_for_stop();
+
 void run_chunks(size_t chunks, int threads, const std::atomic<bool>* stop, const std::function<void()>& poll,
                 const std::function<void(size_t, const stop_check&)>& chunk);
 
