@@ -40,12 +40,20 @@ equilibrium static_state(double Ms, double Ku, double H, double theta_H) {
     }
     double lo = (best - 1) * step, hi = (best + 1) * step, t = best * step;
     if (de(lo) < 0 && de(hi) > 0) {
+        // A bracket that meets e' = 0 exactly stops there: along the normal
+        // (θ_H = 0) the minimum is θ = 0 itself, not the last of 200 halvings
+        // of the bracket about it (1.6e-61 degrees).
+        t = NAN;
         for (int i = 0; i < 200; ++i) {
-            const double mid = lo + (hi - lo) / 2;
+            const double mid = lo + (hi - lo) / 2, slope = de(mid);
             if (mid == lo || mid == hi) break;
-            (de(mid) < 0 ? lo : hi) = mid;
+            if (slope == 0) {
+                t = mid;
+                break;
+            }
+            (slope < 0 ? lo : hi) = mid;
         }
-        t = lo + (hi - lo) / 2;
+        if (std::isnan(t)) t = lo + (hi - lo) / 2;
     }
     const double c = std::cos(t);
     const double H_int = H * std::cos(t - tH) - (Ms - 2 * Ku / (mu0 * Ms)) * c * c;

@@ -14,6 +14,7 @@
 #include "film_admitted.h"
 #include "ten_digits.h"
 #include "unit_table.h"
+#include "wave_frequency.h"
 #include "wave_kappa.h"
 
 namespace msw {
@@ -200,6 +201,7 @@ void check(const film_params& p) {
     admit_film_phi(p.w, p.phi);
     admit_film_mode(p.w, p.mode);
     admit_film_lo(p.over_frequency, p.lo);
+    admit_film_A(p.A);
     admit_film_hi(p);
     if (p.N < 2) throw error(reason::below_least, "N", (double)p.N, "is below 2");
     const int64_t fit = rows_in_memory();
@@ -220,6 +222,13 @@ double default_kmax(wave w, double d) {
     return NAN;
 }
 
+double exchange_kmax(const film_params& p) { return std::sqrt((p.H / p.M) / ((8 * pi) * p.A / (p.M * p.M))); }
+
+double default_kmax(const film_params& p) {
+    const double range = default_kmax(p.w, p.d);
+    return p.w == wave::forward ? range : std::min(range, exchange_kmax(p));
+}
+
 film_curve film(const film_params& p, const film_progress& progress) {
     const wave w = p.w;
     const std::string name = wave_name(w);
@@ -227,7 +236,7 @@ film_curve film(const film_params& p, const film_progress& progress) {
     check(p);
     const double phi = w == wave::forward ? 0 : p.phi.value_or(w == wave::volume ? 90 : 0);
     const int64_t mode = w == wave::surface ? 1 : p.mode.value_or(w == wave::volume ? 1 : 0);
-    const double lo = p.lo, hi = p.hi ? *p.hi : default_kmax(w, p.d);
+    const double lo = p.lo, hi = p.hi ? *p.hi : default_kmax(p);
 
     // h = H/(4·pi·Ms) in the same unit, and the magnetisation frequency.
     const double h = p.H / p.M, fM = (p.g * muB_h) * p.M, d = p.d, a = p.alpha;
@@ -260,11 +269,18 @@ film_curve film(const film_params& p, const film_progress& progress) {
     const curve c = p.over_frequency ? curve{} : trace_curve(br);
     auto row = [&](double W, double k, kappa_slope ks) {
         const double vg = ((2 * pi) * fM * d) / ks.dkappa_dW.real();
-        // Lossless, k is real: the decay length is infinite, not 1/|Im kappa| of a rounding.
+        // Lossless, k and ω are real: the decay length and the lifetime are
+        // infinite, not the inverse of a rounding.
         const double L = a > 0 ? d / std::fabs(ks.kappa.imag()) : INFINITY;
+        // The lifetime is the root in ω at the row's real k, kd exactly 0 at k = 0.
+        const double rate = a > 0 ? detail::complex_frequency(w, k * d, W, ks, h, a, phi, mode).imag() : 0;
+        if (std::isnan(rate))
+            throw error(reason::not_converged, "", k, "no lifetime at k = " + g10(in_unit(k, units::per_um)) +
+                                                          "rad/um: the damped relation's root in the frequency was not found");
+        const double tau = a > 0 ? 1 / (((2 * pi) * fM) * std::fabs(rate)) : INFINITY;
         const film_row r{in_unit(W * fM, units::GHz), in_unit(k, units::per_um),
                          in_unit((2 * pi) / k, units::um), in_unit(vg, units::km_s),
-                         in_unit(L, units::um), in_unit(L / std::fabs(vg), units::ns)};
+                         in_unit(L, units::um), in_unit(tau, units::ns)};
         // Lossless, both are infinite; damped, infinite is an overflow, no value.
         if (a > 0 && !(finite(r.decay_um) && finite(r.lifetime_ns)))
             throw error(reason::overflow, "", a, detail::decay_overflow);

@@ -73,13 +73,16 @@ inline void admit_film_lo(bool over_frequency, double lo) {
     if (!finite(lo)) throw error(reason::not_finite, name, lo, "is not a finite number");
     if (!(lo >= 0)) throw error(reason::negative, name, lo, "is negative");
 }
+inline void admit_film_A(double A) {
+    if (!(A > 0) || !finite(A)) throw error(reason::not_positive, "A", A, "is not positive");
+}
 // The grid's last value: given, or on the k grid the default for the wave and thickness.
 inline void admit_film_hi(const film_params& p) {
     const char* lo_name = p.over_frequency ? "fmin" : "kmin";
     const char* hi_name = p.over_frequency ? "fmax" : "kmax";
     if (p.over_frequency && !p.hi)
         throw error(reason::not_given, "fmax", NAN, "is not given: a frequency grid needs its last frequency");
-    const double hi = p.hi ? *p.hi : default_kmax(p.w, p.d);
+    const double hi = p.hi ? *p.hi : default_kmax(p);
     if (!finite(hi)) throw error(reason::not_finite, hi_name, hi, "is not a finite number");
     if (!(hi >= 0)) throw error(reason::negative, hi_name, hi, "is negative");
     if (!(p.lo < hi)) throw error(reason::not_below, lo_name, p.lo, std::string("is not below ") + hi_name);

@@ -69,10 +69,14 @@ std::string written(const std::string& text, T v) {
     if (at.empty()) fail(e.detail(), e.why());
     const wave w = o.w;
     if (e.why() == reason::not_below && at == "kmin") {
-        if (o.kmax.empty())
-            fail("--kmin " + o.kmin + " is not below the default kmax, " + g10(default_kmax(w, 1)) +
-                     "/thickness = " + g10(in_unit(default_kmax(w, p.d), units::per_um)) + "rad/um",
+        if (o.kmax.empty()) {
+            const double K = default_kmax(p);
+            fail("--kmin " + o.kmin + " is not below the default kmax, " +
+                     (K < default_kmax(w, p.d) ? std::string("where exchange lambda_ex*k^2 reaches h, ")
+                                               : g10(default_kmax(w, 1)) + "/thickness = ") +
+                     g10(in_unit(K, units::per_um)) + "rad/um",
                  e.why());
+        }
         fail("--kmin " + o.kmin + " is not below --kmax " + o.kmax, e.why());
     }
     if (e.why() == reason::not_below && at == "fmin") fail("--fmin " + o.fmin + " is not below --fmax " + o.fmax, e.why());
@@ -129,6 +133,8 @@ film_params read(const film_options& o, const film_numbers& n, bool fgrid) {
         else if (!o.mode.empty())
             p.mode = whole("--mode", o.mode);
         admit_film_mode(p.w, p.mode);
+        // The exchange stiffness weighs only the default kmax (and msw-film's note on exchange).
+        if (!o.exchange.empty()) p.A = in_unit(positive("--exchange", quantity::exchange, o.exchange), units::erg_cm);
         p.over_frequency = fgrid;
         if (fgrid) {
             p.lo = dimensioned("--fmin", quantity::frequency, o.fmin);

@@ -26,15 +26,34 @@ double principal_Z2(const surface::surface_terms& t) {
     return Z2;
 }
 
+// The damped field H = h + i·a·W at a real frequency, and at a complex one
+// (the relation continued off the real axis, where the lifetime's root lies).
+cplx field(double h, double a, double W) { return {h, a * W}; }
+cplx field(double h, double a, cplx W) { return h + cplx(0, a) * W; }
+
 // dmu/dW and dnu/dW of mu = 1 + H/D, nu = W/D, D = H² − W², H = h + i·a·W.
 struct permeability_slope {
     cplx mu, nu, dmu, dnu;
 };
 
-permeability_slope slopes(cplx mu, cplx nu, double W, double h, double a) {
-    const cplx H(h, a * W), dH(0, a);
-    const cplx D = H * H - W * W, dD = 2.0 * H * dH - 2 * W;
+template <class T>
+permeability_slope slopes(cplx mu, cplx nu, T W, double h, double a) {
+    const cplx H = field(h, a, W), dH(0, a);
+    const cplx D = H * H - W * W, dD = 2.0 * H * dH - 2.0 * W;
     return {mu, nu, (dH * D - H * dD) / (D * D), (D - W * dD) / (D * D)};
+}
+
+// dkappa/dW of the surface wave, the chain in complex terms: w = cos²p +
+// sin²p/mu with t² = ±w, b = cos²p·(nu² − mu² + mu) − mu − 1, z = 2·mu·t/b,
+// kappa = artanh(z)/t.
+cplx surface_slope(const permeability_slope& d, cplx tt, cplx z, cplx kappa, double c2, double s2) {
+    const cplx w = c2 + s2 / d.mu, dw = -s2 * d.dmu / (d.mu * d.mu);
+    const cplx dt = tt * dw / (2.0 * w);  // t² = ±w on either sign
+    const cplx b = c2 * (d.nu * d.nu - d.mu * d.mu + d.mu) - d.mu - 1.0;
+    const cplx db = c2 * (2.0 * d.nu * d.dnu - 2.0 * d.mu * d.dmu + d.dmu) - d.dmu;
+    const cplx dz = (2.0 * (d.dmu * tt + d.mu * dt) - z * db) / b;
+    const cplx dZ = dz / (1.0 - z * z);
+    return (dZ - kappa * dt) / tt;
 }
 
 // The slope costs as much again as kappa: only when asked for.
@@ -46,25 +65,31 @@ kappa_slope surface_kappa(double W, double h, double a, double phi, bool slope) 
     const cplx kappa(surface::kappa_re(t, Z2), -surface::kappa_im(t, Z2));
     if (!slope) return {kappa, {nan, nan}};
 
-    // The same chain in complex terms: w = cos²p + sin²p/mu with t² = ±w,
-    // b = cos²p·(nu² − mu² + mu) − mu − 1, z = 2·mu·t/b, kappa = artanh(z)/t.
     const detail::permeability m = detail::residual_permeability(W, a, h);
     const permeability_slope d = slopes({m.m1, m.m2}, {m.n1, m.n2}, W, h, a);
-    const double c2 = c * c, s2 = s * s;
-    const cplx tt(t.t1, t.t2), z(t.z1, t.z2);
-    const cplx w = c2 + s2 / d.mu, dw = -s2 * d.dmu / (d.mu * d.mu);
-    const cplx dt = tt * dw / (2.0 * w);  // t² = ±w on either sign
-    const cplx b = c2 * (d.nu * d.nu - d.mu * d.mu + d.mu) - d.mu - 1.0;
-    const cplx db = c2 * (2.0 * d.nu * d.dnu - 2.0 * d.mu * d.dmu + d.dmu) - d.dmu;
-    const cplx dz = (2.0 * (d.dmu * tt + d.mu * dt) - z * db) / b;
-    const cplx dZ = dz / (1.0 - z * z);
-    return {kappa, (dZ - kappa * dt) / tt};
+    return {kappa, surface_slope(d, {t.t1, t.t2}, {t.z1, t.z2}, kappa, c * c, s * s)};
+}
+
+// The same at a complex frequency, in complex arithmetic throughout: t the
+// root of ±w in the right half-plane, as the residuals' one-argument arc
+// tangent takes it, and artanh on its principal branch, as principal_Z2.
+kappa_slope surface_kappa(cplx W, double h, double a, double phi) {
+    const double p = detail::radians(phi), c = cos(p), s = sin(p), c2 = c * c, s2 = s * s;
+    const cplx H = field(h, a, W), D = H * H - W * W;
+    const cplx mu = 1.0 + H / D, nu = W / D;
+    const cplx w = c2 + s2 / mu;
+    const cplx t = std::sqrt(w.real() >= 0 ? w : -w);
+    const cplx b = c2 * (nu * nu - mu * mu + mu) - mu - 1.0;
+    const cplx z = 2.0 * mu * t / b;
+    const cplx kappa = std::atanh(z) / t;
+    return {kappa, surface_slope(slopes(mu, nu, W, h, a), t, z, kappa, c2, s2)};
 }
 
 // Along the magnetisation (phi = 90) the backward-volume form, as the
 // oblique form reduces to it.
-kappa_slope volume_wave(double W, double h, double a, int64_t mode, bool slope) {
-    const cplx H(h, a * W);
+template <class T>
+kappa_slope volume_wave(T W, double h, double a, int64_t mode, bool slope) {
+    const cplx H = field(h, a, W);
     const cplx D = H * H - W * W;
     const cplx mu = 1.0 + H / D;
     const cplx s = std::sqrt(-mu);  // the principal root: Re s >= 0
@@ -78,9 +103,10 @@ kappa_slope volume_wave(double W, double h, double a, int64_t mode, bool slope) 
 // At an angle: the potential inside varies as cos/sin of r·kd·z/d, and the
 // two faces' conditions give the two arc tangents; the principal branches
 // count the modes from n·pi.
-kappa_slope oblique_volume_wave(double W, double h, double a, double phi, int64_t mode, bool slope) {
+template <class T>
+kappa_slope oblique_volume_wave(T W, double h, double a, double phi, int64_t mode, bool slope) {
     const double p = detail::radians(phi), c = cos(p), s = sin(p), c2 = c * c, s2 = s * s;
-    const cplx H(h, a * W);
+    const cplx H = field(h, a, W);
     const cplx D = H * H - W * W;
     const cplx mu = 1.0 + H / D, nu = W / D;
     const cplx r = std::sqrt(-(c2 + s2 / mu));  // Re r >= 0
@@ -100,8 +126,9 @@ kappa_slope oblique_volume_wave(double W, double h, double a, double phi, int64_
 }
 
 // M along the normal: tan(s·kd/2 − n·pi/2) = 1/s inside, s = sqrt(−mu).
-kappa_slope forward_volume_wave(double W, double h, double a, int64_t mode, bool slope) {
-    const cplx H(h, a * W);
+template <class T>
+kappa_slope forward_volume_wave(T W, double h, double a, int64_t mode, bool slope) {
+    const cplx H = field(h, a, W);
     const cplx D = H * H - W * W;
     const cplx mu = 1.0 + H / D;
     const cplx s = std::sqrt(-mu);
@@ -138,6 +165,15 @@ kappa_slope wave_kappa(wave w, double W, double h, double a, double phi, int64_t
         case wave::volume:
             return phi == 90 ? volume_wave(W, h, a, mode, slope) : oblique_volume_wave(W, h, a, phi, mode, slope);
         case wave::forward: return forward_volume_wave(W, h, a, mode, slope);
+    }
+    return {{nan, nan}, {nan, nan}};
+}
+
+kappa_slope wave_kappa(wave w, std::complex<double> W, double h, double a, double phi, int64_t mode) {
+    switch (w) {
+        case wave::surface: return surface_kappa(W, h, a, phi);
+        case wave::volume: return phi == 90 ? volume_wave(W, h, a, mode, true) : oblique_volume_wave(W, h, a, phi, mode, true);
+        case wave::forward: return forward_volume_wave(W, h, a, mode, true);
     }
     return {{nan, nan}, {nan, nan}};
 }

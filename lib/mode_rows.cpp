@@ -56,6 +56,25 @@ void mode_rows::eigen(size_t i) {
     std::rotate(W.order.begin() + overdamped, W.order.begin() + real, W.order.begin() + real + (2 * W.N - real) / 2);
 }
 
+namespace {
+// At k = 0 the dynamic dipolar field is local and, with free spins, each
+// standing wave cos(nπz/d) is a mode by itself. For n >= 1 the slope's
+// first-order terms vanish: (1/2)(∫u_n)² of Q, as ∫u_n = 0, and R_nn of the
+// antisymmetric R; its vg is 0 by symmetry, while the eigenvector's parts on
+// the other functions (rounding) would leave some 1e-17 km/s. The wave is the
+// one function that carries the vector's weight.
+bool standing_wave_at_rest(pinning spins, const Eigen::VectorXcd& v, int N) {
+    if (spins != pinning::free) return false;
+    int n = 0;
+    double top = -1;
+    for (int m = 0; m < N; ++m) {
+        const double w = std::norm(v[m]) + std::norm(v[N + m]);
+        if (w > top) top = w, n = m;
+    }
+    return n >= 1 && n < standing_waves(spins, N);
+}
+}  // namespace
+
 // wᵀ, the row of V⁻¹; dμ/dx = wᵀ·M'·v.
 void mode_rows::velocities(size_t i) {
     modes_workspace& W = *ws;
@@ -83,8 +102,10 @@ void mode_rows::velocities(size_t i) {
         dOmega[j] = cplx(0, -1) * series[j][1] / (1 + a * a);
         // Overdamped, Re ω is 0 about this k: so is vg.
         c.vg[j * k.size() + i] = j < overdamped ? 0 : wM * film.d * dOmega[j].real();
+        if (k[i] == 0 && standing_wave_at_rest(film.spins, W.V.col(p), N)) c.vg[j * k.size() + i] = 0;
     }
 }
+
 
 void mode_rows::frequencies(size_t i) {
     c.overdamped += overdamped;

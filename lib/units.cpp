@@ -29,6 +29,7 @@ const char* kind_name(quantity q) {
         case quantity::exchange: return "exchange stiffness";
         case quantity::gyromagnetic: return "gyromagnetic ratio";
         case quantity::anisotropy: return "anisotropy";
+        case quantity::areal_energy: return "energy per area";
     }
     return "";
 }
@@ -40,6 +41,14 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 std::string ascii_micro(std::string name) {
     for (const char* mu : {"\xc2\xb5", "\xce\xbc"})
         for (size_t at; (at = name.find(mu)) != std::string::npos;) name.replace(at, 2, "u");
+    return name;
+}
+
+// A power of a length written without its caret, as physicists often write
+// it (mJ/m2, J/m3, erg/cm3): the table's spelling, with the caret.
+std::string caret_power(std::string name) {
+    const size_t n = name.size();
+    if (n >= 2 && (name[n - 1] == '2' || name[n - 1] == '3') && name[n - 2] == 'm') name.insert(n - 1, "^");
     return name;
 }
 
@@ -112,7 +121,7 @@ double parse_value(quantity q, const std::string& text) {
     while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
     std::string name = text.substr(i);
     if (name.empty()) throw error(reason::unreadable, "", NAN, text + " has no unit" + accepted);
-    const detail::unit* u = detail::find_unit(detail::kind_of(q), detail::ascii_micro(name));
+    const detail::unit* u = detail::find_unit(detail::kind_of(q), detail::caret_power(detail::ascii_micro(name)));
     if (!u) throw error(reason::unreadable, "", NAN, text + ": " + name + " is not a unit of " + detail::kind_name(q) + accepted);
 
     // The unit's power of ten joins the number's exponent, so that the value

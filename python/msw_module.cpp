@@ -205,6 +205,11 @@ py::tuple film(const std::string& wave, const std::map<std::string, std::string>
     for (const auto& [name, value] : given) {
         auto f = std::find_if(msw::film_option_table.begin(), msw::film_option_table.end(),
                               [&](const msw::film_option& opt) { return name == opt.name; });
+        // The exchange stiffness, as msw-film's --exchange: it weighs only the default kmax.
+        if (name == "exchange") {
+            o.exchange = value;
+            continue;
+        }
         if (f == msw::film_option_table.end())
             throw py::type_error("film() got an unexpected keyword argument '" + name + "'");
         o.*(f->value) = value;

@@ -104,6 +104,8 @@ struct curve_form {
     std::function<double(double)> slope;
     bool forward;  // vg > 0
     double vg_tol, life_tol;
+    // |Im W| of the damped relation's root in ω at a real kd, from the row's real W.
+    std::function<double(double kd, double W)> rate;
 };
 
 // Every row of a table against the closed form: f, k, wavelength, vg and
@@ -135,7 +137,8 @@ void expect_on_curve(const table& t, const curve_form& c, const std::string& wha
             EXPECT_EQ(r[5], INFINITY) << at;
         } else {
             EXPECT_LT(rel(r[4] * 1e-4, L), 1e-8) << at;
-            EXPECT_LT(rel(r[5] * 1e-9, L / std::fabs(vg)), c.life_tol) << at;
+            // The lifetime 1/|Im ω| at the row's k; L/|vg| only to first order in a.
+            EXPECT_LT(rel(r[5] * 1e-9, 1 / (wM * c.rate(k * c.d, W))), c.life_tol) << at;
         }
     }
 }
@@ -145,8 +148,12 @@ void expect_on_curve(const table& t, const curve_form& c, const std::string& wha
 curve_form form_of(const physics& p) {
     const closed c{p};
     const double tol = p.volume ? 1e-7 : 1e-8;
+    const double h = c.h(), a = p.a;
+    const bool volume = p.volume;
+    const int mode = p.mode;
     return {p.g * muB_h * p.M, p.d, p.a, p.fgrid, p.lo, p.hi, p.N,
-            [c](double W) { return c.kappa(W); }, [c](double W) { return c.slope(W).real(); }, !p.volume, tol, tol};
+            [c](double W) { return c.kappa(W); }, [c](double W) { return c.slope(W).real(); }, !p.volume, tol, 1e-9,
+            [=](double kd, double W) { return decay_rate(false, kd, W, h, a, volume ? 90 : 0, volume ? mode : 0); }};
 }
 
 // The rows the closed forms give: grid points on the curve, from the
@@ -300,6 +307,71 @@ TEST(FilmOutput, LifetimeIsTheFirstOrderEstimate) {
     }
 }
 
+TEST(FilmOutput, DamonEshbachLifetimeIsExactInAlpha) {
+    // At phi = 0 the damped relation at a real kd is the quadratic
+    // 4(1 + a²)W² − 4i·a·(1 + 2h)·W − ((1 + 2h)² − e^(−2kd)) = 0: Im ω is
+    // the same at every k, tau = 2(1 + a²)/(a·(2ω_H + ω_M)), up to the cap of
+    // Re kappa, where L/|vg| falls away from it.
+    struct film {
+        args a;
+        double H, M, g;  // Oe, G of 4πMs
+    } films[] = {
+        {yig, 437.5, 1750, 2},
+        {{"--field", "20mT", "--Ms", "800kA/m", "--thickness", "30nm", "--g", "2.1"}, 200, 4 * pi * 800, 2.1},
+        {{"--field", "1T", "--Ms", "1.2T", "--thickness", "1um"}, 1e4, 12e3, 2},
+    };
+    const args grids[] = {{"-N", "40"}, {"--kmin", "1rad/um", "--kmax", "2rad/um", "-N", "7"},
+                          {"--fmin", "1GHz", "--fmax", "80GHz", "-N", "400"}};
+    for (const film& f : films)
+        for (const char* a : {"1e-5", "1e-4", "1e-3", "0.007", "0.02", "0.05"})
+            for (const args& grid : grids) {
+                const std::string what = words(f.a + grid) + " alpha " + a;
+                const Outcome o = run(F, args{"surface"} + f.a + args{"--alpha", a} + grid);
+                if (o.status != 0 && &grid == &grids[1] && f.M != 4 * pi * 800) {
+                    // The thick films' waves do not reach 1 rad/um.
+                    EXPECT_NE(o.err.find("no row"), std::string::npos) << what << o.err;
+                    continue;
+                }
+                ASSERT_EQ(o.status, 0) << what << o.err;
+                const table t = parse(o.out);
+                ASSERT_FALSE(t.rows.empty()) << what;
+                const double alpha = atof(a), wM = 2 * pi * f.g * muB_h * f.M, wH = wM * f.H / f.M;
+                const double tau = 2 * (1 + alpha * alpha) / (alpha * (2 * wH + wM));
+                for (const row& r : t.rows) EXPECT_LT(rel(r[5] * 1e-9, tau), 1e-9) << what << " k " << r[1];
+            }
+    // A thin permalloy film near the cap: the first-order figure is 15 % off there.
+    const table cap = parse(run(F, args{"surface"} + films[1].a + args{"--alpha", "0.007", "--kmin", "57rad/um", "--kmax",
+                                                                        "57.1rad/um", "-N", "2"})
+                                .out);
+    ASSERT_EQ(cap.rows.size(), 2u);
+    EXPECT_GT(rel(cap.rows[0][4] / cap.rows[0][3], cap.rows[0][5]), 0.14);
+}
+
+TEST(FilmOutput, LifetimeAgreesWithTheModesOnAThickFilm) {
+    // 10 um of YIG at k <= 0.1 rad/um: lambda_ex·k² is 1e-5 of h, and the
+    // lowest mode with exchange along M is the backward volume wave; their
+    // lifetimes, each 1/|Im ω| of its own relation, agree to that correction.
+    const args k = {"--kmin", "0.02rad/um", "--kmax", "0.1rad/um", "-N", "3"};
+    for (const char* a : {"1e-4", "1e-3", "1e-2"}) {
+        const Outcome v = run(F, args{"volume"} + yig + args{"--alpha", a} + k);
+        const Outcome m = run(F, args{"modes", "--Ms", "1750G", "--thickness", "10um", "--exchange", "3.7pJ/m", "--field",
+                                      "437.5Oe", "--phi", "90", "--modes", "1", "--alpha", a} + k);
+        ASSERT_EQ(v.status, 0) << v.err;
+        ASSERT_EQ(m.status, 0) << m.err;
+        const table tv = parse(v.out);
+        const std::vector<std::string> ml = lines(m.out);
+        ASSERT_EQ(tv.rows.size(), 3u);
+        ASSERT_EQ(ml.size(), 5u) << m.out;
+        for (size_t i = 0; i < 3; ++i) {
+            double mode, f, kk, wl, vg, L, tau;
+            ASSERT_EQ(sscanf(ml[i + 2].c_str(), "%lg\t%lg\t%lg\t%lg\t%lg\t%lg\t%lg", &mode, &f, &kk, &wl, &vg, &L, &tau), 7)
+                << ml[i + 2];
+            EXPECT_EQ(kk, tv.rows[i][1]);
+            EXPECT_LT(rel(tv.rows[i][5], tau), 1e-4) << a << " k " << kk;
+        }
+    }
+}
+
 TEST(FilmOutput, LifetimeAndDecayLengthGoAsOneOverAlphaDownToTheSmallestDamping) {
     // Im ω ∝ α as α → 0: lifetime·α and decay length·α are constants, to
     // second order in α (14·(α·e^(2kd))² for the surface wave: below 1e-6
@@ -400,6 +472,12 @@ TEST(FilmOutput, EquivalentSpellingsGiveTheSameTable) {
          args{"surface"} + yig + args{"--alpha", "1e-3", "--fmin", "2.8e9Hz", "--fmax", "3.6e9Hz", "-N", "9"}},
         {{"surface", "--field", "34.81513kA/m", "--Ms", "139.2605752kA/m", "--thickness", "10um", "--alpha", "1e-3"},
          {"surface", "--field", "34815.13A/m", "--Ms", "139260.5752A/m", "--thickness", "10um", "--alpha", "1e-3"}},
+        // The prefixed forms: kOe, uT, kG, MA/m.
+        {args{"volume"} + yig + args{"--alpha", "1e-3", "--kmax", "1rad/um"},
+         {"volume", "--field", "0.4375kOe", "--Ms", "1.75kG", "--thickness", "10um", "--alpha", "1e-3", "--kmax", "1rad/um"},
+         {"volume", "--field", "43750uT", "--Ms", "1.75 kG", "--thickness", "10um", "--alpha", "1e-3", "--kmax", "1rad/um"}},
+        {{"surface", "--field", "0.03481513MA/m", "--Ms", "0.1392605752MA/m", "--thickness", "10um", "--alpha", "1e-3"},
+         {"surface", "--field", "34.81513kA/m", "--Ms", "139.2605752kA/m", "--thickness", "10um", "--alpha", "1e-3"}},
         // The micro sign and the Greek mu spell the u of um.
         {args{"surface"} + yig + args{"--alpha", "1e-3", "--kmax", "0.2rad/um"},
          {"surface", "--field", "437.5Oe", "--Ms", "1750G", "--thickness", "10\u00b5m", "--alpha", "1e-3", "--kmax",
@@ -465,7 +543,7 @@ TEST(FilmOutput, RowsWithoutARootAreLeftOut) {
 
 TEST(FilmCommandLine, Refusals) {
     const args s = args{"surface"} + yig, v = args{"volume"} + yig;
-    const std::string field = "; accepted: Oe, mT, T, A/m, kA/m", magn = "; accepted: G, mT, T, A/m, kA/m";
+    const std::string field = "; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m", magn = "; accepted: G, kG, mT, T, A/m, kA/m, MA/m";
     const std::string length = "; accepted: nm, um, mm, cm, m";
     const std::string wavenumber = "; accepted: rad/nm, rad/um, rad/mm, rad/cm, rad/m";
     const std::string frequency = "; accepted: Hz, kHz, MHz, GHz";
@@ -581,6 +659,9 @@ TEST(FilmCommandLine, Refusals) {
         {s + args{"--kmin", "2rad/um", "--kmax", "20000rad/cm"}, "--kmin 2rad/um is not below --kmax 20000rad/cm"},
         {s + args{"--kmin", "1rad/um"}, "--kmin 1rad/um is not below the default kmax, 3/thickness = 0.3rad/um"},
         {v + args{"--kmin", "7rad/um"}, "--kmin 7rad/um is not below the default kmax, 60/thickness = 6rad/um"},
+        {{"volume", "--field", "20mT", "--Ms", "800kA/m", "--thickness", "30nm", "--exchange", "13pJ/m", "--kmin", "25rad/um"},
+         "--kmin 25rad/um is not below the default kmax, where exchange lambda_ex*k^2 reaches h, 24.80694692rad/um"},
+        {s + args{"--exchange", "-1pJ/m"}, "--exchange: -1pJ/m is not positive"},
         {s + args{"--kmax", "0.3"}, "--kmax: 0.3 has no unit" + wavenumber},
         {s + args{"--kmax", "0.3um"}, "--kmax: 0.3um: um is not a unit of wave number" + wavenumber},
         {s + args{"--fmin", "3GHz"}, "--fmin needs --fmax"},
@@ -642,6 +723,74 @@ TEST(FilmCommandLine, Refusals) {
     }
 }
 
+TEST(FilmOutput, TheDefaultGridEndsWhereExchangeReachesTheField) {
+    // kmax defaults to the smaller of the tracers' kd range over d (3/d,
+    // 60/d) and k = sqrt(h/lambda_ex), lambda_ex = 2A/(mu0·Ms²), where
+    // exchange, which these waves leave out, is as large as the field; the
+    // forward wave keeps 10/d. A is --exchange's, the material's or YIG's.
+    const double mu0 = 1.25663706212e-6;
+    auto k_ex = [&](double H_T, double Ms, double A) {  // rad/um, from mu0·H, Ms in A/m, A in J/m
+        return std::sqrt((H_T / mu0 / Ms) / (2 * A / (mu0 * Ms * Ms))) * 1e-6;
+    };
+    const args py = {"--field", "20mT", "--Ms", "800kA/m", "--thickness", "30nm", "--alpha", "0.007"};
+    const struct {
+        args a;
+        double kmax;  // rad/um
+    } cases[] = {
+        {args{"volume"} + py + args{"--exchange", "13pJ/m"}, k_ex(0.02, 8e5, 13e-12)},  // 24.8, not 60/d = 2000
+        {args{"surface"} + py + args{"--exchange", "13pJ/m"}, k_ex(0.02, 8e5, 13e-12)},  // not 3/d = 100
+        {args{"surface"} + py, k_ex(0.02, 8e5, 3.7e-12)},                               // YIG's A
+        {{"volume", "--material", "permalloy", "--field", "20mT", "--thickness", "30nm"}, k_ex(0.02, 8e5, 13e-12)},
+        {args{"surface"} + yig, 0.3},  // 3/d: exchange is as large as the field only at 28.7 rad/um
+        {args{"volume"} + yig, 6},     // 60/d
+        {args{"volume"} + yig + args{"--exchange", "1e-9J/m"}, k_ex(0.04375, 1750e3 / (4 * pi), 1e-9)},
+        {{"forward", "--applied", "1.1T", "--Ms", "800kA/m", "--thickness", "30nm", "--exchange", "13pJ/m"},
+         10 / 0.03},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(F, c.a + args{"-N", "5"});
+        ASSERT_EQ(o.status, 0) << words(c.a) << o.err;
+        const table t = parse(o.out);
+        const size_t at = t.header.find("kmax = ");
+        ASSERT_NE(at, std::string::npos) << t.header;
+        EXPECT_LT(rel(atof(t.header.c_str() + at + 7), c.kmax), 1e-9) << words(c.a) << t.header;
+        ASSERT_FALSE(t.rows.empty()) << words(c.a);
+        EXPECT_LE(t.rows.back()[1], c.kmax * (1 + 1e-9)) << words(c.a);
+    }
+}
+
+TEST(FilmOutput, DecayLengthAtRestIsTheLimitOfLongWaves) {
+    // Damped, the curve starts inside the band at k = 0, where kappa is
+    // analytic in ω: the row's decay length is the limit k → 0⁺ of the rows
+    // beside it (linear in k there), finite with vg; lossless, inf.
+    const args pf = {"--Ms", "800kA/m", "--thickness", "30nm", "--alpha", "0.007"};
+    const args films[] = {
+        args{"surface", "--field", "20mT"} + pf,
+        args{"surface", "--field", "20mT", "--phi", "30"} + pf,
+        args{"surface"} + yig + args{"--alpha", "1e-4"},
+        args{"forward", "--applied", "1.1T"} + pf,
+        args{"forward", "--applied", "2187.5Oe", "--Ms", "1750G", "--thickness", "10um", "--alpha", "1e-3"},
+    };
+    for (const args& a : films) {
+        const Outcome o = run(F, a + args{"--kmax", "2e-6rad/um", "-N", "3"});
+        ASSERT_EQ(o.status, 0) << words(a) << o.err;
+        const table t = parse(o.out);
+        ASSERT_EQ(t.rows.size(), 3u) << words(a);
+        const row &r0 = t.rows[0], &r1 = t.rows[1], &r2 = t.rows[2];
+        ASSERT_EQ(r0[1], 0) << words(a);
+        EXPECT_TRUE(std::isfinite(r0[4]) && r0[3] != 0) << words(a);
+        // To the 10 digits printed: 5e-10 of each row, thrice in the extrapolation.
+        EXPECT_LT(rel(r0[4], 2 * r1[4] - r2[4]), 2e-9) << words(a);
+        // Lossless the same rows have no decay.
+        args lossless = a;
+        for (size_t i = 0; i + 1 < lossless.size(); ++i)
+            if (lossless[i] == "--alpha") lossless[i + 1] = "0";
+        const table l = parse(run(F, lossless + args{"--kmax", "2e-6rad/um", "-N", "3"}).out);
+        ASSERT_FALSE(l.rows.empty()) << words(lossless);
+        for (const row& r : l.rows) EXPECT_EQ(r[4], INFINITY) << words(lossless);
+    }
+}
+
 TEST(FilmCommandLine, NoRowOutsideTheWavesReach) {
     // The message gives the k the damped curve runs through: from 0 to the
     // peak of Re kappa/d, here of the closed form at phi = 0.
@@ -671,8 +820,8 @@ TEST(FilmCommandLine, NoRowOutsideTheWavesReach) {
 TEST(FilmCommandLine, Help) {
     const std::string opts[] = {"volume|surface|forward", "--field H", "--applied H", "--Ms M", "--thickness D", "--g G", "--alpha A",
                                 "--phi DEG", "--mode N", "--kmin K", "--kmax K", "--fmin F", "--fmax F",
-                                "-N POINTS", "-o FILE", "-h, --help", "Oe, mT, T, A/m, kA/m",
-                                "G, mT, T, A/m, kA/m", "nm, um, mm, cm, m", "rad/nm, rad/um, rad/mm, rad/cm, rad/m",
+                                "-N POINTS", "-o FILE", "-h, --help", "Oe, kOe, uT, mT, T, A/m, kA/m, MA/m",
+                                "G, kG, mT, T, A/m, kA/m, MA/m", "nm, um, mm, cm, m", "rad/nm, rad/um, rad/mm, rad/cm, rad/m",
                                 "Hz, kHz, MHz, GHz"};
     const args asks[] = {{"-h"}, {"--help"}, args{"surface"} + yig + args{"-h"}, {"--help", "--bogus"}};
     Outcome first = run(F, {"-h"});
@@ -789,8 +938,74 @@ TEST(FilmOutput, ObliqueAndForwardVolumeWavesFollowTheClosedForms) {
         // The slope of differences allows 1e-6 on vg and on the lifetime.
         auto kappa = [&c](double W) { return closed_form_kappa(c, W); };
         auto slope = [&c](double W) { return richardson([&](double y) { return closed_form_kappa(c, y).real(); }, W, 1e-6); };
-        expect_on_curve(t, {fM, d, c.alpha, c.fgrid, c.lo, c.hi, c.N, kappa, slope, c.forward, 1e-6, 1e-6}, what);
+        auto rate = [&c](double kd, double W) { return decay_rate(c.forward, kd, W, c.h, c.alpha, c.phi, c.mode); };
+        expect_on_curve(t, {fM, d, c.alpha, c.fgrid, c.lo, c.hi, c.N, kappa, slope, c.forward, 1e-6, 1e-9, rate}, what);
     }
+}
+
+TEST(FilmOutput, SurfaceWaveLifetimeAtAnAngle) {
+    // Off phi = 0 no closed form: the root in ω of the boundary determinant at
+    // the row's real k, by Muller's method from the row's frequency.
+    const struct {
+        args a;
+        double H, M, g;  // Oe, G
+        const char *phi, *alpha;
+    } cases[] = {
+        {yig, 437.5, 1750, 2, "30", "1e-4"},
+        {yig, 437.5, 1750, 2, "45", "0.01"},
+        {{"--field", "20mT", "--Ms", "800kA/m", "--thickness", "30nm", "--g", "2.1"}, 200, 4 * pi * 800, 2.1, "20", "0.007"},
+        {{"--field", "20mT", "--Ms", "800kA/m", "--thickness", "30nm", "--g", "2.1"}, 200, 4 * pi * 800, 2.1, "60", "0.05"},
+    };
+    for (const auto& c : cases)
+        for (const args& grid : {args{"-N", "30"}, args{"--fmin", "1GHz", "--fmax", "20GHz", "-N", "300"}}) {
+            const args a = args{"surface", "--phi", c.phi, "--alpha", c.alpha} + c.a + grid;
+            const Outcome o = run(F, a);
+            ASSERT_EQ(o.status, 0) << words(a) << o.err;
+            const table t = parse(o.out);
+            ASSERT_GE(t.rows.size(), 2u) << words(a);
+            const double fM = c.g * muB_h * c.M, d = c.a == yig ? 1e-3 : 3e-6, alpha = atof(c.alpha);
+            for (const row& r : t.rows) {
+                const double rate = decay_rate(false, r[1] * 1e4 * d, r[0] * 1e9 / fM, c.H / c.M, alpha, atof(c.phi), 0);
+                EXPECT_LT(rel(r[5] * 1e-9, 1 / (2 * pi * fM * rate)), 1e-9) << words(a) << " k " << r[1];
+            }
+        }
+}
+
+TEST(FilmOutput, LifetimeOfHeavilyDampedVolumeWaves) {
+    // Where damping moves ω by much of a narrow band, the row's real frequency
+    // is far from the root: the lifetime is still the mode's own root, as the
+    // damping grows from the lossless one (the test follows it by Muller's
+    // method on the boundary determinant, the library by Newton on kappa).
+    struct heavy {
+        args a;
+        bool forward;
+        double H, M, d, phi;  // Oe, G, cm, degrees
+        int mode;
+        double alpha;
+    } cases[] = {
+        {{"volume", "--phi", "9", "--mode", "2"}, false, 2299, 2629, 9990e-7, 9, 2, 0.00395},
+        {{"volume", "--phi", "40", "--mode", "2"}, false, 703, 1129, 6389e-7, 40, 2, 0.147},
+        {{"volume", "--phi", "16", "--mode", "3"}, false, 2479, 4996, 4058e-7, 16, 3, 0.014},
+        {{"volume", "--phi", "46"}, false, 923, 15161, 5329e-7, 46, 1, 0.155},
+        {{"volume", "--mode", "3"}, false, 200, 1750, 5e-4, 90, 3, 0.1},
+        {{"forward", "--mode", "1"}, true, 300, 1750, 5e-4, 0, 1, 0.3},
+    };
+    for (const heavy& c : cases)
+        for (const args& grid : {args{"-N", "300"}, args{"--fmin", "0.1GHz", "--fmax", "60GHz", "-N", "3000"}}) {
+            const args a = c.a + args{"--field", g10(c.H) + "Oe", "--Ms", g10(c.M) + "G", "--thickness", g10(c.d * 1e7) + "nm",
+                                      "--alpha", g10(c.alpha)} + grid;
+            const Outcome o = run(F, a);
+            ASSERT_EQ(o.status, 0) << words(a) << o.err;
+            const table t = parse(o.out);
+            ASSERT_GE(t.rows.size(), 2u) << words(a);
+            const double wM = 2 * pi * 2 * muB_h * c.M, h = c.H / c.M;
+            for (const row& r : t.rows) {
+                const double kd = r[1] * 1e4 * c.d;
+                if (kd == 0) continue;  // the uniform precession: the closed form of the other tests
+                EXPECT_LT(rel(r[5] * 1e-9, 1 / (wM * continued_rate(c.forward, kd, h, c.phi, c.alpha, c.mode))), 1e-8)
+                    << words(a) << " k " << r[1];
+            }
+        }
 }
 
 TEST(FilmOutput, TheVolumeWaveAlongMIsTheBackwardVolumeForm) {

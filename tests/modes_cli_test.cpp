@@ -58,12 +58,12 @@ TEST(ModesCli, Refusals) {
         {{"modes", "--Ms", "800kA/m", "--thickness", "20nm", "--exchange", "-1pJ/m", "--field", "50mT"},
          "--exchange: -1pJ/m is not positive"},
         {{"modes", "--Ms", "800", "--thickness", "20nm", "--exchange", "13pJ/m", "--field", "50mT"},
-         "--Ms: 800 has no unit; accepted: G, mT, T, A/m, kA/m"},
+         "--Ms: 800 has no unit; accepted: G, kG, mT, T, A/m, kA/m, MA/m"},
         {{"modes", "--Ms", "800kA/m", "--thickness", "20", "--exchange", "13pJ/m", "--field", "50mT"},
          "--thickness: 20 has no unit; accepted: nm, um, mm, cm, m"},
         {{"modes", "--Ms", "800kA/m", "--thickness", "20nm", "--exchange", "13", "--field", "50mT"},
          "--exchange: 13 has no unit; accepted: J/m, pJ/m, erg/cm"},
-        {py + args{"--field", "50"}, "--field: 50 has no unit; accepted: Oe, mT, T, A/m, kA/m"},
+        {py + args{"--field", "50"}, "--field: 50 has no unit; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m"},
         {py + args{"--field", "50mT", "--Ku", "1e5"},
          "--Ku: 1e5 has no unit; accepted: J/m^3, kJ/m^3, MJ/m^3, erg/cm^3"},
         {py + args{"--field", "50mT", "--gamma", "28GHz"},
@@ -361,6 +361,8 @@ TEST(ModesCli, SpellingsOfOneValueGiveOneTable) {
          {"--Ms", "800kA/m", "--exchange", "13pJ/m", "--gamma", "28MHz/mT"}},
         {{"--Ms", "800kA/m", "--exchange", "13pJ/m", "--Ku", "100kJ/m^3"},
          {"--Ms", "800kA/m", "--exchange", "13pJ/m", "--Ku", "1e6erg/cm^3"}},
+        {{"--Ms", "800kA/m", "--exchange", "13pJ/m", "--Ku", "100kJ/m^3"},
+         {"--Ms", "0.8MA/m", "--exchange", "13pJ/m", "--Ku", "100kJ/m3"}},
     };
     for (const auto& [a, b] : pairs) {
         const Outcome x = run(F, base + a), y = run(F, base + b);

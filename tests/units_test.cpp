@@ -52,6 +52,13 @@ TEST(Units, EquivalentSpellingsAreTheSameNumber) {
         {quantity::field, {"34.81513kA/m", "34815.13A/m", "3.481513e4A/m"}},
         {quantity::magnetisation, {"1750G", "175mT", "0.175T", "1.75e3G"}},
         {quantity::magnetisation, {"139.2605752kA/m", "139260.5752A/m"}},
+        // The prefixed forms physicists write, and powers of the metre without the caret.
+        {quantity::field, {"1kOe", "1000Oe", "0.1T", "100mT", "100000uT", "100000\u00b5T", "1e3 Oe"}},
+        {quantity::field, {"1.2MA/m", "1200kA/m", "1200000A/m"}},
+        {quantity::magnetisation, {"1.75kG", "1750G", "175mT"}},
+        {quantity::magnetisation, {"0.8MA/m", "800kA/m", "800000A/m"}},
+        {quantity::areal_energy, {"1.5mJ/m^2", "1.5mJ/m2", "1.5erg/cm^2", "1.5erg/cm2", "0.0015J/m^2", "1.5e-3J/m2"}},
+        {quantity::anisotropy, {"626.8kJ/m^3", "626.8kJ/m3", "626800J/m3", "0.6268MJ/m3", "6268000erg/cm3"}},
         {quantity::length, {"10um", "0.01mm", "1e-3cm", "10000nm", "1e-5m", "0.00001m", ".01mm"}},
         {quantity::length, {"0.3um", "300nm", "3e-5cm", "3E-7m"}},
         {quantity::wavenumber, {"0.3rad/um", "3000rad/cm", "300rad/mm", "300000rad/m", "3e-4rad/nm"}},
@@ -65,11 +72,12 @@ TEST(Units, EquivalentSpellingsAreTheSameNumber) {
 }
 
 TEST(Units, AcceptedUnits) {
-    EXPECT_STREQ(msw::accepted_units(quantity::field), "Oe, mT, T, A/m, kA/m");
-    EXPECT_STREQ(msw::accepted_units(quantity::magnetisation), "G, mT, T, A/m, kA/m");
+    EXPECT_STREQ(msw::accepted_units(quantity::field), "Oe, kOe, uT, mT, T, A/m, kA/m, MA/m");
+    EXPECT_STREQ(msw::accepted_units(quantity::magnetisation), "G, kG, mT, T, A/m, kA/m, MA/m");
     EXPECT_STREQ(msw::accepted_units(quantity::length), "nm, um, mm, cm, m");
     EXPECT_STREQ(msw::accepted_units(quantity::wavenumber), "rad/nm, rad/um, rad/mm, rad/cm, rad/m");
     EXPECT_STREQ(msw::accepted_units(quantity::frequency), "Hz, kHz, MHz, GHz");
+    EXPECT_STREQ(msw::accepted_units(quantity::areal_energy), "J/m^2, mJ/m^2, erg/cm^2");
 }
 
 TEST(Units, Refusals) {
@@ -78,16 +86,16 @@ TEST(Units, Refusals) {
         const char* text;
         const char* what;
     } cases[] = {
-        {quantity::field, "437.5", "437.5 has no unit; accepted: Oe, mT, T, A/m, kA/m"},
-        {quantity::field, "437.5 ", "437.5  has no unit; accepted: Oe, mT, T, A/m, kA/m"},
-        {quantity::field, "", "the value is empty; accepted: Oe, mT, T, A/m, kA/m"},
-        {quantity::field, "Oe", "Oe is not a number with a unit; accepted: Oe, mT, T, A/m, kA/m"},
-        {quantity::field, " 437.5Oe", " 437.5Oe is not a number with a unit; accepted: Oe, mT, T, A/m, kA/m"},
-        {quantity::field, "10um", "10um: um is not a unit of field; accepted: Oe, mT, T, A/m, kA/m"},
-        {quantity::field, "10G", "10G: G is not a unit of field; accepted: Oe, mT, T, A/m, kA/m"},
-        {quantity::field, "10oe", "10oe: oe is not a unit of field; accepted: Oe, mT, T, A/m, kA/m"},
-        {quantity::field, "10Oe ", "10Oe : Oe  is not a unit of field; accepted: Oe, mT, T, A/m, kA/m"},
-        {quantity::magnetisation, "1750Oe", "1750Oe: Oe is not a unit of magnetisation; accepted: G, mT, T, A/m, kA/m"},
+        {quantity::field, "437.5", "437.5 has no unit; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m"},
+        {quantity::field, "437.5 ", "437.5  has no unit; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m"},
+        {quantity::field, "", "the value is empty; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m"},
+        {quantity::field, "Oe", "Oe is not a number with a unit; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m"},
+        {quantity::field, " 437.5Oe", " 437.5Oe is not a number with a unit; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m"},
+        {quantity::field, "10um", "10um: um is not a unit of field; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m"},
+        {quantity::field, "10G", "10G: G is not a unit of field; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m"},
+        {quantity::field, "10oe", "10oe: oe is not a unit of field; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m"},
+        {quantity::field, "10Oe ", "10Oe : Oe  is not a unit of field; accepted: Oe, kOe, uT, mT, T, A/m, kA/m, MA/m"},
+        {quantity::magnetisation, "1750Oe", "1750Oe: Oe is not a unit of magnetisation; accepted: G, kG, mT, T, A/m, kA/m, MA/m"},
         {quantity::length, "10", "10 has no unit; accepted: nm, um, mm, cm, m"},
         {quantity::length, "10µx", "10µx: µx is not a unit of length; accepted: nm, um, mm, cm, m"},
         {quantity::length, "1e-3", "1e-3 has no unit; accepted: nm, um, mm, cm, m"},
@@ -103,6 +111,11 @@ TEST(Units, Refusals) {
         {quantity::frequency, "3.6Ghz", "3.6Ghz: Ghz is not a unit of frequency; accepted: Hz, kHz, MHz, GHz"},
         {quantity::frequency, "3.6", "3.6 has no unit; accepted: Hz, kHz, MHz, GHz"},
         {quantity::frequency, ".GHz", ".GHz is not a number with a unit; accepted: Hz, kHz, MHz, GHz"},
+        // A caret spelt out only after the metre, and only for its square and cube.
+        {quantity::areal_energy, "1mJ/m", "1mJ/m: mJ/m is not a unit of energy per area; accepted: J/m^2, mJ/m^2, erg/cm^2"},
+        {quantity::areal_energy, "1mJ/m4", "1mJ/m4: mJ/m4 is not a unit of energy per area; accepted: J/m^2, mJ/m^2, erg/cm^2"},
+        {quantity::anisotropy, "1J/m2", "1J/m2: J/m2 is not a unit of anisotropy; accepted: J/m^3, kJ/m^3, MJ/m^3, erg/cm^3"},
+        {quantity::magnetisation, "1kg", "1kg: kg is not a unit of magnetisation; accepted: G, kG, mT, T, A/m, kA/m, MA/m"},
     };
     for (const refusal& c : cases) {
         try {

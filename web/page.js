@@ -42,7 +42,7 @@ const OPTIONS = [
   {name: 'pinning', label: 'surface spins', hint: 'free, or pinned', for: ['modes']},
   {name: 'kmin', label: 'k from', kind: 'wavenumber', unit: 'rad/um', hint: '0', grid: 'k'},
   {name: 'kmax', label: 'k to', kind: 'wavenumber', unit: 'rad/um', grid: 'k',
-    hint: {film: '3/d surface, 60/d volume, 10/d forward', modes: '50rad/um'}},
+    hint: {film: '3/d surface, 60/d volume, each at most where λ_ex·k² = h; 10/d forward', modes: '50rad/um'}},
   {name: 'fmin', label: 'f from', kind: 'frequency', unit: 'GHz', hint: 'with f to', grid: 'f', for: ['film']},
   {name: 'fmax', label: 'f to', kind: 'frequency', unit: 'GHz', hint: 'with f from', grid: 'f', for: ['film']},
   {name: 'N', label: 'points', hint: '200'},

@@ -24,7 +24,7 @@ struct film_row {
     double wavelength_um;  ///< 2π/k, µm; inf at k = 0
     double vg_km_s;        ///< group velocity dω/dk, km/s; negative for the backward volume wave
     double decay_um;       ///< amplitude decay length d/|Im kappa|, µm; inf without damping
-    double lifetime_ns;    ///< decay length over |vg|, ns; inf without damping
+    double lifetime_ns;    ///< 1/|Im ω|, ω the damped relation's complex root at the row's real k, ns; inf without damping
 };
 
 /// Called as the rows are worked out, with the grid points done and their
@@ -46,6 +46,7 @@ struct film_params {
     double lo = 0;                          ///< first grid value, >= 0
     std::optional<double> hi;               ///< last grid value, above lo; on the k grid default_kmax() when unset
     int64_t N = 200;                        ///< grid points, at least 2, and rows that fit in memory
+    double A = 3.7e-7;                      ///< exchange stiffness, erg/cm, > 0 (YIG's by default): weighs only the default kmax
 };
 
 /// The numbers of a run: the film's normalised values, and the rows.
@@ -58,12 +59,27 @@ struct film_curve {
     std::vector<film_row> rows;  ///< grid points on the curve; the others are left out
 };
 
-/// The default last wave number of the grid: 3/d for the surface wave, 60/d
-/// for the volume wave, 10/d for the forward volume wave.
+/// The kd range of the wave's tracer over the thickness: 3/d for the surface
+/// wave, 60/d for the volume wave, 10/d for the forward volume wave.
 /// @param w the wave.
 /// @param d thickness, cm, > 0.
 /// @return the wave number in rad/cm.
 double default_kmax(wave w, double d);
+
+/// The wave number at which exchange, left out of the magnetostatic waves,
+/// is as large as the field: λ_ex·k² = h, λ_ex = 2A/(μ0·Ms²) = 8π·A/(4πMs)²
+/// in Gaussian units, so k = sqrt(h/λ_ex).
+/// @param p the film: H (Oe), M (4πMs, G) and A (erg/cm), all > 0.
+/// @return the wave number in rad/cm.
+double exchange_kmax(const film_params& p);
+
+/// The grid's last wave number when kmax is not given: for the surface and
+/// the volume wave the smaller of default_kmax(w, d) and exchange_kmax(p),
+/// so that the grid stays where the magnetostatic wave holds; for the
+/// forward volume wave default_kmax(w, d).
+/// @param p the film.
+/// @return the wave number in rad/cm.
+double default_kmax(const film_params& p);
 
 /// The table of a film along its wave's curve, in numbers.
 /// @param p the film and the grid.
@@ -71,8 +87,8 @@ double default_kmax(wave w, double d);
 /// @return the normalised values and the rows, at least one.
 /// @throws msw::error naming the parameter of p that is out of range, or with
 ///   no parameter when the film has no such wave, its band is empty, no grid
-///   point is on the curve, a decay length or lifetime overflows a double, or
-///   progress returned false.
+///   point is on the curve, a decay length or lifetime overflows a double, a
+///   row's root in ω is not found (not_converged), or progress returned false.
 /// @throws std::bad_alloc when the rows cannot be had.
 film_curve film(const film_params& p, const film_progress& progress = {});
 

@@ -430,7 +430,7 @@ def _si_text(name, value):
 
 
 def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=None, phi=None, mode=None,
-         kmin=None, kmax=None, fmin=None, fmax=None, N=200, material=None):
+         kmin=None, kmax=None, fmin=None, fmax=None, N=200, material=None, exchange=None):
     """msw-film's table: the spin waves of a film in physical units, along
     the dispersion curve of wave "volume", "surface" or "forward".
 
@@ -446,8 +446,11 @@ def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=No
     default 0; volume: 0 < phi <= 90, default 90; forward: none), mode
     (volume from 1, default 1; forward from 0, default 0) and N (points,
     default 200) are numbers (bool is none) or strings as msw-film takes them.
-    material names a material (see material()) whose Ms, g and alpha stand
-    for those not given.
+    material names a material (see material()) whose Ms, g, alpha and
+    exchange stand for those not given. exchange (the exchange stiffness A,
+    in J/m or a string such as "13 pJ/m"; YIG's 3.7 pJ/m when not given)
+    weighs only the default kmax of the surface and volume waves, where
+    lambda_ex*k^2 reaches h, as msw-film's --exchange.
 
     Returns a dict of numpy arrays keyed "f (GHz)", "k (rad/um)",
     "wavelength (um)", "vg (km/s)", "decay length (um)" and "lifetime (ns)"
@@ -458,8 +461,9 @@ def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=No
     """
     _wave(wave)
     given = {"field": field, "applied": applied, "Ms": Ms, "thickness": thickness, "g": g, "alpha": alpha,
-             "phi": phi, "mode": mode, "kmin": kmin, "kmax": kmax, "fmin": fmin, "fmax": fmax, "N": N}
-    given = _with_material(material, given, ("Ms", "g", "alpha"))
+             "phi": phi, "mode": mode, "kmin": kmin, "kmax": kmax, "fmin": fmin, "fmax": fmax, "N": N,
+             "exchange": exchange}
+    given = _with_material(material, given, ("Ms", "g", "alpha", "exchange"))
     text, values = {}, {}
     for name, v in given.items():
         if v is None:
@@ -468,7 +472,7 @@ def film(wave, *, field=None, Ms=None, thickness, applied=None, g=None, alpha=No
             if not v:
                 raise ValueError(f"{'-' if name == 'N' else '--'}{name}: empty value")
             text[name] = _option_text(name, v)
-        elif name in _DIMENSIONED:
+        elif name in _DIMENSIONED or name == "exchange":
             text[name] = _si_text(name, v)
         elif name in ("mode", "N"):
             if isinstance(v, bool):

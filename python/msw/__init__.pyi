@@ -54,7 +54,7 @@ def film(wave: Wave, *, field: Dimensioned | None = ..., Ms: Dimensioned | None 
          applied: Dimensioned | None = ..., g: Number | str | None = ..., alpha: Number | str | None = ...,
          phi: Number | str | None = ..., mode: int | str | None = ..., kmin: Dimensioned | None = ...,
          kmax: Dimensioned | None = ..., fmin: Dimensioned | None = ..., fmax: Dimensioned | None = ...,
-         N: int | str = ..., material: str | None = ...) -> Columns: ...
+         N: int | str = ..., material: str | None = ..., exchange: Dimensioned | None = ...) -> Columns: ...
 def modes(*, Ms: Dimensioned | None = ..., thickness: Dimensioned, exchange: Dimensioned | None = ...,
           field: Dimensioned | None = ..., theta: Number | str | None = ..., applied: Dimensioned | None = ...,
           field_angle: Number | str | None = ..., g: Number | str | None = ..., gamma: Dimensioned | None = ...,

@@ -23,6 +23,9 @@ CASES = [
     ("volume", dict(YIG, alpha=1e-3, mode=2, kmin="0.1 rad/um", kmax="1 rad/um", N=25)),
     ("volume", dict(field="0.1 T", Ms="175 mT", thickness="1 mm", alpha=1e-4, fmin="2.9 GHz", fmax="3.4 GHz")),
     ("surface", dict(field="10 mT", Ms="800 kA/m", thickness="50 nm", g=2.1, alpha=0.01, kmax="20 rad/um", N=30)),
+    # The default kmax where exchange reaches the field: A given, or the material's.
+    ("volume", dict(field="20 mT", Ms="800 kA/m", thickness="30 nm", alpha=0.007, exchange="13 pJ/m", N=20)),
+    ("surface", dict(field="20 mT", material="permalloy", thickness="30 nm", N=20)),
 ]
 
 
@@ -51,6 +54,14 @@ def test_film_gives_msw_films_table(case, tmp_path):
     assert len(rows) > 0 and all(len(c) == len(rows) for c in got.values())
     printed = ["\t".join("%.10g" % v for v in r) for r in zip(*got.values())]
     assert printed == rows
+
+
+def test_exchange_as_a_number_is_in_j_per_m():
+    # As the other dimensioned values: a number in SI units, the same bits as its text.
+    kw = dict(field="20 mT", Ms="800 kA/m", thickness="30 nm", alpha=0.007, N=20)
+    a, b = msw.film("volume", exchange=13e-12, **kw), msw.film("volume", exchange="13 pJ/m", **kw)
+    assert all(np.array_equal(a[c], b[c]) for c in msw.FILM_COLUMNS)
+    assert a["k (rad/um)"][-1] == pytest.approx(24.80694692, rel=1e-9)
 
 
 def test_wave_numbers_and_decay_are_kappas():
@@ -145,14 +156,14 @@ def test_the_readme_notebook_example():
     limit = 2 * np.pi * fM * d / (4 * np.sqrt(h * (h + 1))) / 1e5  # km/s, the lossless long-wave vg
     assert s["vg (km/s)"][0] == pytest.approx(limit, rel=1e-5)
     assert v["vg (km/s)"][0] == pytest.approx(-h * limit, rel=1e-4)
-    lifetime = 2 / (1e-4 * 2 * np.pi * fM * (2 * h + 1)) * 1e9  # ns, first order in the damping
-    assert s["lifetime (ns)"][0] == pytest.approx(lifetime, rel=1e-5)
+    lifetime = 2 * (1 + 1e-8) / (1e-4 * 2 * np.pi * fM * (2 * h + 1)) * 1e9  # ns, exact at every k
+    assert np.allclose(s["lifetime (ns)"], lifetime, rtol=1e-9, atol=0)
     printed = [  # every 40th row, as the README prints it
-        (2.738449, 0.000000, 137.649449, 59628.477238, 433.190817),
-        (3.420862, 0.060302, 32.989195, 14290.597085, 433.190239),
-        (3.600093, 0.120603, 9.384828, 4065.354091, 433.183662),
-        (3.652043, 0.180905, 2.770049, 1199.735712, 433.109892),
-        (3.667460, 0.241206, 0.827003, 357.501163, 432.285166),
+        (2.738449, 0.000000, 137.649449, 59628.477238, 433.190869),
+        (3.420862, 0.060302, 32.989195, 14290.597085, 433.190869),
+        (3.600093, 0.120603, 9.384828, 4065.354091, 433.190869),
+        (3.652043, 0.180905, 2.770049, 1199.735712, 433.190869),
+        (3.667460, 0.241206, 0.827003, 357.501163, 433.190869),
     ]
     cols = ["f (GHz)", "k (rad/um)", "vg (km/s)", "decay length (um)", "lifetime (ns)"]
     for row, want in zip(range(0, 200, 40), printed):
