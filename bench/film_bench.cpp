@@ -64,6 +64,11 @@ void spawn(const std::string& prog, const std::vector<std::string>& args) {
     }
 }
 
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 void report(const char* what, figures f) {
     printf("%-44s %9.3f %9.3f %9.3f\n", what, f.median * 1e3, f.min * 1e3, f.max * 1e3);
 }
@@ -120,6 +125,31 @@ int main(int argc, char** argv) {
                t.eigen * 1e3 / calls, t.vg * 1e3 / calls, t.lifetime * 1e3 / calls, t.decay * 1e3 / calls,
                r.basis);
         report((std::string("whole process: ") + m.name).c_str(), timed(mruns, [&] { spawn(prog, m.args); }));
+    }
+
+    // Thick films, a window in f, and many modes: whole processes, each also as a ratio to the surface table.
+    const std::vector<std::string> yig_modes = {"modes", "--Ms", "1750G", "--exchange", "3.7pJ/m", "--field", "437.5Oe"};
+    const modes_film thick[] = {
+        {"1 um YIG, 5 modes, lossless", joined(yig_modes, {"--thickness", "1um", "--modes", "5"})},
+        {"1 um YIG, 5 modes, alpha 1e-4", joined(yig_modes, {"--thickness", "1um", "--modes", "5",
+                                                                            "--alpha", "1e-4"})},
+        {"5 um YIG, k to 1 rad/um, 2.70-2.80 GHz", joined(yig_modes, {"--thickness", "5um", "--kmax",
+                                                                           "1rad/um", "--fmin", "2.7GHz", "--fmax",
+                                                                           "2.8GHz"})},
+        {"10 um YIG, k to 1 rad/um, 2.70-2.755 GHz", joined(yig_modes, {"--thickness", "10um",
+                                                                             "--kmax", "1rad/um", "--fmin", "2.7GHz",
+                                                                             "--fmax", "2.755GHz"})},
+        {"100 nm YIG, 5 modes, lossless", {"modes", "--Ms", "1750G", "--thickness", "100nm", "--exchange", "3.7pJ/m",
+                                           "--field", "50mT", "--modes", "5"}},
+        {"100 nm YIG, 20 modes, lossless", {"modes", "--Ms", "1750G", "--thickness", "100nm", "--exchange",
+                                            "3.7pJ/m", "--field", "50mT", "--modes", "20"}},
+    };
+    const figures surface = timed(runs, [&] { spawn(prog, yig); });
+    printf("\nmsw-film modes, thick films and windows; %d runs    median       min       max (ms)   / surface\n", mruns);
+    for (const modes_film& m : thick) {
+        const figures t = timed(mruns, [&] { spawn(prog, m.args); });
+        printf("%-44s %9.3f %9.3f %9.3f %9.1f\n", m.name, t.median * 1e3, t.min * 1e3, t.max * 1e3,
+               t.median / surface.median);
     }
     return 0;
 }

@@ -34,6 +34,10 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
                      std::ceil(4 + 1.45 * std::pow(r, 0.85) * std::pow(kl / (kl + 1), 0.2)));
     else
         N = std::max(modes + 2.0 + (r >= 3), std::ceil(1 + 3.3 * std::pow(r, 0.7) * std::pow(x / (x + 1), 0.35)));
+    // At most 160. Past about 110 the surface polynomials' elements,
+    // differences over ν² ∝ Nc^−7, can lose their digits in thick films (a
+    // 10 µm film at kd = 0.1 with 110 functions, at kd = 2.2 with 140): the
+    // rows check the stiffness against its floor and take fewer there.
     return (int)std::min(N, 160.0);
 }
 

@@ -160,6 +160,10 @@ void eigenvector_tracker::invert_by_lu() {
 // From V's own LU where there is no R.
 void eigenvector_tracker::left(int p, Eigen::Ref<Eigen::VectorXcd> w) {
     const int n = (int)w.size(), h = n / 2;
+    if (lossless) {
+        w = Kv.col(p);
+        return;
+    }
     if (R.rows() != n) {
         e.setZero(n);
         e[p] = 1;
@@ -181,6 +185,29 @@ void eigenvector_tracker::solve(const Eigen::VectorXcd& b, Eigen::VectorXcd& t) 
     const cplx i(0, 1);
     t.head(h) = 0.5 * (u.head(h) - i * u.tail(h));
     t.tail(h) = 0.5 * (u.head(h) + i * u.tail(h));
+}
+
+// M = −J·K has μ = iΩ and, where K is symmetric and Ω real, the left vectors
+// K·v̄: (K·v̄)ᵀ·M = −μ̄·(K·v̄)ᵀ = μ·(K·v̄)ᵀ, and vᴴ·K·v' = 0 between modes of
+// different Ω, so that over vᴴ·K·v they are the rows of V⁻¹.
+void eigenvector_tracker::find_lossless(const matrix<double>& K, int n, matrix<cplx>& V) {
+    if (!wanted.reduce(K)) throw error("", "the stiffness is not positive definite: the state is not stable at this k");
+    matrix<cplx> m;
+    wanted.lowest(n, Omega, m);
+    const int size = (int)K.rows();
+    mu.setConstant(size, cplx(0, -1));
+    Kv.resize(size, n);
+    for (int j = 0; j < n; ++j) {
+        mu[j] = cplx(0, Omega[j]);
+        V.col(j) = m.col(j);
+        Kv.col(j).real() = K * m.col(j).real();
+        Kv.col(j).imag() = -(K * m.col(j).imag());
+        Kv.col(j) /= Omega[j];  // vᴴ·K·v, as lowest() scales v
+    }
+    // The damped rows' carried vectors are not of this problem.
+    R.resize(0, 0);
+    carried = false;
+    lossless = true;
 }
 
 void eigenvector_tracker::compute(const matrix<double>& M, double x, matrix<cplx>& V) {

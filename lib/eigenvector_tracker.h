@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dipolar.h"
+#include "lossless_modes.h"
 #include "msw/modes.h"
 #include "partial_pivot_lu.h"
 
@@ -27,8 +28,13 @@ class eigenvector_tracker {
     eigenvector_tracker(int N, pinning spins);
     // V: the eigenvectors of M at x, by refinement where the last rows allow, else directly.
     void find(const matrix<double>& M, double x, matrix<cplx>& V) {
+        lossless = false;
         if (!refine(M, x, V)) compute(M, x, V);
     }
+    // Without damping, only the lowest n modes, from the stiffness K itself (its Hermitian problem): μ and
+    // the first n columns of V; the other entries of μ have Im μ < 0 and no vector. left() then gives
+    // their rows of V⁻¹, solve() is not to be called. Refuses a K that is not positive definite.
+    void find_lossless(const matrix<double>& K, int n, matrix<cplx>& V);
     // w: the p-th row of V⁻¹.
     void left(int p, Eigen::Ref<Eigen::VectorXcd> w);
     // t = V⁻¹·b.
@@ -61,6 +67,10 @@ class eigenvector_tracker {
     Eigen::VectorXcd e, u;
     double x_last = 0;
     bool carried = false;
+    lossless_modes wanted;
+    Eigen::VectorXd Omega;
+    matrix<cplx> Kv;  // K·v̄ of the lossless modes over vᴴ·K·v: their rows of V⁻¹
+    bool lossless = false;
 };
 
 }  // namespace msw::detail

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <string>
 
@@ -26,16 +27,38 @@ mode_rows::mode_rows(const magnetic_film& film_, const equilibrium& state_, doub
 }
 
 void mode_rows::eigen(size_t i) {
-    const int N = basis ? basis : basis_size(film, state, modes, k[i]);
+    int N = basis ? basis : basis_size(film, state, modes, k[i]);
     if (N < modes) throw error("modes", "is more than the expansion's " + std::to_string(N) + " functions");
-    if (!ws || ws->N != N) ws = std::make_unique<modes_workspace>(N, modes, film.spins);
+    // Below its floor the stiffness of a large basis lost its elements'
+    // digits (those of the surface polynomials, at some k of thick films): ten
+    // functions fewer at this row, until it holds.
+    const double floor = stiffness_floor(S);
+    for (;; N -= 10) {
+        if (!ws || ws->N != N) ws = std::make_unique<modes_workspace>(N, modes, film.spins);
+        S.N = N;
+        S.at<series_order>(k[i] * film.d, ws->K, ws->el);
+        if (above_floor(ws->K[0], floor)) break;
+        if (N - 10 < modes + 2) {
+            char at[32];
+            snprintf(at, sizeof at, "%.6g", k[i]);
+            throw error(reason::out_of_range, "d", film.d,
+                        "is too thick for the lowest " + std::to_string(modes) + " modes at k = " + at +
+                            " rad/m: the expansion's elements lose their digits there");
+        }
+    }
     c.basis = std::max(c.basis, N);
-    S.N = N;
     modes_workspace& W = *ws;
-    S.at<series_order>(k[i] * film.d, W.K, W.el);
+    // The stiffness held above its floor: a state still not positive definite
+    // is unstable here, refused at this k.
     require_minimum(S, W.K[0], k[i]);
     llg(W.K[0], film.alpha, W.M[0]);
-    W.es.find(W.M[0], k[i] * film.d, W.V);
+    // Lossless, the problem is Hermitian: only the modes asked for, where the
+    // basis is large enough that its reduction costs less than carrying every
+    // eigenvector on from the last rows (from about 32 functions).
+    if (film.alpha == 0 && N >= 32)
+        W.es.find_lossless(W.K[0], modes, W.V);
+    else
+        W.es.find(W.M[0], k[i] * film.d, W.V);
     const Eigen::VectorXcd& mu = W.es.mu;
     std::iota(W.order.begin(), W.order.end(), 0);
     // Ω = −iμ/(1 + α²): Re Ω = Im μ/(1 + α²). A real μ (real eigenvalues of

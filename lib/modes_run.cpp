@@ -15,6 +15,7 @@
 #include "film_admitted.h"
 #include "option_values.h"
 #include "row_threads.h"
+#include "surface_basis.h"
 #include "unit_table.h"
 
 namespace msw {
@@ -36,6 +37,8 @@ std::string option_of(const std::string& parameter, const modes_options& o) {
     if (parameter == "theta_H" || parameter == "theta") return given("--field-angle", o.field_angle);
     if (parameter == "modes") return given("--modes", o.modes.empty() ? "3" : o.modes);
     if (parameter == "k") return given("--kmax", o.kmax.empty() ? "50rad/um" : o.kmax);
+    if (parameter == "fmin") return given("--fmin", o.fmin);
+    if (parameter == "fmax") return given("--fmax", o.fmax);
     if (parameter == "H" || parameter == "H_int") return applied ? given("--applied", o.applied) : given("--field", o.field);
     return "";
 }
@@ -113,9 +116,12 @@ double memory_bytes() {
 // What a run holds at once, bytes: the columns (four doubles a row) and the
 // table's text (at most 96 bytes a row) or the Python module's seven arrays
 // (56), and on each thread the rows' matrices, about 64 of size 2N × 2N.
+// A window's modes are known only once counted: its rows are reckoned as
+// three modes' at least, its matrices at the largest basis it takes (160).
 double run_bytes(const modes_run& r, int threads) {
-    const double rows = (double)r.k.size() * r.modes, n = 2.0 * r.basis;
-    const double chunks = std::ceil((double)r.k.size() / (double)detail::chunk_rows(r.basis));
+    const int basis = r.fmax > 0 ? std::max(r.basis, 160) : r.basis;
+    const double rows = (double)r.k.size() * r.modes, n = 2.0 * basis;
+    const double chunks = std::ceil((double)r.k.size() / (double)detail::chunk_rows(basis));
     return 8.0 * (double)r.k.size() + rows * (32 + 96) + std::min((double)threads, chunks) * 64 * n * n * 8;
 }
 
@@ -129,7 +135,9 @@ void admit_run(const modes_run& r, const modes_options& o, int threads) {
         return std::string(t);
     };
     if (need > have)
-        fail("-N " + (o.N.empty() ? std::string("200") : o.N) + " with --modes " + std::to_string(r.modes) +
+        fail("-N " + (o.N.empty() ? std::string("200") : o.N) +
+                 (r.fmax > 0 ? " with --fmin " + o.fmin + " and --fmax " + o.fmax
+                             : " with --modes " + std::to_string(r.modes)) +
                  (threads > 1 ? " on " + std::to_string(threads) + " threads" : std::string()) + ": the table needs " +
                  GB(need) + " GB, more than the " + GB(have) + " GB of memory",
              reason::too_large);
@@ -164,10 +172,18 @@ mode_columns compute_run(const modes_run& r, const modes_options& o, const modes
     admit_run(r, o, control.threads);
     mode_columns c;
     try {
-        c = spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, control);
+        c = r.fmax > 0 ? spin_wave_modes_in_window(r.film, r.state, r.phi, r.fmin, r.fmax, r.k, control)
+                       : spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, control);
     } catch (const error& e) {
         if (e.parameter().empty()) fail(e.what(), e.why());
         refuse(e, o);
+    }
+    // A window with no mode at any k is no table: say where the modes are.
+    if (r.fmax > 0 && std::none_of(c.f.begin(), c.f.end(), [&](double f) { return f >= c.fmin && f <= c.fmax; })) {
+        const double lowest = *std::min_element(c.f.begin(), c.f.begin() + c.points);
+        fail("--fmin " + o.fmin + " and --fmax " + o.fmax + ": no mode lies in the window at any k (the lowest is at " +
+                 g10(lowest / 1e9) + " GHz and up)",
+             reason::out_of_range);
     }
     // Damped, an infinite decay length or lifetime in the table's units is an overflow, no value.
     if (r.film.alpha > 0)
@@ -178,6 +194,15 @@ mode_columns compute_run(const modes_run& r, const modes_options& o, const modes
                 fail(detail::decay_overflow, reason::overflow);
         }
     return c;
+}
+
+std::string window_header(const modes_run& r, const mode_columns& c) {
+    const size_t at = r.header.rfind("; basis = up to ");
+    if (at == std::string::npos) return r.header;
+    const int waves = detail::standing_waves(r.film.spins, c.basis);
+    return r.header.substr(0, at) + "; basis = " + g10(c.basis) +
+           (waves < c.basis ? " functions (" + g10(waves) + " standing waves, 2 surface polynomials)"
+                            : " standing waves");
 }
 
 mode_row modes_row(const modes_run& run, const mode_columns& c, int64_t mode, int64_t i) {
@@ -198,6 +223,7 @@ mode_row modes_row(const modes_run& run, const mode_columns& c, int64_t mode, in
 modes_table run_modes(const modes_options& o, const std::function<void()>& before_row) {
     modes_run r = read_run(o);
     mode_columns c = compute_run(r, o, before_row);
+    if (r.fmax > 0) r.basis = c.basis;
     return {std::move(r), std::move(c)};
 }
 

@@ -38,6 +38,8 @@ const modes_option options[] = {
     {"kmin", "--kmin", &modes_options::kmin},
     {"kmax", "--kmax", &modes_options::kmax},
     {"N", "-N", &modes_options::N},
+    {"fmin", "--fmin", &modes_options::fmin},
+    {"fmax", "--fmax", &modes_options::fmax},
 };
 
 using detail::kind;
@@ -69,11 +71,12 @@ std::string header(const modes_options& o, const modes_run& r, bool internal) {
     param("Ku", o.Ku, "0J/m^3");
     param("alpha", o.alpha, "0");
     param("phi", o.phi, "0");
-    param("modes", o.modes, "3");
+    if (!(r.fmax > 0)) param("modes", o.modes, "3");
     param("pinning", o.pinning, "free");
     param("kmin", o.kmin, "0rad/um");
     param("kmax", o.kmax, "50rad/um");
     param("N", o.N, "200");
+    if (r.fmax > 0) param("fmin", o.fmin, ""), param("fmax", o.fmax, "");
     param("theta of M", "", g10(r.state.theta));
     // mu0·H_int in T: the field in Oe through the table, 1 T = 10^4 Oe.
     param("internal field", "",
@@ -153,9 +156,20 @@ modes_run read_modes(const modes_options& o) {
     if (N < 2) fail("-N: " + o.N + " is below 2");
     if (N > 100000000) fail("-N: " + o.N + " is above 100000000");
     detail::admit_k_grid(kmin / 100, kmax / 100, N, o.kmin, o.kmax);
+    // A window in f: every mode in it, in place of the lowest --modes.
+    double fmin = 0, fmax = 0;
+    if (!o.fmin.empty() || !o.fmax.empty()) {
+        if (o.fmin.empty()) fail("--fmax needs --fmin");
+        if (o.fmax.empty()) fail("--fmin needs --fmax");
+        if (!o.modes.empty()) fail("--modes does not go with --fmin and --fmax: the window gives the modes");
+        fmin = in(kind::frequency, "Hz", dimensioned("--fmin", quantity::frequency, o.fmin));
+        fmax = in(kind::frequency, "Hz", dimensioned("--fmax", quantity::frequency, o.fmax));
+        if (!(fmin >= 0)) fail("--fmin: " + o.fmin + " is negative");
+        if (!(fmin < fmax)) fail("--fmin " + o.fmin + " is not below --fmax " + o.fmax);
+    }
 
     try {
-        modes_run r{magnetic_film(Ms, d, A, gamma, alpha, Ku, spins), state, phi, (int)n, {}, 0, ""};
+        modes_run r{magnetic_film(Ms, d, A, gamma, alpha, Ku, spins), state, phi, (int)n, {}, 0, "", fmin, fmax};
         // Rounding leaves a field of nothing slightly positive at the edge of the stable states.
         if (!(state.H_int > 1e-9 * Ms))
             fail("the internal field along M is " +
@@ -189,6 +203,7 @@ std::string format_modes(const modes_run& run, const mode_columns& c) {
     for (int64_t j = 0; j < c.modes; ++j)
         for (int64_t i = 0; i < c.points; ++i) {
             const size_t q = (size_t)(j * c.points + i);
+            if (!(c.f[q] >= c.fmin && c.f[q] <= c.fmax)) continue;  // outside the window
             const double k = run.k[i];
             char* p = std::to_chars(buf, buf + sizeof buf, (int)j).ptr;
             put(p, in_unit(c.f[q], GHz));
@@ -219,7 +234,7 @@ std::string decay_note(const mode_columns& c) {
 }
 
 std::string format_modes_table(const modes_run& run, const mode_columns& c) {
-    return run.header + "\n" + modes_columns + "\n" + format_modes(run, c);
+    return (run.fmax > 0 ? window_header(run, c) : run.header) + "\n" + modes_columns + "\n" + format_modes(run, c);
 }
 
 }  // namespace msw

@@ -94,19 +94,36 @@ py::tuple modes(const std::map<std::string, std::string>& given) {
             PyErr_SetString(PyExc_MemoryError, e.what());
             throw py::error_already_set();
         }
-        // Every array obtained before the work.
-        py::array_t<int64_t> mode(n * m);
-        py::array_t<double> f(n * m), k(n * m), lambda(n * m), vg(n * m), L(n * m), tau(n * m);
+        // Every array obtained before the work; a window's, whose rows are
+        // counted by the work, after it.
+        const bool window = r.fmax > 0;
+        py::array_t<int64_t> mode(window ? 0 : n * m);
+        py::array_t<double> f(mode.size()), k(mode.size()), lambda(mode.size()), vg(mode.size()), L(mode.size()),
+            tau(mode.size());
         const msw::mode_columns all = computed(r, o, T);
+        auto kept = [&](size_t j, size_t i) {
+            const double fq = all.f[j * n + i];
+            return fq >= all.fmin && fq <= all.fmax;
+        };
+        const size_t modes = window ? (size_t)all.modes : m;
+        if (window) {
+            size_t rows = 0;
+            for (size_t j = 0; j < modes; ++j)
+                for (size_t i = 0; i < n; ++i) rows += kept(j, i);
+            for (auto* a : {&f, &k, &lambda, &vg, &L, &tau}) *a = py::array_t<double>(rows);
+            mode = py::array_t<int64_t>(rows);
+        }
         // The library's rows in the columns' units, mode by mode.
         int64_t* pm = mode.mutable_data();
         double *pf = f.mutable_data(), *pk = k.mutable_data(), *pl = lambda.mutable_data(), *pv = vg.mutable_data(),
                *pL = L.mutable_data(), *pt = tau.mutable_data();
-        for (size_t j = 0, q = 0; j < m; ++j)
-            for (size_t i = 0; i < n; ++i, ++q) {
+        for (size_t j = 0, q = 0; j < modes; ++j)
+            for (size_t i = 0; i < n; ++i) {
+                if (!kept(j, i)) continue;
                 const msw::mode_row row = msw::modes_row(r, all, (int64_t)j, (int64_t)i);
                 pm[q] = row.mode, pf[q] = row.f_GHz, pk[q] = row.k_rad_um, pl[q] = row.wavelength_um;
                 pv[q] = row.vg_km_s, pL[q] = row.decay_um, pt[q] = row.lifetime_ns;
+                ++q;
             }
         py::dict columns;
         const char* names[] = {"f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)", "decay length (um)",
@@ -114,7 +131,8 @@ py::tuple modes(const std::map<std::string, std::string>& given) {
         py::array_t<double>* arrays[] = {&f, &k, &lambda, &vg, &L, &tau};
         columns["mode"] = mode;
         for (int c = 0; c < 6; ++c) columns[names[c]] = *arrays[c];
-        return py::make_tuple(r.header, columns, msw::decay_note(all));
+        // A window's basis is chosen with its modes; the header says it as msw-film's does.
+        return py::make_tuple(window ? msw::window_header(r, all) : r.header, columns, msw::decay_note(all));
     } catch (const msw::error& e) {
         throw py::value_error(e.what());
     }

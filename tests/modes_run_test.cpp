@@ -6,12 +6,14 @@
 
 #include <Eigen/Dense>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,14 @@ TEST(ModesRun, UnstableStatesRefusedAtTheirFirstWaveNumber) {
                              "dipolar fields (towards stripe domains): it is not stable, and has no spin waves "
                              "about it\n")
             << c.name;
+        // A window in f in place of --modes: refused alike, at the same first k.
+        args window = c.words();
+        const auto at = std::find(window.begin(), window.end(), "--modes");
+        window.erase(at, at + 2);
+        const Outcome w = run(F, window + args{"--fmin", "1GHz", "--fmax", "20GHz"});
+        EXPECT_EQ(w.status, 1) << c.name;
+        EXPECT_EQ(w.out, "") << c.name;
+        EXPECT_EQ(w.err, r.err) << c.name << " in a window";
     }
     // The stripe threshold brackets: stable below it, unstable above.
     EXPECT_EQ(run(F, cases[1].words()).status, 0);
@@ -213,6 +223,14 @@ TEST(ModesRun, ThreadsGiveTheSameBytes) {
         // Stable below 5 rad/um, refused at the first unstable row, past the first chunks.
         {"modes", "--Ms", "800kA/m", "--thickness", "226nm", "--exchange", "13pJ/m", "--Ku", "40.2kJ/m^3", "--field",
          "1mT", "--alpha", "0.01", "--kmax", "20rad/um", "-N", "400"},
+        // Windows in f, their rows in the same chunks: damped on 25 functions (chunks of 32 rows), lossless
+        // on 58, pinned on 24 (chunks of 256).
+        {"modes", "--Ms", "1750G", "--thickness", "1um", "--exchange", "3.7pJ/m", "--field", "437.5Oe", "--alpha",
+         "1e-4", "--kmax", "1rad/um", "-N", "70", "--fmin", "2.75GHz", "--fmax", "3.2GHz"},
+        {"modes", "--Ms", "1750G", "--thickness", "5um", "--exchange", "3.7pJ/m", "--field", "437.5Oe", "--kmax",
+         "1rad/um", "-N", "100", "--fmin", "2.7GHz", "--fmax", "3.8GHz"},
+        {"modes", "--Ms", "1750G", "--thickness", "100nm", "--exchange", "3.7pJ/m", "--field", "50mT", "--alpha",
+         "1e-3", "--pinning", "pinned", "--kmax", "30rad/um", "-N", "300", "--fmin", "3GHz", "--fmax", "40GHz"},
     };
     for (const args& a : films) {
         const Outcome one = run(F, a);
@@ -306,6 +324,73 @@ TEST(ModesRun, StopEndsTheCallInsideTheRow) {
     control.stop = &stop, control.before_row = [&] { ++rows; };
     EXPECT_THROW(msw::spin_wave_modes(f, {90, 0.05 / mu0}, 0, 10, k, 0, control), msw::error);
     EXPECT_EQ(rows, 0);
+}
+
+// A window's counts, before its rows, look at the stop and the poll too; its
+// rows stop as the others do.
+TEST(ModesRun, StopEndsAWindow) {
+    // 25 functions: chunks of 32 rows.
+    const msw::magnetic_film f(140e3, 1e-6, 3.7e-12, gamma_e, 1e-4);
+    const msw::equilibrium state{90, 0.04375 / mu0};
+    std::vector<double> k(100);
+    for (size_t i = 0; i < k.size(); ++i) k[i] = 1e4 * (double)i;
+    // Set before the call: no count, no row.
+    {
+        std::atomic<bool> stop{true};
+        int rows = 0;
+        msw::modes_control control;
+        control.stop = &stop, control.before_row = [&] { ++rows; };
+        try {
+            msw::spin_wave_modes_in_window(f, state, 0, 2.75e9, 3.2e9, k, control);
+            ADD_FAILURE() << "not stopped";
+        } catch (const msw::error& e) {
+            EXPECT_EQ(e.why(), msw::reason::interrupted);
+        }
+        EXPECT_EQ(rows, 0);
+    }
+    // A poll that throws at its first call ends the call before any row.
+    {
+        int rows = 0, polls = 0;
+        msw::modes_control control;
+        control.before_row = [&] { ++rows; };
+        control.poll = [&] {
+            ++polls;
+            throw std::runtime_error("poll");
+        };
+        EXPECT_THROW(msw::spin_wave_modes_in_window(f, state, 0, 2.75e9, 3.2e9, k, control), std::runtime_error);
+        EXPECT_EQ(polls, 1);
+        EXPECT_EQ(rows, 0);
+    }
+    // Set in the first row: each thread ends in the row it is in.
+    for (int threads : {1, 4}) {
+        std::atomic<bool> stop{false};
+        std::atomic<int> rows{0};
+        msw::modes_control control;
+        control.threads = threads, control.stop = &stop;
+        control.before_row = [&] {
+            ++rows;
+            stop = true;
+        };
+        try {
+            msw::spin_wave_modes_in_window(f, state, 0, 2.75e9, 3.2e9, k, control);
+            ADD_FAILURE() << "not stopped";
+        } catch (const msw::error& e) {
+            EXPECT_EQ(e.why(), msw::reason::interrupted);
+        }
+        EXPECT_GE(rows, 1);
+        EXPECT_LE(rows, threads);
+    }
+    // Run through, the same columns on one thread or four, and as without control.
+    msw::modes_control four;
+    four.threads = 4;
+    const msw::mode_columns one = msw::spin_wave_modes_in_window(f, state, 0, 2.75e9, 3.2e9, k);
+    const msw::mode_columns many = msw::spin_wave_modes_in_window(f, state, 0, 2.75e9, 3.2e9, k, four);
+    EXPECT_EQ(one.modes, many.modes);
+    EXPECT_EQ(one.basis, many.basis);
+    EXPECT_TRUE(one.f == many.f && one.vg == many.vg && one.lifetime == many.lifetime);
+    EXPECT_EQ(one.basis, 25);
+    EXPECT_EQ(one.fmin, many.fmin);
+    EXPECT_EQ(one.fmax, many.fmax);
 }
 
 // A table the machine cannot hold is refused before any row, with what it needs.

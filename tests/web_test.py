@@ -174,7 +174,10 @@ def same_as_film(shown, query):
     table = "\n".join("\t".join(r) for r in shown["rows"])
     assert worst_relative(table, "\n".join(lines[1:])) <= CLOSE
     assert worst_relative(shown["note"], want.stderr.rstrip("\n")) <= CLOSE
-    if query.get("wave") == "modes":
+    if query.get("wave") == "modes" and "fmax" in query:
+        m = re.fullmatch(r"(\d+) points, (\d+) rows in the window in \d+\.\d ms", shown["status"])
+        assert m and int(m.group(2)) == len(lines) - 2
+    elif query.get("wave") == "modes":
         m = re.fullmatch(r"(\d+) points × (\d+) modes in \d+\.\d ms", shown["status"])
         assert m and int(m.group(1)) * int(m.group(2)) == len(lines) - 2
     else:
@@ -565,11 +568,11 @@ def test_what_msw_film_says_is_on_the_page(browser, base):
 
 
 def test_no_command_line_msw_film_refuses(browser):
-    # Boxes of the other family, given in the query, are not the modes' options.
-    query = {"wave": "modes", **THIN_YIG, "mode": "3", "fmin": "1GHz", "fmax": "2GHz"}
+    # A box of the other family, given in the query, is not the modes' option; the window in f is theirs too.
+    query = {"wave": "modes", **THIN_YIG, "mode": "3", "fmin": "3GHz", "fmax": "5GHz"}
     shown = load(browser, "file://" + os.path.abspath(PAGE) + "?" + urllib.parse.urlencode(query))
-    assert "--mode " not in shown["command"] and "--fmin" not in shown["command"]
-    same_as_film(shown, {k: v for k, v in query.items() if k not in ("mode", "fmin", "fmax")})
+    assert "--mode " not in shown["command"] and "--fmin 3GHz --fmax 5GHz" in shown["command"]
+    same_as_film(shown, {k: v for k, v in query.items() if k != "mode"})
 
 
 def chart(tab, plot, what):

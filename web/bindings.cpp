@@ -138,7 +138,8 @@ val modes_table(val given, val on_progress) {
         const std::string note = msw::decay_note(c);
         out.set("note", note.empty() ? note : "msw-film: " + note);
         out.set("points", r.k.size());
-        out.set("modes", r.modes);
+        out.set("modes", (int)c.modes);
+        out.set("window", r.fmax > 0);
         out.set("theta", r.state.theta);
         out.set("field_T", msw::detail::mu0 * r.state.H_int);
         return out;

@@ -43,8 +43,10 @@ const OPTIONS = [
   {name: 'kmin', label: 'k from', kind: 'wavenumber', unit: 'rad/um', hint: '0', grid: 'k'},
   {name: 'kmax', label: 'k to', kind: 'wavenumber', unit: 'rad/um', grid: 'k',
     hint: {film: '3/d surface, 60/d volume, each at most where λ_ex·k² = h; 10/d forward', modes: '50rad/um'}},
-  {name: 'fmin', label: 'f from', kind: 'frequency', unit: 'GHz', hint: 'with f to', grid: 'f', for: ['film']},
-  {name: 'fmax', label: 'f to', kind: 'frequency', unit: 'GHz', hint: 'with f from', grid: 'f', for: ['film']},
+  {name: 'fmin', label: 'f from', kind: 'frequency', unit: 'GHz', grid: 'f', for: ['film', 'modes'],
+    hint: {film: 'with f to', modes: 'with f to: every mode in the window'}},
+  {name: 'fmax', label: 'f to', kind: 'frequency', unit: 'GHz', grid: 'f', for: ['film', 'modes'],
+    hint: {film: 'with f from', modes: 'with f from, instead of modes'}},
   {name: 'N', label: 'points', hint: '200'},
 ];
 const takes = (o, family) => !o.for || o.for.includes(family);
@@ -434,8 +436,10 @@ function show(t) {
   $('msw-plots').classList.remove('stale');
   $('msw-stale').hidden = true;
   if (t.family === 'modes') {
-    $('msw-status').textContent = t.points + ' points × ' + t.modes + ' modes in ' + t.ms.toFixed(1) + ' ms';
     readModes(t);
+    $('msw-status').textContent = t.window
+      ? t.points + ' points, ' + t.rows + ' rows in the window in ' + t.ms.toFixed(1) + ' ms'
+      : t.points + ' points × ' + t.modes + ' modes in ' + t.ms.toFixed(1) + ' ms';
     $('msw-state').textContent = 'equilibrium: θ of M = ' + fmt(t.theta) + '°, internal field μ0H = ' +
       fmt(t.field_T * 1e3) + ' mT';
     $('msw-left-out').textContent = '';
@@ -525,6 +529,19 @@ function curvesOf(t) {
     if (t.family === 'modes') {
       // Mode by mode against the k they share; the columns after the mode's number.
       const out = [];
+      if (t.window) {
+        // A window's rows: each mode where it lies in the window, at its k's place in the grid.
+        const ks = [...new Set(t.values.map((r) => r[1 + K]))].sort((a, b) => a - b);
+        const byMode = new Map();
+        for (const r of t.values) {
+          if (!byMode.has(r[0])) byMode.set(r[0], []);
+          byMode.get(r[0]).push(r);
+        }
+        for (const [j, rows] of byMode)
+          out.push({label: 'mode ' + j, xs: rows.map((r) => r[1 + K]), ys: rows.map((r) => y(r[1 + p.y])),
+            row: rows.map((r) => ks.indexOf(r[1 + K]))});
+        return out;
+      }
       for (let j = 0; j < t.modes; ++j) {
         const rows = t.values.slice(j * t.points, (j + 1) * t.points);
         out.push({label: 'mode ' + j, xs: rows.map((r) => r[1 + K]), ys: rows.map((r) => y(r[1 + p.y])),
@@ -560,6 +577,17 @@ function keepCurves() {
 // The readout of the row under the pointer, in the table's own text for
 // modes, for the current curves only.
 function readout(t, rows) {
+  if (t.family === 'modes' && t.window) {
+    // The window's modes at the k of that place in the grid.
+    const k = [...new Set(t.values.map((r) => r[1 + K]))].sort((a, b) => a - b)[rows];
+    const at = t.cells.filter((_, i) => t.values[i][1 + K] === k);
+    let text = at.length ? 'k = ' + at[0][2] + ' rad/µm   wavelength = ' + at[0][3] + ' µm' : '';
+    for (const c of at)
+      text += '\nmode ' + c[0] + ': f = ' + c[1] + ' GHz   vg = ' + c[4] + ' km/s   decay length = ' + c[5] +
+        ' µm   lifetime = ' + c[6] + ' ns';
+    $('msw-readout').textContent = text;
+    return;
+  }
   if (t.family === 'modes') {
     const cell = (j, c) => t.cells[j * t.points + rows][c];
     let text = 'k = ' + cell(0, 2) + ' rad/µm   wavelength = ' + cell(0, 3) + ' µm';

@@ -10,6 +10,7 @@
 /// the dipolar matrix elements in closed form. SI units throughout.
 #pragma once
 #include <atomic>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -69,6 +70,8 @@ struct mode_columns {
     /// of the slower of its two relaxations.
     int64_t overdamped = 0;
     int basis = 0;                 ///< functions in the expansion, the largest over the rows
+    double fmin = 0;               ///< a window in f, Hz: the rows outside [fmin, fmax] are not the table's
+    double fmax = INFINITY;        ///< (they are there to count the modes from the lowest)
 };
 
 /// The expansion's size for a film at a wave number. Free spins: N − 2 standing waves and two surface
@@ -137,6 +140,40 @@ struct modes_control {
 /// @throws msw::error as spin_wave_modes, and (reason::interrupted) once *control.stop is set.
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
                              const std::vector<double>& k, int basis, const modes_control& control);
+
+/// Every mode whose frequency lies in a window, at each wave number, however many: the columns hold the
+/// modes from the lowest up to the most that lie below fmax at any k (mode numbers count from the lowest),
+/// with fmin and fmax set; the rows of a mode outside [fmin, fmax] at a k are not the window's. One basis
+/// for the whole table, its size from the modes below fmax.
+/// @param film the film.
+/// @param state the static magnetisation, as for spin_wave_modes.
+/// @param phi the angle of k in the plane, degrees, as for spin_wave_modes.
+/// @param fmin the window's lower edge, Hz, ≥ 0.
+/// @param fmax its upper edge, Hz, > fmin.
+/// @param k the wave numbers, rad/m, as for spin_wave_modes.
+/// @param before_row as for spin_wave_modes.
+/// @return the columns.
+/// @throws msw::error for a value out of range, an unstable state, or a window whose modes need more
+///   functions than the expansion keeps digits for; std::bad_alloc.
+mode_columns spin_wave_modes_in_window(const magnetic_film& film, const equilibrium& state, double phi, double fmin,
+                                       double fmax, const std::vector<double>& k,
+                                       const std::function<void()>& before_row = {});
+
+/// spin_wave_modes_in_window, run as control says: its rows on control.threads threads in the chunks of
+/// spin_wave_modes, the same to the bit for any number; the stop flag and poll looked at between the
+/// counts that choose the basis as well as inside the rows.
+/// @param film the film.
+/// @param state the static magnetisation, as for spin_wave_modes.
+/// @param phi the angle of k in the plane, degrees, as for spin_wave_modes.
+/// @param fmin the window's lower edge, Hz, ≥ 0.
+/// @param fmax its upper edge, Hz, > fmin.
+/// @param k the wave numbers, rad/m, as for spin_wave_modes.
+/// @param control the threads, the stop flag and the hooks.
+/// @return the columns, the same to the bit for any number of threads.
+/// @throws msw::error as the other spin_wave_modes_in_window, and (reason::interrupted) once *control.stop
+///   is set.
+mode_columns spin_wave_modes_in_window(const magnetic_film& film, const equilibrium& state, double phi, double fmin,
+                                       double fmax, const std::vector<double>& k, const modes_control& control);
 
 /// The complex eigenfrequencies ω (rad/s, Re ω > 0, Im ω ≤ 0) of the lowest modes at one complex wave
 /// number (the relation continued analytically from real k > 0), in the order of Re ω.

@@ -31,6 +31,8 @@ struct modes_options {
     std::string kmin;         ///< default 0
     std::string kmax;         ///< default 50rad/um
     std::string N;            ///< default 200
+    std::string fmin;         ///< with fmax: every mode in the window [fmin, fmax] in place of --modes
+    std::string fmax;         ///< with fmin
 };
 
 /// One of `msw-film modes`' options and where its text goes.
@@ -41,7 +43,7 @@ struct modes_option {
 };
 
 /// `msw-film modes`' options, each once: Ms, thickness, exchange, g, gamma, field, theta, applied,
-/// field-angle, Ku, alpha, phi, modes, pinning, kmin, kmax, N.
+/// field-angle, Ku, alpha, phi, modes, pinning, kmin, kmax, N, fmin, fmax.
 extern const std::span<const modes_option> modes_option_table;
 
 /// A run read and checked: the film, its static state, the grid, and the table's "# " header line.
@@ -53,6 +55,8 @@ struct modes_run {
     std::vector<double> k;  ///< rad/m
     int basis;              ///< the largest expansion, at the largest k (each k takes its own)
     std::string header;     ///< the "# " line, without its newline
+    double fmin = 0;        ///< a window in f: its lower edge, Hz
+    double fmax = 0;        ///< its upper edge, Hz; 0 for no window
 };
 
 /// A run's table in numbers: the run read and its columns.
@@ -98,6 +102,13 @@ void admit_run(const modes_run& run, const modes_options& o, int threads);
 /// @return the threads.
 /// @throws msw::error whose what() is msw-film's message naming --threads.
 int read_threads(const std::string& text);
+
+/// The header of a run over a frequency window, whose basis is chosen with its modes: run.header with the
+/// basis the columns took.
+/// @param run the run, with its window.
+/// @param c its columns.
+/// @return the "# " line, without its newline.
+std::string window_header(const modes_run& run, const mode_columns& c);
 
 /// Reads the options and computes the modes: read_run and compute_run.
 /// @param o the options as given.

@@ -21,8 +21,8 @@ using msw::quantity;
 void help() {
     printf("Usage: msw-film modes --Ms M --thickness D --exchange A (--field H [--theta 90|0] |\n");
     printf("         --applied H [--field-angle DEG]) [--g G | --gamma GAMMA] [--Ku K] [--alpha A]\n");
-    printf("         [--phi DEG] [--modes N] [--pinning free|pinned] [--kmin K] [--kmax K] [-N POINTS]\n");
-    printf("         [--threads T] [-o FILE]\n");
+    printf("         [--phi DEG] [--modes N | --fmin F --fmax F] [--pinning free|pinned] [--kmin K] [--kmax K]\n");
+    printf("         [-N POINTS] [--threads T] [-o FILE]\n");
     printf("The lowest spin-wave modes of a film with exchange, at any direction of the magnetisation:\n");
     printf("frequency, group velocity, decay length and lifetime of each mode at each wave number.\n\n");
     printf("  --material NAME   Ms, exchange, g and alpha of yig, permalloy, cofeb, iron or nickel;\n");
@@ -45,6 +45,9 @@ void help() {
     printf("  --kmin K          first wave number: %s (default 0)\n", msw::accepted_units(quantity::wavenumber));
     printf("  --kmax K          last wave number (default 50rad/um)\n");
     printf("  -N POINTS         wave numbers (default 200)\n");
+    printf("  --fmin F          with --fmax, in place of --modes: every mode with f in [F, --fmax] at each k,\n");
+    printf("                    numbered from the lowest: %s\n", msw::accepted_units(quantity::frequency));
+    printf("  --fmax F          the window's top\n");
     printf("  --threads T       compute the rows on T threads, the same table (default 1)\n");
     printf("  -o FILE           write the table to FILE instead of standard output\n");
     printf("  -h, --help        print this help\n");
@@ -52,11 +55,15 @@ void help() {
 
 // Once a second of rows has passed, the time the rest will take, on
 // standard error where it is long: the table's size alone does not tell it.
+// The clock starts at the first row: a window's counts come before it. A
+// window whose table is made again with more modes says nothing past the
+// rows of its first table.
 std::function<void()> projection(size_t rows) {
     using clock = std::chrono::steady_clock;
-    return [rows, start = clock::now(), done = (size_t)0, told = false]() mutable {
+    return [rows, start = clock::time_point(), done = (size_t)0, told = false]() mutable {
+        if (done == 0) start = clock::now();
         const double s = std::chrono::duration<double>(clock::now() - start).count();
-        if (!told && done > 0 && s >= 1) {
+        if (!told && done > 0 && done < rows && s >= 1) {
             const double rest = s * (double)(rows - done) / (double)done;
             if (rest >= 10)
                 fprintf(stderr, "msw-film: about %.2g s more for the %zu wave numbers left; Ctrl-C stops it\n", rest,

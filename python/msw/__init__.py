@@ -572,7 +572,7 @@ MODES_COLUMNS = ("mode", "f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)"
 
 def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=None, field_angle=None, g=None,
           gamma=None, Ku=None, alpha=None, phi=None, modes=None, pinning=None, kmin=None, kmax=None, N=None, material=None,
-          threads=None):
+          fmin=None, fmax=None, threads=None):
     """msw-film modes' table: the lowest spin-wave modes of a film with
     exchange, at any direction of the magnetisation.
 
@@ -583,7 +583,9 @@ def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=
     field along M, with theta 90 or 0) or applied (with field_angle, degrees
     from the normal), gamma (e.g. "28 GHz/T") or g, Ku (e.g. "1e5 J/m^3"),
     kmin and kmax; alpha, phi (degrees), modes, pinning ("free" or "pinned")
-    and N are numbers or strings. material names a material (see
+    and N are numbers or strings. fmin and fmax (Hz, or strings with their
+    units), in place of modes, give every mode whose frequency lies in the
+    window at each k, numbered from the lowest. material names a material (see
     material()) whose Ms, exchange, g (unless gamma is given) and alpha stand
     for those not given. threads (default 1) computes the rows on that many
     threads, as msw-film modes --threads: the same table to the bit.
@@ -600,7 +602,8 @@ def modes(*, Ms=None, thickness, exchange=None, field=None, theta=None, applied=
     """
     given = {"Ms": Ms, "thickness": thickness, "exchange": exchange, "field": field, "theta": theta,
              "applied": applied, "field_angle": field_angle, "g": g, "gamma": gamma, "Ku": Ku, "alpha": alpha,
-             "phi": phi, "modes": modes, "pinning": pinning, "kmin": kmin, "kmax": kmax, "N": N}
+             "phi": phi, "modes": modes, "pinning": pinning, "kmin": kmin, "kmax": kmax, "N": N, "fmin": fmin,
+             "fmax": fmax}
     given = _with_material(material, given, ("Ms", "exchange", "alpha") + (("g",) if gamma is None else ()))
     given["threads"] = threads
     text = {name: _option_text(name, str(v)) if name == "pinning"

@@ -61,6 +61,7 @@ def modes(*, Ms: Dimensioned | None = ..., thickness: Dimensioned, exchange: Dim
           Ku: Dimensioned | None = ..., alpha: Number | str | None = ..., phi: Number | str | None = ...,
           modes: int | str | None = ..., pinning: str | None = ..., kmin: Dimensioned | None = ...,
           kmax: Dimensioned | None = ..., N: int | str | None = ..., material: str | None = ...,
+          fmin: Dimensioned | None = ..., fmax: Dimensioned | None = ...,
           threads: int | str | None = ...) -> ModeColumns: ...
 def antenna(wave: Wave, *, field: str | None = ..., applied: str | None = ..., Ms: str | None = ..., thickness: str,
             g: Number | str | None = ..., alpha: Number | str | None = ..., phi: Number | str | None = ...,

@@ -32,6 +32,12 @@ CASES = [
     dict(PY, field="1 mT", alpha=0.1, modes=2, N=3, kmax="1 rad/um"),
     # On threads, the same table.
     dict(Ms="1750 G", thickness="1 um", exchange="3.7 pJ/m", field="50 mT", alpha=1e-4, modes=4, N=100, threads=3),
+    # A window in f: its modes only, numbered from the lowest; damped.
+    dict(Ms="1750 G", thickness="1 um", exchange="3.7 pJ/m", field="437.5 Oe", alpha=1e-4, kmax="1 rad/um", N=12,
+         fmin="2.75 GHz", fmax="3.2 GHz"),
+    # A window on threads, the same table.
+    dict(Ms="1750 G", thickness="1 um", exchange="3.7 pJ/m", field="437.5 Oe", alpha=1e-4, kmax="1 rad/um", N=40,
+         fmin="2.75 GHz", fmax="3.2 GHz", threads=3),
 ]
 
 
