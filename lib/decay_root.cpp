@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "row_threads.h"
+
 namespace msw::detail {
 
 namespace {
@@ -149,6 +151,7 @@ bool decay_root::newton(cplx& root, cplx goal, cplx u, cplx su, cplx& slope_at, 
     cplx sigma = goal;
     double last = INFINITY;
     for (int it = 0; it < 8; ++it) {
+        look_for_stop();
         const cplx step = iterate(root, goal, sigma, slope_at);
         if (it == 0) first_slope = slope_at;
         const double curvature = chord(root, slope_at, u, su);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "msw/error.h"
+#include "row_threads.h"
 
 namespace msw::detail {
 
@@ -57,6 +58,7 @@ bool eigenvector_tracker::refine(const matrix<double>& M, double x, matrix<cplx>
     carry_on(x);
     double last = INFINITY;  // the largest |F_ij|² of the last step
     for (int it = 0; it < 5; ++it) {
+        look_for_stop();
         invert();
         work.noalias() = M * R;
         A.noalias() = Ri * work;

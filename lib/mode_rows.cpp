@@ -11,6 +11,8 @@
 
 #include "constants.h"
 #include "msw/error.h"
+#include "row_threads.h"
+#include "stability.h"
 
 namespace msw::detail {
 
@@ -46,6 +48,9 @@ void mode_rows::eigen(size_t i) {
     }
     c.basis = std::max(c.basis, N);
     modes_workspace& W = *ws;
+    // The stiffness held above its floor: a state still not positive definite
+    // is unstable here, refused at this k.
+    require_minimum(S, W.K[0], k[i]);
     llg(W.K[0], film.alpha, W.M[0]);
     // Lossless, the problem is Hermitian: only the modes asked for, where the
     // basis is large enough that its reduction costs less than carrying every
@@ -56,12 +61,22 @@ void mode_rows::eigen(size_t i) {
         W.es.find(W.M[0], k[i] * film.d, W.V);
     const Eigen::VectorXcd& mu = W.es.mu;
     std::iota(W.order.begin(), W.order.end(), 0);
-    // Ω = −iμ/(1 + α²): Re Ω = Im μ/(1 + α²).
+    // Ω = −iμ/(1 + α²): Re Ω = Im μ/(1 + α²). A real μ (real eigenvalues of
+    // the real matrix are exactly so) is half of an overdamped mode, which
+    // relaxes at the rate Re μ/(1 + α²) without oscillating; such μ come in
+    // pairs, one mode each, of f = 0: the lowest, the slower relaxation first.
+    // Lossless, a stable state has none: a real μ there is the rounding of an
+    // ill-conditioned basis, and falls behind the modes.
+    const bool damped = film.alpha > 0;
+    auto rank = [&](int p) { return damped && mu[p].imag() == 0 ? 0 : mu[p].imag() > 0 ? 1 : 2; };
     std::sort(W.order.begin(), W.order.end(), [&](int p, int q) {
-        const bool pp = mu[p].imag() > 0, qp = mu[q].imag() > 0;
-        if (pp != qp) return pp;
-        return mu[p].imag() < mu[q].imag();
+        if (rank(p) != rank(q)) return rank(p) < rank(q);
+        return rank(p) == 0 ? mu[p].real() < mu[q].real() : mu[p].imag() < mu[q].imag();
     });
+    const int real = (int)std::count_if(W.order.begin(), W.order.end(), [&](int p) { return rank(p) == 0; });
+    overdamped = std::min(real / 2, modes);
+    // The faster relaxations after the oscillating modes.
+    std::rotate(W.order.begin() + overdamped, W.order.begin() + real, W.order.begin() + real + (2 * W.N - real) / 2);
 }
 
 namespace {
@@ -89,6 +104,7 @@ void mode_rows::velocities(size_t i) {
     const double a = film.alpha;
     const int N = W.N;
     for (int j = 0; j < modes; ++j) W.es.left(W.order[j], W.Wl.col(j));
+    look_for_stop();
     llg(W.K[1], a, W.M[1]);
     for (int j = 0; j < modes; ++j) {
         const int p = W.order[j];
@@ -107,15 +123,17 @@ void mode_rows::velocities(size_t i) {
         W.s1[j].noalias() = W.M[1] * W.V.col(p);
         series[j][0] = mu, series[j][1] = W.Wl.col(j).cwiseProduct(W.s1[j]).sum();
         dOmega[j] = cplx(0, -1) * series[j][1] / (1 + a * a);
-        c.vg[j * k.size() + i] = wM * film.d * dOmega[j].real();
+        // Overdamped, Re ω is 0 about this k: so is vg.
+        c.vg[j * k.size() + i] = j < overdamped ? 0 : wM * film.d * dOmega[j].real();
         if (k[i] == 0 && standing_wave_at_rest(film.spins, W.V.col(p), N)) c.vg[j * k.size() + i] = 0;
     }
 }
 
 
 void mode_rows::frequencies(size_t i) {
+    c.overdamped += overdamped;
     for (int j = 0; j < modes; ++j) {
-        c.f[j * k.size() + i] = wM * Omega[j].real() / (2 * pi);
+        c.f[j * k.size() + i] = j < overdamped ? 0 : wM * Omega[j].real() / (2 * pi);
         // Lossless, Im Ω is rounding.
         c.lifetime[j * k.size() + i] = film.alpha == 0 ? INFINITY : 1 / std::fabs(wM * Omega[j].imag());
     }
@@ -129,6 +147,11 @@ void mode_rows::decay_lengths(size_t i) {
     const bool neighbour = i > 0 && W.N == N_before && k[i] != k[i - 1];
     for (int j = 0; j < modes && film.alpha == 0; ++j) c.decay[j * k.size() + i] = INFINITY;
     for (int j = 0; j < modes && film.alpha != 0; ++j) {
+        if (between_modes) between_modes();
+        if (j < overdamped) {  // no real frequency to continue at
+            c.decay[j * k.size() + i] = NAN, memory[j].before = memory[j].last, memory[j].last.ok = false;
+            continue;
+        }
         const cplx d2 = neighbour ? (dOmega[j] - dOmega_before[j]) / ((k[i] - k[i - 1]) * d) : cplx(0);
         const decay_row row{S, W, film.alpha, k[i] * d, d, W.order[j], j, Omega[j], dOmega[j], neighbour, d2};
         double& L = c.decay[j * k.size() + i];

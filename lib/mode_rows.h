@@ -20,6 +20,8 @@ class mode_rows {
     mode_rows(const magnetic_film& film, const equilibrium& state, double phi, int modes, const std::vector<double>& k,
               int basis);
     mode_columns& columns() { return c; }
+    // Called before each mode's decay length, the longest step of a row: what it throws ends the row.
+    std::function<void()> between_modes;
 
     // The eigenvalues and eigenvectors of row i, in the order of frequency.
     void eigen(size_t i);
@@ -53,14 +55,16 @@ class mode_rows {
     std::vector<std::array<cplx, series_order + 1>> series;
     std::vector<decay_memory> memory;
     int N_before = 0;
+    int overdamped = 0;  // the row's modes without a real frequency, the lowest
 };
 
 // The stages of a row, in order, for an observer of a table.
 enum class mode_stage { eigen, vg, lifetime, decay };
 
-// spin_wave_modes, with after_stage told of each stage of each row as it ends.
+// spin_wave_modes, with after_stage told of each stage of each row as it ends (from the threads that run
+// them, one at a time only with one thread).
 mode_columns solve_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
-                         const std::vector<double>& k, int basis, const std::function<void()>& before_row,
+                         const std::vector<double>& k, int basis, const modes_control& control,
                          const std::function<void(mode_stage)>& after_stage);
 
 }  // namespace msw::detail

@@ -1,7 +1,11 @@
 // A run of msw-film modes from its options to its columns and rows, refusals in its words.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "msw/error.h"
 #include "msw/modes.h"
@@ -10,6 +14,7 @@
 #include "constants.h"
 #include "film_admitted.h"
 #include "option_values.h"
+#include "row_threads.h"
 #include "surface_basis.h"
 #include "unit_table.h"
 
@@ -45,6 +50,12 @@ std::string option_of(const std::string& parameter, const modes_options& o) {
     if (e.parameter() == "H_int" && !o.Ku.empty())
         fail(option_of("Ku", o) + " with " + option +
                  ": the field is too weak to hold M against the anisotropy; the state is not stable",
+             e.why());
+    if (e.why() == reason::unstable && e.parameter() == "Ku")
+        fail(option_of("Ku", o) + " with " + option_of("H", o) + ": the static state is no energy minimum at k = " +
+                 g10(detail::in_unit(e.value() / 100, detail::units::per_um)) +
+                 " rad/um, where the perpendicular anisotropy outweighs the internal, exchange and dipolar fields "
+                 "(towards stripe domains): it is not stable, and has no spin waves about it",
              e.why());
     if (e.parameter() == "gamma" && !std::isfinite(e.value()))
         fail(option + ": the gyromagnetic ratio g*muB/h is beyond the range of a double", e.why());
@@ -83,7 +94,54 @@ void refuse_beyond_digits(const modes_options& o) {
     }
 }
 
+// The memory a run can have, bytes: the machine's, or less where the
+// process's address space is limited (ulimit -v) beyond what it maps now;
+// infinite where it cannot be told.
+double memory_bytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+    double have = pages > 0 && size > 0 ? (double)pages * (double)size : INFINITY;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        double mapped = 0;
+        if (FILE* f = fopen("/proc/self/statm", "r")) {
+            long vm = 0;
+            if (fscanf(f, "%ld", &vm) == 1 && size > 0) mapped = (double)vm * (double)size;
+            fclose(f);
+        }
+        have = std::min(have, std::max(0.0, (double)limit.rlim_cur - mapped));
+    }
+    return have;
+}
+
+// What a run holds at once, bytes: the columns (four doubles a row) and the
+// table's text (at most 96 bytes a row) or the Python module's seven arrays
+// (56), and on each thread the rows' matrices, about 64 of size 2N × 2N.
+// A window's modes are known only once counted: its rows are reckoned as
+// three modes' at least, its matrices at the largest basis it takes (160).
+double run_bytes(const modes_run& r, int threads) {
+    const int basis = r.fmax > 0 ? std::max(r.basis, 160) : r.basis;
+    const double rows = (double)r.k.size() * r.modes, n = 2.0 * basis;
+    const double chunks = std::ceil((double)r.k.size() / (double)detail::chunk_rows(basis));
+    return 8.0 * (double)r.k.size() + rows * (32 + 96) + std::min((double)threads, chunks) * 64 * n * n * 8;
+}
+
 }  // namespace
+
+void admit_run(const modes_run& r, const modes_options& o, int threads) {
+    const double need = run_bytes(r, threads), have = memory_bytes();
+    auto GB = [](double b) {
+        char t[32];
+        snprintf(t, sizeof t, "%.3g", b / 1e9);
+        return std::string(t);
+    };
+    if (need > have)
+        fail("-N " + (o.N.empty() ? std::string("200") : o.N) +
+                 (r.fmax > 0 ? " with --fmin " + o.fmin + " and --fmax " + o.fmax
+                             : " with --modes " + std::to_string(r.modes)) +
+                 (threads > 1 ? " on " + std::to_string(threads) + " threads" : std::string()) + ": the table needs " +
+                 GB(need) + " GB, more than the " + GB(have) + " GB of memory",
+             reason::too_large);
+}
 
 modes_run read_run(const modes_options& o) {
     // The options' own refusals first, in read_modes' order; the library's
@@ -99,11 +157,23 @@ modes_run read_run(const modes_options& o) {
     }
 }
 
+int read_threads(const std::string& text) {
+    if (text.empty()) return 1;
+    const int64_t t = detail::whole("--threads", text);
+    if (t < 1 || t > 1024) fail("--threads: " + text + " is not in [1, 1024]", reason::out_of_range);
+    return (int)t;
+}
+
 mode_columns compute_run(const modes_run& r, const modes_options& o, const std::function<void()>& before_row) {
+    return compute_run(r, o, modes_control{1, nullptr, before_row, {}});
+}
+
+mode_columns compute_run(const modes_run& r, const modes_options& o, const modes_control& control) {
+    admit_run(r, o, control.threads);
     mode_columns c;
     try {
-        c = r.fmax > 0 ? spin_wave_modes_in_window(r.film, r.state, r.phi, r.fmin, r.fmax, r.k, before_row)
-                       : spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, before_row);
+        c = r.fmax > 0 ? spin_wave_modes_in_window(r.film, r.state, r.phi, r.fmin, r.fmax, r.k, control)
+                       : spin_wave_modes(r.film, r.state, r.phi, r.modes, r.k, 0, control);
     } catch (const error& e) {
         if (e.parameter().empty()) fail(e.what(), e.why());
         refuse(e, o);

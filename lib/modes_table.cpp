@@ -219,7 +219,8 @@ std::string format_modes(const modes_run& run, const mode_columns& c) {
 }
 
 std::string decay_note(const mode_columns& c) {
-    if (c.no_decay == 0) return "";
+    const int64_t nan = c.no_decay + c.overdamped;
+    if (nan == 0) return "";
     std::string why;
     auto reason = [&](int64_t n, const char* what) {
         if (n) why += (why.empty() ? "" : ", ") + std::to_string(n) + " " + what;
@@ -227,8 +228,14 @@ std::string decay_note(const mode_columns& c) {
     reason(c.no_decay_symmetric, "where vg is zero by symmetry");
     reason(c.no_decay_cut, "where the root continued from the row's k reaches the cut Re k = 0");
     reason(c.no_decay - c.no_decay_symmetric - c.no_decay_cut, "where the continuation did not converge");
-    return "decay length nan in " + std::to_string(c.no_decay) + " of " + std::to_string(c.modes * c.points) +
-           " rows: no root is defined there (" + why + ")";
+    std::string note = "decay length nan in " + std::to_string(nan) + " of " + std::to_string(c.modes * c.points) +
+                       " rows: ";
+    if (c.overdamped)
+        note += std::to_string(c.overdamped) + " overdamped (no real frequency: the mode relaxes without "
+                "oscillating, printed with f = 0, vg = 0 and the lifetime of its slower relaxation)" +
+                (c.no_decay ? "; " : "");
+    if (c.no_decay) note += "no root is defined there (" + why + ")";
+    return note;
 }
 
 std::string format_modes_table(const modes_run& run, const mode_columns& c) {

@@ -4,9 +4,12 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "msw/error.h"
@@ -16,15 +19,60 @@ namespace py = pybind11;
 
 namespace {
 
-// Wave numbers between two looks for Ctrl-C, each with the GIL taken for
-// a moment: some milliseconds of work at most for thin films.
-const size_t rows_between_looks = 16;
+// How often the calling thread looks for Ctrl-C while it computes rows:
+// the rows look inside each row, so the call ends within about this and
+// one stage of a row.
+const auto between_looks = std::chrono::milliseconds(20);
+
+// Thrown from the poll once Python has an exception to raise.
+struct signalled {};
+
+// The rows with the GIL released, the calling thread among their threads
+// (the only one with threads = 1): it looks for signals at most every 20 ms
+// and, at one, sets the stop flag for the others and raises what the
+// handler raised (KeyboardInterrupt).
+msw::mode_columns computed(const msw::modes_run& r, const msw::modes_options& o, int threads) {
+    using clock = std::chrono::steady_clock;
+    std::atomic<bool> stop{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    auto next = clock::now() + between_looks;
+    auto poll = [&] {
+        if (std::this_thread::get_id() != caller || clock::now() < next) return;
+        next = clock::now() + between_looks;
+        py::gil_scoped_acquire hold;
+        if (PyErr_CheckSignals() != 0) {
+            stop = true;
+            throw signalled{};
+        }
+    };
+    msw::mode_columns c;
+    bool interrupted = false;
+    {
+        py::gil_scoped_release free;
+        try {
+            c = msw::compute_run(r, o, {threads, &stop, {}, poll});
+        } catch (const signalled&) {
+            interrupted = true;
+        } catch (const msw::error& e) {
+            // A helper's stop, seen first: the caller's signal is set all the same.
+            if (!stop) throw;
+            interrupted = true;
+        }
+    }
+    if (interrupted) throw py::error_already_set();
+    return c;
+}
 
 // msw-film modes' table for options given as the strings a user writes;
 // returns the header line and the columns.
 py::tuple modes(const std::map<std::string, std::string>& given) {
     msw::modes_options o;
+    std::string threads;
     for (const auto& [name, value] : given) {
+        if (name == "threads") {
+            threads = value;
+            continue;
+        }
         // A keyword spells the option's dash as an underscore: field_angle.
         auto f = std::find_if(msw::modes_option_table.begin(), msw::modes_option_table.end(), [&](const auto& opt) {
             std::string keyword = opt.name;
@@ -36,26 +84,23 @@ py::tuple modes(const std::map<std::string, std::string>& given) {
         o.*(f->value) = value;
     }
     try {
+        const int T = msw::read_threads(threads);
         const msw::modes_run r = msw::read_run(o);
         const size_t n = r.k.size(), m = r.modes;
+        // The memory the table needs, refused as Python refuses it, before the work.
+        try {
+            msw::admit_run(r, o, T);
+        } catch (const msw::error& e) {
+            PyErr_SetString(PyExc_MemoryError, e.what());
+            throw py::error_already_set();
+        }
         // Every array obtained before the work; a window's, whose rows are
         // counted by the work, after it.
         const bool window = r.fmax > 0;
         py::array_t<int64_t> mode(window ? 0 : n * m);
         py::array_t<double> f(mode.size()), k(mode.size()), lambda(mode.size()), vg(mode.size()), L(mode.size()),
             tau(mode.size());
-        // One call over the whole grid, as msw-film makes it: each row starts
-        // from the roots of the rows before.
-        msw::mode_columns all;
-        {
-            py::gil_scoped_release free;
-            size_t row = 0;
-            all = msw::compute_run(r, o, [&row] {
-                if (++row % rows_between_looks) return;
-                py::gil_scoped_acquire hold;
-                if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-            });
-        }
+        const msw::mode_columns all = computed(r, o, T);
         auto kept = [&](size_t j, size_t i) {
             const double fq = all.f[j * n + i];
             return fq >= all.fmin && fq <= all.fmax;

@@ -9,6 +9,7 @@
 /// and two polynomials that carry the profile's surface derivatives, with
 /// the dipolar matrix elements in closed form. SI units throughout.
 #pragma once
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -65,9 +66,13 @@ struct mode_columns {
     /// 1/|Im k|, k the complex root at the real frequency f continued from the row's real k (at k = 0 the limit
     /// k → 0⁺), m; inf without damping, NaN where no root is defined
     std::vector<double> decay;
-    int64_t no_decay = 0;            ///< how many decay lengths are NaN
+    int64_t no_decay = 0;            ///< how many decay lengths are NaN, the overdamped rows' apart
     int64_t no_decay_symmetric = 0;  ///< of them, where vg is zero by symmetry (two roots, none the mode's)
     int64_t no_decay_cut = 0;        ///< of them, where the continued root reaches the cut Re k = 0
+    /// How many rows are overdamped: a mode that relaxes without oscillating (a real pair of eigenvalues
+    /// of the damped operator), the lowest at its k, with f = 0, vg = 0, decay length NaN and the lifetime
+    /// of the slower of its two relaxations.
+    int64_t overdamped = 0;
     int basis = 0;                 ///< functions in the expansion, the largest over the rows
     double fmin = 0;               ///< a window in f, Hz: the rows outside [fmin, fmax] are not the table's
     double fmax = INFINITY;        ///< (they are there to count the modes from the lowest)
@@ -102,10 +107,44 @@ int basis_size(const magnetic_film& film, const equilibrium& state, int modes, d
 /// @return the columns. A decay length is the root in complex k of the damped relation at the row's real
 ///   frequency, continued from the row's real k (at k = 0 the limit k → 0⁺ of the root continued from the
 ///   row's real k); NaN where no root is defined: vg zero by symmetry, or a continuation that reaches the cut
-///   Re k = 0 (counted in mode_columns).
-/// @throws msw::error for a value out of range or an unstable state; std::bad_alloc.
+///   Re k = 0 (counted in mode_columns). A damped mode without a real frequency (overdamped) is the lowest at
+///   its k: f = 0, vg = 0, decay length NaN, the lifetime of its slower relaxation.
+/// @throws msw::error for a value out of range or an unstable state: H_int too weak, or (reason::unstable,
+///   parameter "Ku", value the first such k) a k at which the stiffness is not positive definite, the
+///   static state no energy minimum; std::bad_alloc.
 mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
                              const std::vector<double>& k, int basis = 0, const std::function<void()>& before_row = {});
+
+/// How a table of modes is run: on how many threads, and how it is stopped.
+struct modes_control {
+    /// Threads for the rows, ≥ 1 (fewer where no more can be started). The wave numbers go in chunks of
+    /// fixed length, each started as its first row alone would be, whatever the number of threads: the
+    /// columns are the same to the bit for any number.
+    int threads = 1;
+    /// Set from any thread to end the call within a fraction of a second: the rows look at it between
+    /// their stages and between the modes' decay lengths. Null for none.
+    const std::atomic<bool>* stop = nullptr;
+    /// Called before each wave number, under a lock where several threads run; what it throws ends the
+    /// call. Empty for none.
+    std::function<void()> before_row;
+    /// Called, from the thread of the rows, wherever they look at stop (between the stages of each row
+    /// and between its modes' decay lengths), not under a lock; what it throws ends the call, e.g. a
+    /// signal seen by the thread that may handle it. Empty for none.
+    std::function<void()> poll;
+};
+
+/// spin_wave_modes, run as control says.
+/// @param film the film.
+/// @param state the static magnetisation, as for spin_wave_modes.
+/// @param phi the angle of k in the plane, degrees, as for spin_wave_modes.
+/// @param modes how many modes, ≥ 1.
+/// @param k the wave numbers, rad/m, as for spin_wave_modes.
+/// @param basis functions in the expansion, or 0, as for spin_wave_modes.
+/// @param control the threads, the stop flag and the hooks.
+/// @return the columns, the same to the bit for any number of threads.
+/// @throws msw::error as spin_wave_modes, and (reason::interrupted) once *control.stop is set.
+mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state, double phi, int modes,
+                             const std::vector<double>& k, int basis, const modes_control& control);
 
 /// Every mode whose frequency lies in a window, at each wave number, however many: the columns hold the
 /// modes from the lowest up to the most that lie below fmax at any k (mode numbers count from the lowest),
@@ -124,6 +163,22 @@ mode_columns spin_wave_modes(const magnetic_film& film, const equilibrium& state
 mode_columns spin_wave_modes_in_window(const magnetic_film& film, const equilibrium& state, double phi, double fmin,
                                        double fmax, const std::vector<double>& k,
                                        const std::function<void()>& before_row = {});
+
+/// spin_wave_modes_in_window, run as control says: its rows on control.threads threads in the chunks of
+/// spin_wave_modes, the same to the bit for any number; the stop flag and poll looked at between the
+/// counts that choose the basis as well as inside the rows.
+/// @param film the film.
+/// @param state the static magnetisation, as for spin_wave_modes.
+/// @param phi the angle of k in the plane, degrees, as for spin_wave_modes.
+/// @param fmin the window's lower edge, Hz, ≥ 0.
+/// @param fmax its upper edge, Hz, > fmin.
+/// @param k the wave numbers, rad/m, as for spin_wave_modes.
+/// @param control the threads, the stop flag and the hooks.
+/// @return the columns, the same to the bit for any number of threads.
+/// @throws msw::error as the other spin_wave_modes_in_window, and (reason::interrupted) once *control.stop
+///   is set.
+mode_columns spin_wave_modes_in_window(const magnetic_film& film, const equilibrium& state, double phi, double fmin,
+                                       double fmax, const std::vector<double>& k, const modes_control& control);
 
 /// The complex eigenfrequencies ω (rad/s, Re ω > 0, Im ω ≤ 0) of the lowest modes at one complex wave
 /// number (the relation continued analytically from real k > 0), in the order of Re ω.

@@ -89,6 +89,28 @@ modes_run read_run(const modes_options& o);
 /// @throws std::bad_alloc when the rows cannot be had.
 mode_columns compute_run(const modes_run& run, const modes_options& o, const std::function<void()>& before_row = {});
 
+/// compute_run, run as control says (threads, a stop flag); the columns are the same for any threads.
+/// @param run the run.
+/// @param o the options it was read from.
+/// @param control how the rows are run.
+/// @return the columns.
+/// @throws msw::error whose what() is msw-film's one-line message ("interrupted" once *control.stop is set).
+/// @throws std::bad_alloc when the rows cannot be had.
+mode_columns compute_run(const modes_run& run, const modes_options& o, const modes_control& control);
+
+/// Refuses a run whose table and rows need more memory than the machine has (compute_run checks it first).
+/// @param run the run.
+/// @param o the options it was read from.
+/// @param threads the threads it is to run on.
+/// @throws msw::error (reason::too_large) whose what() is msw-film's message, with the memory needed.
+void admit_run(const modes_run& run, const modes_options& o, int threads);
+
+/// The threads a run is given, as `--threads` reads them: a whole number from 1 to 1024; "" for 1.
+/// @param text the value as given.
+/// @return the threads.
+/// @throws msw::error whose what() is msw-film's message naming --threads.
+int read_threads(const std::string& text);
+
 /// The header of a run over a frequency window, whose basis is chosen with its modes: run.header with the
 /// basis the columns took.
 /// @param run the run, with its window.

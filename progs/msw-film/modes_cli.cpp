@@ -1,7 +1,9 @@
 // msw-film modes: the film's spin-wave modes with exchange, from the command line.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -23,7 +25,7 @@ void help() {
     printf("Usage: msw-film modes --Ms M --thickness D --exchange A (--field H [--theta 90|0] |\n");
     printf("         --applied H [--field-angle DEG]) [--g G | --gamma GAMMA] [--Ku K] [--alpha A]\n");
     printf("         [--phi DEG] [--modes N | --fmin F --fmax F] [--pinning free|pinned] [--kmin K] [--kmax K]\n");
-    printf("         [-N POINTS] [-o FILE]\n");
+    printf("         [-N POINTS] [--threads T] [-o FILE]\n");
     printf("         [--profiles FILE [--profile-points P]] [--order frequency|character]\n");
     printf("         [--sweep applied|field|field-angle|thickness --from X --to Y [--k K] [--linewidth0 W]]\n");
     printf("The lowest spin-wave modes of a film with exchange, at any direction of the magnetisation:\n");
@@ -51,6 +53,7 @@ void help() {
     printf("  --fmin F          with --fmax, in place of --modes: every mode with f in [F, --fmax] at each k,\n");
     printf("                    numbered from the lowest: %s\n", msw::accepted_units(quantity::frequency));
     printf("  --fmax F          the window's top\n");
+    printf("  --threads T       compute the rows on T threads, the same table (default 1)\n");
     printf("  -o FILE           write the table to FILE instead of standard output\n");
     printf("What an experiment reads:\n");
     printf("  --profiles FILE   write each mode's m(z) at each row to FILE: m_y in the plane, m_z in the\n");
@@ -116,12 +119,34 @@ int stack_main(const msw::modes_options& o, const msw::stack_words& w, const cha
     return 0;
 }
 
+// Once a second of rows has passed, the time the rest will take, on
+// standard error where it is long: the table's size alone does not tell it.
+// The clock starts at the first row: a window's counts come before it. A
+// window whose table is made again with more modes says nothing past the
+// rows of its first table.
+std::function<void()> projection(size_t rows) {
+    using clock = std::chrono::steady_clock;
+    return [rows, start = clock::time_point(), done = (size_t)0, told = false]() mutable {
+        if (done == 0) start = clock::now();
+        const double s = std::chrono::duration<double>(clock::now() - start).count();
+        if (!told && done > 0 && done < rows && s >= 1) {
+            const double rest = s * (double)(rows - done) / (double)done;
+            if (rest >= 10)
+                fprintf(stderr, "msw-film: about %.2g s more for the %zu wave numbers left; Ctrl-C stops it\n", rest,
+                        rows - done);
+            told = true;
+        }
+        ++done;
+    };
+}
+
 }  // namespace
 
 int modes_main(int argc, char** argv) {
     msw::modes_options o;
     const char* file = nullptr;
     const char* material = nullptr;
+    const char* threads = nullptr;
     option_words<msw::modes_option> options{msw::modes_option_table}, asked{msw::experiment_option_table};
     msw::stack_words stack;
     const char* profiles_file = nullptr;
@@ -130,6 +155,12 @@ int modes_main(int argc, char** argv) {
         if (word == "-h" || word == "--help") {
             help();
             return 0;
+        }
+        if (word == "--threads") {
+            if (i + 1 >= argc) fatal("--threads needs a value");
+            if (threads) fatal("--threads is given twice");
+            threads = argv[++i];
+            continue;
         }
         if (take_output(argc, argv, i, file) || take_material(argc, argv, i, material) || take_stack(argc, argv, i, stack) ||
             options.take(argc, argv, i, o) || asked.take(argc, argv, i, o) || take_file("--profiles", argc, argv, i, profiles_file))
@@ -146,9 +177,11 @@ int modes_main(int argc, char** argv) {
     std::string text, profiles;
     msw::mode_columns c;
     try {
+        const int T = msw::read_threads(threads ? threads : "");
         const msw::experiment e = msw::read_experiment(o, profiles_file != nullptr);
         const int P = profiles_file || e.by_character ? e.profile_points : 0;
         if (e.sweep) {
+            if (T != 1) fatal("--threads: a sweep runs on one thread");
             const msw::sweep_run s = msw::read_sweep(o);
             msw::sweep_columns sc = msw::compute_sweep(s, o, P);
             if (e.by_character) msw::order_by_character(sc.columns, sc.linewidth, sc.profiles);
@@ -158,16 +191,15 @@ int modes_main(int argc, char** argv) {
             if (profiles_file) profiles = msw::format_profiles(s.header, {s.k}, sc.profiles, s.column, s.shown, d);
             c = std::move(sc.columns);
         } else {
-            msw::modes_table t = msw::run_modes(o);
+            const msw::modes_run r = msw::read_run(o);
+            c = msw::compute_run(r, o, {T, nullptr, projection(r.k.size()), {}});
             if (P) {
-                msw::mode_profiles p = msw::spin_wave_profiles(t.run.film, t.run.state, t.run.phi, t.run.modes,
-                                                               t.run.k, P);
+                msw::mode_profiles p = msw::spin_wave_profiles(r.film, r.state, r.phi, r.modes, r.k, P);
                 std::vector<double> none;
-                if (e.by_character) msw::order_by_character(t.columns, none, p);
-                if (profiles_file) profiles = msw::format_profiles(t.run.header, t.run.k, p, "", {}, {t.run.film.d});
+                if (e.by_character) msw::order_by_character(c, none, p);
+                if (profiles_file) profiles = msw::format_profiles(r.header, r.k, p, "", {}, {r.film.d});
             }
-            text = msw::format_modes_table(t.run, t.columns);
-            c = std::move(t.columns);
+            text = msw::format_modes_table(r, c);
         }
     } catch (const msw::error& e) {
         fatal(e.what());

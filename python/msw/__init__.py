@@ -572,7 +572,8 @@ MODES_COLUMNS = ("mode", "f (GHz)", "k (rad/um)", "wavelength (um)", "vg (km/s)"
 
 def modes(*, Ms=None, thickness=None, exchange=None, field=None, theta=None, applied=None, field_angle=None, g=None,
           gamma=None, Ku=None, alpha=None, phi=None, modes=None, pinning=None, kmin=None, kmax=None, N=None, material=None,
-          fmin=None, fmax=None, profiles=False, profile_points=None, order=None, sweep=None, k=None, linewidth0=None):
+          fmin=None, fmax=None, threads=None, profiles=False, profile_points=None, order=None, sweep=None, k=None,
+          linewidth0=None):
     """msw-film modes' table: the lowest spin-wave modes of a film with
     exchange, at any direction of the magnetisation.
 
@@ -587,15 +588,18 @@ def modes(*, Ms=None, thickness=None, exchange=None, field=None, theta=None, app
     units), in place of modes, give every mode whose frequency lies in the
     window at each k, numbered from the lowest. material names a material (see
     material()) whose Ms, exchange, g (unless gamma is given) and alpha stand
-    for those not given.
+    for those not given. threads (default 1) computes the rows on that many
+    threads, as msw-film modes --threads: the same table to the bit.
 
     Returns a dict of numpy arrays keyed as MODES_COLUMNS, one entry per mode
     and wave number, sorted by mode then k: "mode" integers from 0, the
     others the library's doubles, which msw-film prints with %.10g;
     decay lengths that cannot be had are NaN, as in the program (which says
     how many on standard error). The work runs with the GIL released and
-    stops at Ctrl-C (KeyboardInterrupt) between chunks of wave numbers.
-    Raises ValueError with msw-film's message.
+    stops at Ctrl-C (KeyboardInterrupt) within a fraction of a second, also
+    inside a long row. Raises ValueError with msw-film's message, and
+    MemoryError, before any work, for a table the machine's memory cannot
+    hold. threads=T computes the rows on T threads, the same columns.
 
     What an experiment reads, as msw-film modes' options of the same names:
     order "character" numbers the modes by their thickness order;
@@ -607,6 +611,7 @@ def modes(*, Ms=None, thickness=None, exchange=None, field=None, theta=None, app
     "internal field (mT)". profiles=True returns (columns, profiles): the
     profiles' columns as msw-film modes --profiles writes them
     (profile_points through the thickness, default 41).
+    Profiles, orders and sweeps run on one thread.
     """
     experiment = bool(profiles) or order is not None or sweep is not None or k is not None or \
         linewidth0 is not None or profile_points is not None
@@ -617,13 +622,17 @@ def modes(*, Ms=None, thickness=None, exchange=None, field=None, theta=None, app
              "phi": phi, "modes": modes, "pinning": pinning, "kmin": kmin, "kmax": kmax, "N": N, "fmin": fmin,
              "fmax": fmax}
     given = _with_material(material, given, ("Ms", "exchange", "alpha") + (("g",) if gamma is None else ()))
-    text = {name: _option_text(name, str(v)) if name == "pinning" else _text(name, v, integer=name in ("modes", "N"))
+    given["threads"] = threads
+    text = {name: _option_text(name, str(v)) if name == "pinning"
+            else _text(name, v, integer=name in ("modes", "N", "threads"))
             for name, v in given.items() if v is not None}
     if not experiment:
         header, columns, note = _msw.modes(text)
         if note:
             warnings.warn(note, RuntimeWarning, stacklevel=2)
         return {name: columns[name] for name in MODES_COLUMNS}
+    if text.pop("threads", "1") != "1":
+        raise ValueError("--threads: profiles, orders and sweeps run on one thread")
     if sweep is not None:
         if isinstance(sweep, str) or len(sweep) != 3:
             raise TypeError("sweep must be (what, from, to): what applied, field, field-angle or thickness")

@@ -62,6 +62,7 @@ def modes(*, Ms: Dimensioned | None = ..., thickness: Dimensioned | None = ..., 
           modes: int | str | None = ..., pinning: str | None = ..., kmin: Dimensioned | None = ...,
           kmax: Dimensioned | None = ..., N: int | str | None = ..., material: str | None = ...,
           fmin: Dimensioned | None = ..., fmax: Dimensioned | None = ...,
+          threads: int | str | None = ...,
           profiles: bool = ..., profile_points: int | str | None = ..., order: str | None = ...,
           sweep: tuple[str, Dimensioned | Number, Dimensioned | Number] | None = ..., k: Dimensioned | None = ...,
           linewidth0: Dimensioned | None = ...) -> Any: ...
