@@ -125,7 +125,8 @@ sweep_columns sweep_modes(const magnetic_film& film, const sweep_plan& s, double
     }
     const mode_columns& r = rows->columns();
     c.f = r.f, c.vg = r.vg, c.lifetime = r.lifetime, c.decay = r.decay;
-    c.basis = r.basis, c.no_decay = r.no_decay;
+    c.basis = r.basis, c.no_decay = r.no_decay, c.no_decay_symmetric = r.no_decay_symmetric;
+    c.no_decay_cut = r.no_decay_cut, c.overdamped = r.overdamped;
     return out;
 }
 

@@ -66,7 +66,8 @@ mode_columns solve_modes(const magnetic_film& film, const equilibrium& state, do
                 c.f[to] = r.f[from], c.vg[to] = r.vg[from], c.lifetime[to] = r.lifetime[from], c.decay[to] = r.decay[from];
             }
         const std::lock_guard<std::mutex> one(merge);
-        c.no_decay += r.no_decay, c.overdamped += r.overdamped, c.basis = std::max(c.basis, r.basis);
+        c.no_decay += r.no_decay, c.no_decay_symmetric += r.no_decay_symmetric, c.no_decay_cut += r.no_decay_cut;
+        c.overdamped += r.overdamped, c.basis = std::max(c.basis, r.basis);
     });
     return c;
 }
