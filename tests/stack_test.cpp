@@ -66,8 +66,14 @@ TEST(Stack, OneLayerIsTheFilm) {
             EXPECT_LT(rel(s.lifetime[q], ref.lifetime[q]), c.pinned ? 1e-6 : 1e-9) << q;
             if (std::isfinite(ref.decay[q])) {
                 EXPECT_LT(rel(s.decay[q], ref.decay[q]), 1e-6) << q;
+            } else {
+                EXPECT_TRUE(std::isnan(s.decay[q])) << q;
             }
         }
+        // The rows without a root are the film's, for the film's reasons.
+        EXPECT_EQ(s.no_decay, ref.no_decay);
+        EXPECT_EQ(s.no_decay_symmetric, ref.no_decay_symmetric);
+        EXPECT_EQ(s.no_decay_cut, ref.no_decay_cut);
     }
 }
 
