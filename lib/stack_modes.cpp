@@ -71,12 +71,15 @@ class decay_continuation {
         if (!(reach > 0) || !std::isfinite(reach)) return;
         const double O0 = w0.real();
         cplx za = k0, sa = v0, ga = w0;
-        // The first step from the curvature at the row, |ω''/(2ω')| by the chord of ω' to a point a
-        // thousandth of the way to the first-order root: the first-order guess misses by about
+        // The first step from the curvature at the row, |ω''/(2ω')| by the chord of ω' to a point
+        // toward the first-order root, a thousandth of the way there or of |k0|, whichever is nearer
+        // (near a critical point ω' changes over |k0|): the first-order guess misses by about
         // γ·|Δk|², so γ·|Δk| ≈ 0.15 meets the certificate.
         double along = 0, ds = 1;
         {
-            const cplx p = k0 - 1e-3 * cplx(0, w0.imag()) / v0;
+            const cplx toward = cplx(0, -w0.imag()) / v0;
+            const double h = 1e-3 * (k0 == 0 ? reach : std::min(reach, std::fabs(k0)));
+            const cplx p = k0 + h * toward / std::abs(toward);
             cplx w, dw;
             if (!admitted(p) || !follow(p, w0 + v0 * (p - k0), w, dw)) {
                 right = right0, left = left0;
