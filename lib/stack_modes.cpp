@@ -48,13 +48,12 @@ cplx slope(const Eigen::VectorXcd& right, const Eigen::VectorXcd& left, const cm
     return (left.transpose() * BdK * right)(0, 0) / (left.transpose() * right)(0, 0);
 }
 
-
 // The decay length of a mode at a row: 1/|Im k| of the root in complex k of ω(k) = Re ω0 continued from
 // the row's real k0 as the target goes from the row's complex ω0 straight down to its real part, in steps
 // each of which Newton's method is sure of (Smale's γ-theorem: from p it reaches the root z if
 // |p − z|·γ ≤ 0.177, γ guessed from the chords of ω' and the steps keeping |p − z|·γ below 0.04).
-// The first step is tried whole and halved on until it is sure, so that near a critical point of ω
-// (a slow mode just above k = 0) the steps start small and grow from there. ω and ω' at each point from
+// The first step is taken from the curvature near the row, so that near a critical point of ω (a slow
+// mode just above k = 0) the steps start small and grow from there. ω and ω' at each point from
 // a two-sided Rayleigh quotient iteration of the mode's vectors. At k = 0 the operator is continued
 // from k > 0 and the root, on the cut Re k = 0 of |k|, is the limit k → 0⁺; from any other row a step
 // that crosses the cut is turned away, and the root is NaN (crossed) where the continuation cannot go
