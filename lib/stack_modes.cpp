@@ -48,6 +48,137 @@ cplx slope(const Eigen::VectorXcd& right, const Eigen::VectorXcd& left, const cm
     return (left.transpose() * BdK * right)(0, 0) / (left.transpose() * right)(0, 0);
 }
 
+// The decay length of a mode at a row: 1/|Im k| of the root in complex k of ω(k) = Re ω0 continued from
+// the row's real k0 as the target goes from the row's complex ω0 straight down to its real part, in steps
+// each of which Newton's method is sure of (Smale's γ-theorem: from p it reaches the root z if
+// |p − z|·γ ≤ 0.177, γ guessed from the chords of ω' and the steps keeping |p − z|·γ below 0.04).
+// The first step is taken from the curvature near the row, so that near a critical point of ω (a slow
+// mode just above k = 0) the steps start small and grow from there. ω and ω' at each point from
+// a two-sided Rayleigh quotient iteration of the mode's vectors. At k = 0 the operator is continued
+// from k > 0 and the root, on the cut Re k = 0 of |k|, is the limit k → 0⁺; from any other row a step
+// that crosses the cut is turned away, and the root is NaN (crossed) where the continuation cannot go
+// on without it.
+class decay_continuation {
+  public:
+    double length = NAN;
+    bool crossed = false;
+
+    decay_continuation(const detail::stack_operator& op_, double k0_, int sigma_, cplx w0, cplx v0,
+                       const Eigen::VectorXcd& right0, const Eigen::VectorXcd& left0)
+        : op(op_), k0(k0_), sigma(sigma_), right(right0), left(left0) {
+        reach = std::abs(w0.imag() / v0);
+        if (!(reach > 0) || !std::isfinite(reach)) return;
+        const double O0 = w0.real();
+        cplx za = k0, sa = v0, ga = w0;
+        // The first step from the curvature at the row, |ω''/(2ω')| by the chord of ω' to a point
+        // toward the first-order root, a thousandth of the way there or of |k0|, whichever is nearer
+        // (near a critical point ω' changes over |k0|): the first-order guess misses by about
+        // γ·|Δk|², so γ·|Δk| ≈ 0.15 meets the certificate.
+        double along = 0, ds = 1;
+        {
+            const cplx toward = cplx(0, -w0.imag()) / v0;
+            const double h = 1e-3 * (k0 == 0 ? reach : std::min(reach, std::fabs(k0)));
+            const cplx p = k0 + h * toward / std::abs(toward);
+            cplx w, dw;
+            if (!admitted(p) || !follow(p, w0 + v0 * (p - k0), w, dw)) {
+                right = right0, left = left0;
+            } else {
+                ds = std::min(1.0, 0.15 / (chord(p, dw, k0, v0) * reach));
+                if (!(ds > 0)) ds = 1;
+            }
+        }
+        const double least = 1e-7 * ds;
+        for (int calls = 0; along < 1 && calls < 160 && ds >= least; ++calls) {
+            const double next = std::min(1.0, along + ds);
+            const cplx goal(O0, (1 - next) * w0.imag()), guess = za + (goal - ga) / sa;
+            const Eigen::VectorXcd right_kept = right, left_kept = left;
+            cplx z = guess, slope_z, first;
+            const bool converged = newton(z, goal, slope_z, first, next < 1 ? 1e-5 : 1e-12);
+            double miss_by = INFINITY;
+            if (converged)
+                miss_by = std::abs(guess - z) * std::max(chord(z, slope_z, za, sa), chord(z, slope_z, guess, first));
+            const double scale = 0.8 * std::sqrt(most_margin / miss_by);
+            if (converged && miss_by <= most_margin) {
+                za = z, sa = slope_z, ga = goal, along = next;
+                ds *= std::isfinite(scale) ? std::min(4.0, scale) : 4;
+            } else {
+                right = right_kept, left = left_kept;
+                ds *= converged && std::isfinite(scale) ? std::min(0.5, scale) : 0.25;
+            }
+        }
+        if (along == 1) length = 1 / std::fabs(za.imag());
+    }
+
+  private:
+    static constexpr double most_margin = 0.04;
+    static double chord(cplx z, cplx sz, cplx u, cplx su) {
+        return std::abs(sz - su) / (2 * std::abs(z - u) * std::abs(sz));
+    }
+    // Re k of the row's sign, or any k at k0 = 0, whose root lies on the cut.
+    bool admitted(cplx at) const { return k0 == 0 || at.real() == 0 || (at.real() < 0) == (sigma < 0); }
+
+    // ω and ω' at kz: the mode's vectors carried on by a two-sided Rayleigh quotient iteration from shift.
+    bool follow(cplx kz, cplx shift, cplx& w, cplx& dw) {
+        op.at(kz, sigma, K, &dK);
+        op.to_llg(K, A);
+        op.to_llg(dK, B);
+        // Converged at 1e-14, or settled at rounding's level (1e-9) by the last iteration.
+        for (int r = 0; r < 6; ++r) {
+            const Eigen::PartialPivLU<cmatrix> lu(A - shift * cmatrix::Identity(A.rows(), A.cols()));
+            right = lu.solve(right), left = lu.transpose().solve(left);
+            right.normalize(), left.normalize();
+            const cplx lr = (left.transpose() * right)(0, 0);
+            const cplx nextw = (left.transpose() * A * right)(0, 0) / lr;
+            const double change = std::abs(nextw - shift) / std::abs(nextw);
+            shift = nextw;
+            if (change <= 1e-14 || (r == 5 && change <= 1e-9)) {
+                w = shift;
+                dw = (left.transpose() * B * right)(0, 0) / lr;
+                return std::isfinite(std::abs(w)) && std::isfinite(std::abs(dw));
+            }
+        }
+        return false;
+    }
+
+    // Newton on ω(k) = goal from z. On success z is the root, slope_z ω' there and first ω' at the start.
+    bool newton(cplx& z, cplx goal, cplx& slope_z, cplx& first, double rel) {
+        cplx w, dw;
+        if (!follow(z, goal, w, dw)) return false;
+        first = dw;
+        double last = INFINITY;
+        cplx u = z, su = dw;
+        for (int it = 0; it < 12; ++it) {
+            const cplx step = (w - goal) / dw;
+            const cplx at = z - step;
+            const double st = std::abs(step);
+            if (!(st <= 2 * reach)) return false;
+            if (!admitted(at)) {
+                crossed = true;
+                return false;
+            }
+            if (it > 0 && !(st <= 0.5 * last) && !(st <= 1e-9 * std::fabs(at.imag()))) return false;
+            const double tol = rel * std::fabs(at.imag()) + 1e-15 * std::abs(at);
+            const double curvature = it > 0 ? chord(z, dw, u, su) : INFINITY;
+            const bool done = st <= tol || 10 * curvature * st * st <= tol || (it > 0 && st > 0.5 * last);
+            u = z, su = dw;
+            if (!follow(at, w - step * dw, w, dw)) return false;
+            z = at;
+            if (done) {
+                slope_z = dw;
+                return true;
+            }
+            last = st;
+        }
+        return false;
+    }
+
+    const detail::stack_operator& op;
+    const double k0;
+    const int sigma;
+    Eigen::VectorXcd right, left;
+    double reach = 0;
+    cmatrix K, dK, A, B;
+};
 }  // namespace
 
 void check_stack(const film_stack& s) {
@@ -185,44 +316,17 @@ stack_columns stack_modes(const film_stack& s, const stack_state& state, double 
                 continue;
             }
             c.lifetime[q] = 1 / std::fabs(o.imag());
-            // Newton in complex k for ω(k) = Re ω at the row, the mode followed by its predicted ω.
-            const double goal = o.real();
-            cplx kz = k[i], w = o, dw = v;
-            // Converged where the step falls below 1e-13 of k, or stops falling (rounding) below 1e-9 of Im k.
-            // At each step the mode is followed by a two-sided Rayleigh quotient iteration from its vectors.
-            bool ok = false;
-            double last = INFINITY;
-            cmatrix dKz, Az, Bz;
-            for (int it = 0; it < 30 && std::isfinite(std::abs(kz)); ++it) {
-                const cplx step = -(w - goal) / dw;
-                kz += step;
-                if ((kz.real() < 0) != (sigma < 0) && kz.real() != 0) break;
-                const double size = std::abs(step);
-                if (size <= 1e-13 * std::abs(kz) || (size > 0.5 * last && size <= 1e-9 * std::fabs(kz.imag()))) {
-                    ok = true;
-                    break;
-                }
-                last = size;
-                cplx shift = w + dw * step;
-                op.at(kz, sigma, K, &dKz);
-                op.to_llg(K, Az);
-                op.to_llg(dKz, Bz);
-                // Converged at 1e-14, or settled at rounding's level (1e-9) by the last iteration.
-                bool followed = false;
-                for (int r = 0; r < 6 && !followed; ++r) {
-                    Eigen::PartialPivLU<cmatrix> lu(Az - shift * cmatrix::Identity(Az.rows(), Az.cols()));
-                    right = lu.solve(right), left = lu.transpose().solve(left);
-                    right.normalize(), left.normalize();
-                    const cplx next = (left.transpose() * Az * right)(0, 0) / (left.transpose() * right)(0, 0);
-                    const double change = std::abs(next - shift) / std::abs(next);
-                    shift = next;
-                    followed = change <= 1e-14 || (r == 5 && change <= 1e-9);
-                }
-                if (!followed) break;
-                w = shift;
-                dw = (left.transpose() * Bz * right)(0, 0) / (left.transpose() * right)(0, 0);
+            // A slope at the level of its rounding (a standing mode at k = 0, vg zero by symmetry) is no
+            // guide to the root: two roots meet there and neither is the mode's.
+            const double rounding = 1e-13 * BdK.cwiseAbs().colwise().sum().maxCoeff() /
+                                    std::abs((left.transpose() * right)(0, 0));
+            if (!(std::abs(v) > rounding)) {
+                ++c.no_decay_symmetric;
+                continue;
             }
-            if (ok) c.decay[q] = 1 / std::fabs(kz.imag());
+            const decay_continuation root(op, k[i], sigma, o, v, right, left);
+            c.decay[q] = root.length;
+            if (std::isnan(c.decay[q]) && root.crossed) ++c.no_decay_cut;
         }
     }
     for (size_t q = 0; q < total; ++q)

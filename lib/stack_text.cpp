@@ -318,10 +318,18 @@ std::string stack_note(const stack_columns& c) {
                " rows, written with f = 0 and vg and decay length nan: " + std::to_string(over) +
                " overdamped (a purely imaginary eigenvalue, a relaxation: the lifetime is its time), " +
                std::to_string(zero) + " the zero-frequency rotation of a free state (lifetime inf)";
-    if (nan)
+    if (nan) {
+        // As the single film says it: no root is defined there, and why.
+        std::string why;
+        auto reason = [&](int64_t n, const char* what) {
+            if (n) why += (why.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+        };
+        reason(c.no_decay_symmetric, "where vg is zero by symmetry");
+        reason(c.no_decay_cut, "where the root continued from the row's k reaches the cut Re k = 0");
+        reason(nan - c.no_decay_symmetric - c.no_decay_cut, "where the continuation did not converge");
         note += (note.empty() ? "" : "; ") + std::string("decay length nan in ") + std::to_string(nan) + " of " +
-                std::to_string(c.modes * c.points) +
-                " rows: there the damped relation continued in complex k does not stay on the mode";
+                std::to_string(c.modes * c.points) + " rows: no root is defined there (" + why + ")";
+    }
     return note;
 }
 

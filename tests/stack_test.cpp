@@ -66,8 +66,46 @@ TEST(Stack, OneLayerIsTheFilm) {
             EXPECT_LT(rel(s.lifetime[q], ref.lifetime[q]), c.pinned ? 1e-6 : 1e-9) << q;
             if (std::isfinite(ref.decay[q])) {
                 EXPECT_LT(rel(s.decay[q], ref.decay[q]), 1e-6) << q;
+            } else {
+                EXPECT_TRUE(std::isnan(s.decay[q])) << q;
             }
         }
+        // The rows without a root are the film's, for the film's reasons.
+        EXPECT_EQ(s.no_decay, ref.no_decay);
+        EXPECT_EQ(s.no_decay_symmetric, ref.no_decay_symmetric);
+        EXPECT_EQ(s.no_decay_cut, ref.no_decay_cut);
+    }
+}
+
+// Near k = 0 one layer's decay lengths are the film's as well: at k = 0 the limit from above, finite for
+// the uniform mode; nan for the thickness modes there (vg zero by symmetry); and nan where the root
+// continued from a row just above k = 0 reaches the cut Re k = 0 (the backward volume wave), each
+// counted for its reason as the film counts it.
+TEST(Stack, OneLayerDecayNearZeroIsTheFilm) {
+    struct film_case {
+        double d, Ms, A, gamma, alpha, H, phi;
+    };
+    const film_case cases[] = {
+        {30e-9, 800e3, 13e-12, 29.4e9, 1e-3, 20 * mT, 0},
+        {30e-9, 800e3, 13e-12, 29.4e9, 1e-3, 20 * mT, 90},
+        {100e-9, 139.26e3, 3.7e-12, 28e9, 1e-4, 50 * mT, 0},
+    };
+    const std::vector<double> k = {0, 1e3, 1e4};
+    for (const film_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "d " << c.d << " phi " << c.phi);
+        const magnetic_film f(c.Ms, c.d, c.A, c.gamma, c.alpha);
+        const mode_columns ref = spin_wave_modes(f, static_state(c.Ms, 0, c.H, 90), c.phi, 3, k, 60);
+        const stack_columns s = modes_of(one(layer(c.d, c.Ms, c.A, c.gamma, c.alpha)), c.H, c.phi, 3, k, 30);
+        for (size_t q = 0; q < ref.decay.size(); ++q) {
+            if (std::isfinite(ref.decay[q])) {
+                EXPECT_LT(rel(s.decay[q], ref.decay[q]), 1e-6) << q;
+            } else {
+                EXPECT_TRUE(std::isnan(s.decay[q])) << q;
+            }
+        }
+        EXPECT_EQ(s.no_decay, ref.no_decay);
+        EXPECT_EQ(s.no_decay_symmetric, ref.no_decay_symmetric);
+        EXPECT_EQ(s.no_decay_cut, ref.no_decay_cut);
     }
 }
 

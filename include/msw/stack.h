@@ -119,8 +119,10 @@ inline constexpr double stack_max_kd = 200;
 /// @param basis polynomials per layer; 0 takes stack_basis_size.
 /// @param before_row called before each wave number; what it throws ends the call.
 /// @return the columns, modes from the lowest frequency up; overdamped and zero-frequency eigenvalues
-///   first, marked in kind. vg at k = 0 is the slope from k > 0. Decay lengths NaN where the root
-///   is not found.
+///   first, marked in kind. vg at k = 0 is the slope from k > 0. The decay length is the root in complex k at
+///   the row's real frequency continued from the row's own k, at k = 0 the limit k → 0⁺ as the single film's;
+///   NaN only where no root is defined (no_decay_symmetric: vg zero by symmetry; no_decay_cut: the
+///   continuation reaches the cut Re k = 0) or the continuation does not converge, and on rows that are no wave.
 /// @throws msw::error for a value out of range or a state that is not stable (a mode that grows).
 stack_columns stack_modes(const film_stack& s, const stack_state& state, double H, double phi, int modes,
                           const std::vector<double>& k, int basis = 0, const std::function<void()>& before_row = {});
