@@ -8,6 +8,7 @@
 #include "msw/error.h"
 #include "msw_text/experiments.h"
 #include "msw_text/units.h"
+#include "modes_header.h"
 #include "number_chars.h"
 #include "option_values.h"
 #include "unit_table.h"
@@ -202,30 +203,8 @@ sweep_run read_sweep(const modes_options& o) {
     std::string h = "# modes sweep; sweep = " + o.sweep + "; from = " + detail::as_in_header(o.from) +
                     "; to = " + detail::as_in_header(o.to) + "; N = " + g10((double)N) + "; k = " +
                     (o.k.empty() ? "0rad/um" : detail::as_in_header(o.k));
-    auto param = [&](const char* key, const std::string& given, const std::string& def) {
-        if (given.empty() && def.empty()) return;
-        h += std::string("; ") + key + " = " + (given.empty() ? def : detail::as_in_header(given));
-    };
-    param("Ms", o.Ms, "");
-    param("thickness", o.thickness, "");
-    param("exchange", o.exchange, "");
-    if (!o.gamma.empty())
-        param("gamma", o.gamma, "");
-    else
-        param("g", o.g, "2");
-    if (p.applied) {
-        param("applied", o.applied, "");
-        param("field-angle", o.field_angle, s->what == swept::field_angle ? "" : "90");
-    } else {
-        param("field", o.field, "");
-        param("theta", o.theta, "90");
-    }
-    param("Ku", o.Ku, "0J/m^3");
-    param("alpha", o.alpha, "0");
-    param("phi", o.phi, "0");
-    param("modes", o.modes, "3");
-    param("pinning", o.pinning, "free");
-    if (over_field) param("linewidth0", o.linewidth0, "0mT");
+    detail::append_film_options(h, o, !p.applied, s->what == swept::field_angle ? "" : "90", true);
+    if (over_field) h += "; linewidth0 = " + (o.linewidth0.empty() ? std::string("0mT") : detail::as_in_header(o.linewidth0));
     r.header = h;
     return r;
 }

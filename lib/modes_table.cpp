@@ -9,11 +9,43 @@
 #include "msw/modes.h"
 #include "msw_text/modes.h"
 #include "number_chars.h"
+#include "modes_header.h"
 #include "option_values.h"
 #include "surface_basis.h"
 #include "unit_table.h"
 
 namespace msw {
+
+namespace detail {
+
+void append_film_options(std::string& h, const modes_options& o, bool internal, const char* angle_default,
+                         bool modes) {
+    auto param = [&](const char* key, const std::string& given, const std::string& def) {
+        if (given.empty() && def.empty()) return;
+        h += std::string("; ") + key + " = " + (given.empty() ? def : detail::as_in_header(given));
+    };
+    param("Ms", o.Ms, "");
+    param("thickness", o.thickness, "");
+    param("exchange", o.exchange, "");
+    if (!o.gamma.empty())
+        param("gamma", o.gamma, "");
+    else
+        param("g", o.g, "2");
+    if (internal) {
+        param("field", o.field, "");
+        param("theta", o.theta, "90");
+    } else {
+        param("applied", o.applied, "");
+        param("field-angle", o.field_angle, angle_default);
+    }
+    param("Ku", o.Ku, "0J/m^3");
+    param("alpha", o.alpha, "0");
+    param("phi", o.phi, "0");
+    if (modes) param("modes", o.modes, "3");
+    param("pinning", o.pinning, "free");
+}
+
+}  // namespace detail
 
 const char* const modes_columns =
     "mode\tf (GHz)\tk (rad/um)\twavelength (um)\tvg (km/s)\tdecay length (um)\tlifetime (ns)";
@@ -54,25 +86,7 @@ std::string header(const modes_options& o, const modes_run& r, bool internal) {
     auto param = [&](const char* key, const std::string& given, const std::string& def) {
         h += std::string("; ") + key + " = " + (given.empty() ? def : detail::as_in_header(given));
     };
-    param("Ms", o.Ms, "");
-    param("thickness", o.thickness, "");
-    param("exchange", o.exchange, "");
-    if (!o.gamma.empty())
-        param("gamma", o.gamma, "");
-    else
-        param("g", o.g, "2");
-    if (internal) {
-        param("field", o.field, "");
-        param("theta", o.theta, "90");
-    } else {
-        param("applied", o.applied, "");
-        param("field-angle", o.field_angle, "90");
-    }
-    param("Ku", o.Ku, "0J/m^3");
-    param("alpha", o.alpha, "0");
-    param("phi", o.phi, "0");
-    if (!(r.fmax > 0)) param("modes", o.modes, "3");
-    param("pinning", o.pinning, "free");
+    detail::append_film_options(h, o, internal, "90", !(r.fmax > 0));
     param("kmin", o.kmin, "0rad/um");
     param("kmax", o.kmax, "50rad/um");
     param("N", o.N, "200");
