@@ -253,6 +253,7 @@ TEST(ModesRun, ThreadsGiveTheSameBytes) {
         {film + args{"--threads", "two"}, "msw-film: --threads: two is not a whole number\n"},
         {film + args{"--threads"}, "msw-film: --threads needs a value\n"},
         {film + args{"--threads", "2", "--threads", "2"}, "msw-film: --threads is given twice\n"},
+        {film + args{"--threads", ""}, "msw-film: --threads: empty value\n"},
     };
     for (const refusal& c : refusals) {
         const Outcome r = run(F, c.a);

@@ -156,14 +156,9 @@ int modes_main(int argc, char** argv) {
             help();
             return 0;
         }
-        if (word == "--threads") {
-            if (i + 1 >= argc) fatal("--threads needs a value");
-            if (threads) fatal("--threads is given twice");
-            threads = argv[++i];
-            continue;
-        }
-        if (take_output(argc, argv, i, file) || take_material(argc, argv, i, material) || take_stack(argc, argv, i, stack) ||
-            options.take(argc, argv, i, o) || asked.take(argc, argv, i, o) || take_file("--profiles", argc, argv, i, profiles_file))
+        if (take_output(argc, argv, i, file) || take_material(argc, argv, i, material) ||
+            take_stack(argc, argv, i, stack) || options.take(argc, argv, i, o) || asked.take(argc, argv, i, o) ||
+            take_value("--profiles", argc, argv, i, profiles_file) || take_value("--threads", argc, argv, i, threads))
             continue;
         fatal(word + (word[0] == '-' ? ": unknown option" : ": not an option") + "; see msw-film modes --help");
     }

@@ -33,26 +33,20 @@ struct option_words {
     }
 };
 
-// Takes argv[i] and its value into file when it is -o; false for any other word.
-inline bool take_output(int argc, char** argv, int& i, const char*& file) {
-    if (std::string(argv[i]) != "-o") return false;
-    if (i + 1 >= argc) fatal("-o needs a value");
-    if (file) fatal("-o is given twice");
-    file = argv[++i];
-    if (!*file) fatal("-o: empty value");
-    return true;
-}
-
-// Takes argv[i] and its value into file when it is the option flag (a file's name); false for any other word.
-inline bool take_file(const char* flag, int argc, char** argv, int& i, const char*& file) {
+// Takes argv[i] and its value into value when it is the option flag, which takes one value, given once and
+// never empty; false for any other word.
+inline bool take_value(const char* flag, int argc, char** argv, int& i, const char*& value) {
     const std::string word = argv[i];
     if (word != flag) return false;
     if (i + 1 >= argc) fatal(word + " needs a value");
-    if (file) fatal(word + " is given twice");
-    file = argv[++i];
-    if (!*file) fatal(word + ": empty value");
+    if (value) fatal(word + " is given twice");
+    value = argv[++i];
+    if (!*value) fatal(word + ": empty value");
     return true;
 }
+
+// Takes argv[i] and its value into file when it is -o; false for any other word.
+inline bool take_output(int argc, char** argv, int& i, const char*& file) { return take_value("-o", argc, argv, i, file); }
 
 // Takes the wave's word into w: one word, naming a wave; seen records it.
 inline void take_wave(const std::string& word, bool& seen, msw::wave& w) {
