@@ -12,6 +12,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -293,13 +294,11 @@ TEST(ModesRun, EachChunkStartsAsItsFirstRowAlone) {
     }
 }
 
-// The stop flag is looked at inside each row: set in a row's first step, it
-// ends the call before the next row begins, on one thread or on several.
-TEST(ModesRun, StopEndsTheCallInsideTheRow) {
-    const msw::magnetic_film f(140e3, 5e-6, 3.7e-12, gamma_e, 1e-4);
-    std::vector<double> k(64 * 8);
-    for (size_t i = 0; i < k.size(); ++i) k[i] = 1e5 * (double)i;
+// A stop that the first row sets ends the call (reason interrupted) before the next row begins: each
+// thread ends in the row it is in, on one thread or on four.
+void expect_stopped_inside_first_rows(const std::function<void(const msw::modes_control&)>& call) {
     for (int threads : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
         std::atomic<bool> stop{false};
         std::atomic<int> rows{0};
         msw::modes_control control;
@@ -309,22 +308,42 @@ TEST(ModesRun, StopEndsTheCallInsideTheRow) {
             stop = true;
         };
         try {
-            msw::spin_wave_modes(f, {90, 0.05 / mu0}, 0, 10, k, 0, control);
+            call(control);
             ADD_FAILURE() << "not stopped";
         } catch (const msw::error& e) {
             EXPECT_EQ(e.why(), msw::reason::interrupted);
         }
-        // Each thread ends in the row it is in.
         EXPECT_GE(rows, 1);
         EXPECT_LE(rows, threads);
     }
-    // Set before the call, no row is begun.
+}
+
+// A stop set before the call ends it (reason interrupted) before any row.
+void expect_stopped_before_any_row(const std::function<void(const msw::modes_control&)>& call) {
     std::atomic<bool> stop{true};
     int rows = 0;
     msw::modes_control control;
     control.stop = &stop, control.before_row = [&] { ++rows; };
-    EXPECT_THROW(msw::spin_wave_modes(f, {90, 0.05 / mu0}, 0, 10, k, 0, control), msw::error);
+    try {
+        call(control);
+        ADD_FAILURE() << "not stopped";
+    } catch (const msw::error& e) {
+        EXPECT_EQ(e.why(), msw::reason::interrupted);
+    }
     EXPECT_EQ(rows, 0);
+}
+
+// The stop flag is looked at inside each row: set in a row's first step, it
+// ends the call before the next row begins, on one thread or on several.
+TEST(ModesRun, StopEndsTheCallInsideTheRow) {
+    const msw::magnetic_film f(140e3, 5e-6, 3.7e-12, gamma_e, 1e-4);
+    std::vector<double> k(64 * 8);
+    for (size_t i = 0; i < k.size(); ++i) k[i] = 1e5 * (double)i;
+    const auto call = [&](const msw::modes_control& control) {
+        msw::spin_wave_modes(f, {90, 0.05 / mu0}, 0, 10, k, 0, control);
+    };
+    expect_stopped_inside_first_rows(call);
+    expect_stopped_before_any_row(call);
 }
 
 // A window's counts, before its rows, look at the stop and the poll too; its
@@ -335,20 +354,11 @@ TEST(ModesRun, StopEndsAWindow) {
     const msw::equilibrium state{90, 0.04375 / mu0};
     std::vector<double> k(100);
     for (size_t i = 0; i < k.size(); ++i) k[i] = 1e4 * (double)i;
+    const auto call = [&](const msw::modes_control& control) {
+        msw::spin_wave_modes_in_window(f, state, 0, 2.75e9, 3.2e9, k, control);
+    };
     // Set before the call: no count, no row.
-    {
-        std::atomic<bool> stop{true};
-        int rows = 0;
-        msw::modes_control control;
-        control.stop = &stop, control.before_row = [&] { ++rows; };
-        try {
-            msw::spin_wave_modes_in_window(f, state, 0, 2.75e9, 3.2e9, k, control);
-            ADD_FAILURE() << "not stopped";
-        } catch (const msw::error& e) {
-            EXPECT_EQ(e.why(), msw::reason::interrupted);
-        }
-        EXPECT_EQ(rows, 0);
-    }
+    expect_stopped_before_any_row(call);
     // A poll that throws at its first call ends the call before any row.
     {
         int rows = 0, polls = 0;
@@ -363,24 +373,7 @@ TEST(ModesRun, StopEndsAWindow) {
         EXPECT_EQ(rows, 0);
     }
     // Set in the first row: each thread ends in the row it is in.
-    for (int threads : {1, 4}) {
-        std::atomic<bool> stop{false};
-        std::atomic<int> rows{0};
-        msw::modes_control control;
-        control.threads = threads, control.stop = &stop;
-        control.before_row = [&] {
-            ++rows;
-            stop = true;
-        };
-        try {
-            msw::spin_wave_modes_in_window(f, state, 0, 2.75e9, 3.2e9, k, control);
-            ADD_FAILURE() << "not stopped";
-        } catch (const msw::error& e) {
-            EXPECT_EQ(e.why(), msw::reason::interrupted);
-        }
-        EXPECT_GE(rows, 1);
-        EXPECT_LE(rows, threads);
-    }
+    expect_stopped_inside_first_rows(call);
     // Run through, the same columns on one thread or four, and as without control.
     msw::modes_control four;
     four.threads = 4;

@@ -36,6 +36,21 @@ stack_columns modes_of(const film_stack& s, double H, double phi, int modes, con
     return stack_modes(s, stack_equilibrium(s, H), H, phi, modes, k, basis);
 }
 
+// A layer's decay lengths are the film's to 1e-6 where the film has a root, nan where it has none, and the
+// rows without a root counted for the film's reasons.
+void expect_decay_as_film(const stack_columns& s, const mode_columns& ref) {
+    for (size_t q = 0; q < ref.decay.size(); ++q) {
+        if (std::isfinite(ref.decay[q])) {
+            EXPECT_LT(rel(s.decay[q], ref.decay[q]), 1e-6) << q;
+        } else {
+            EXPECT_TRUE(std::isnan(s.decay[q])) << q;
+        }
+    }
+    EXPECT_EQ(s.no_decay, ref.no_decay);
+    EXPECT_EQ(s.no_decay_symmetric, ref.no_decay_symmetric);
+    EXPECT_EQ(s.no_decay_cut, ref.no_decay_cut);
+}
+
 // One layer through the stack's expansion against the single film's standing waves (a basis of 60, converged),
 // for M along the field in the plane at any angle of k, free or pinned, with perpendicular anisotropy. The
 // film's pinned standing waves reach 1e-6 at 160 (its basis_size), which bounds the pinned case.
@@ -64,16 +79,8 @@ TEST(Stack, OneLayerIsTheFilm) {
             EXPECT_LT(rel(s.f[q], ref.f[q]), c.pinned ? 1e-6 : 1e-9) << q;
             EXPECT_LT(std::fabs(s.vg[q] - ref.vg[q]), (c.pinned ? 1e-5 : 1e-7) * std::max(1.0, std::fabs(ref.vg[q]))) << q;
             EXPECT_LT(rel(s.lifetime[q], ref.lifetime[q]), c.pinned ? 1e-6 : 1e-9) << q;
-            if (std::isfinite(ref.decay[q])) {
-                EXPECT_LT(rel(s.decay[q], ref.decay[q]), 1e-6) << q;
-            } else {
-                EXPECT_TRUE(std::isnan(s.decay[q])) << q;
-            }
         }
-        // The rows without a root are the film's, for the film's reasons.
-        EXPECT_EQ(s.no_decay, ref.no_decay);
-        EXPECT_EQ(s.no_decay_symmetric, ref.no_decay_symmetric);
-        EXPECT_EQ(s.no_decay_cut, ref.no_decay_cut);
+        expect_decay_as_film(s, ref);
     }
 }
 
@@ -96,16 +103,7 @@ TEST(Stack, OneLayerDecayNearZeroIsTheFilm) {
         const magnetic_film f(c.Ms, c.d, c.A, c.gamma, c.alpha);
         const mode_columns ref = spin_wave_modes(f, static_state(c.Ms, 0, c.H, 90), c.phi, 3, k, 60);
         const stack_columns s = modes_of(one(layer(c.d, c.Ms, c.A, c.gamma, c.alpha)), c.H, c.phi, 3, k, 30);
-        for (size_t q = 0; q < ref.decay.size(); ++q) {
-            if (std::isfinite(ref.decay[q])) {
-                EXPECT_LT(rel(s.decay[q], ref.decay[q]), 1e-6) << q;
-            } else {
-                EXPECT_TRUE(std::isnan(s.decay[q])) << q;
-            }
-        }
-        EXPECT_EQ(s.no_decay, ref.no_decay);
-        EXPECT_EQ(s.no_decay_symmetric, ref.no_decay_symmetric);
-        EXPECT_EQ(s.no_decay_cut, ref.no_decay_cut);
+        expect_decay_as_film(s, ref);
     }
 }
 
